@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building (and, with "test", testing) needs.
+# Does nothing when they are all present. Uses sudo when not run as root.
+# Usage: tools/install-deps.sh [run|test]
+set -euo pipefail
+
+purpose=${1:-run}
+
+packages=(
+    cmake g++ make pkg-config
+    qtbase5-dev libqt5charts5-dev
+    libbenchmark-dev
+    fonts-dejavu-core
+    xvfb xauth x11-apps imagemagick
+)
+if [ "$purpose" = test ]; then
+    packages+=(
+        clang-format
+    )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing Debian packages: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
