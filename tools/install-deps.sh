@@ -14,8 +14,11 @@ packages=(
     xvfb xauth x11-apps imagemagick
 )
 if [ "$purpose" = test ]; then
+    # Qt 6 beside Qt 5: the suite runs against both. Qt 6 Charts needs the
+    # OpenGL module's CMake files, which qt6-base-dev only recommends.
     packages+=(
         clang-format
+        qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
     )
 fi
 

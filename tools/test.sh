@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything from scratch with warnings as errors and runs every test.
+# Builds everything from scratch with warnings as errors and runs every test,
+# once against Qt 5 and once against Qt 6, one build directory each.
 # Usage: tools/test.sh            (installs the Debian packages it needs first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,3 +21,4 @@ build_and_test() {
 }
 
 build_and_test qt5 -DPELLIX_QT_MAJOR=5
+build_and_test qt6 -DPELLIX_QT_MAJOR=6
