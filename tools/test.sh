@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything from scratch with warnings as errors and runs every test,
-# once against Qt 5 and once against Qt 6, one build directory each.
+# once against Qt 5 and once against Qt 6, one build directory each, and then once more
+# against Qt 5 under the sanitizers.
 # Usage: tools/test.sh            (installs the Debian packages it needs first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,3 +23,6 @@ build_and_test() {
 
 build_and_test qt5 -DPELLIX_QT_MAJOR=5
 build_and_test qt6 -DPELLIX_QT_MAJOR=6
+# The whole suite again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
+# (offscreen like every GUI test); any report fails the test that caused it.
+build_and_test asan -DPELLIX_QT_MAJOR=5 -DPELLIX_SANITIZE=ON -DPELLIX_BUILD_BENCHMARKS=OFF
