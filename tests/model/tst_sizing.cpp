@@ -1,0 +1,158 @@
+#include "sizing.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+SimulationInputs defaults()
+{
+    SimulationInputs in;
+    in.consumption = 130;
+    in.batteryCapacity = 220;
+    in.batteryVoltage = 3;
+    in.initialCharge = 120;
+    in.startDate = QDate(2016, 4, 1);
+    in.profileId = ReferenceData::kIndoorId;
+    in.technologyId = ReferenceData::kMonocrystallineSiliconId;
+    in.cellArea = 1.6;
+    return in;
+}
+
+enum class Quantity
+{
+    Area,
+    Capacity
+};
+
+SimulationInputs with(SimulationInputs in, Quantity q, double value)
+{
+    (q == Quantity::Area ? in.cellArea : in.batteryCapacity) = value;
+    return in;
+}
+
+bool holds(const SimulationInputs &in)
+{
+    return Sizing::neverRunsEmpty(in, EnergyBalance::compute(in));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SimulationInputs)
+Q_DECLARE_METATYPE(Quantity)
+
+class TestSizing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void condition_data();
+    void condition();
+    void smallest_data();
+    void smallest();
+};
+
+void TestSizing::condition_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<bool>("neverEmpty");
+    QTest::newRow("default scenario") << defaults() << true;
+    SimulationInputs drained = defaults();
+    drained.profileId = ReferenceData::kIndoorOfficeId;
+    drained.technologyId = ReferenceData::kAmorphousSiliconId;
+    QTest::newRow("drained in July") << drained << false;
+    // The months before the start hold 0 and do not count.
+    SimulationInputs december = defaults();
+    december.startDate = QDate(2016, 12, 1);
+    QTest::newRow("December start") << december << true;
+    // Only the months after the start count: an empty battery at the start is fine as
+    // long as the next month brings charge.
+    SimulationInputs emptyStart = defaults();
+    emptyStart.initialCharge = 0;
+    QTest::newRow("empty at the start, charged in June") << emptyStart << true;
+    SimulationInputs noBattery = defaults();
+    noBattery.batteryCapacity = 0;
+    QTest::newRow("capacity 0") << noBattery << false;
+}
+
+void TestSizing::condition()
+{
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(bool, neverEmpty);
+    QCOMPARE(holds(inputs), neverEmpty);
+}
+
+void TestSizing::smallest_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<Quantity>("quantity");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<double>("expected"); // -1: not worked out by hand
+
+    QTest::newRow("area, default scenario") << defaults() << Quantity::Area << true << -1.0;
+    // Once full, the battery must carry the winter: Nov -12.296, Dec -18.018, Jan -18.018,
+    // Feb -17.717, together 66.049 mAh (66.0487 unrounded), so 66.05 is the first grid
+    // value that keeps February above 0.
+    QTest::newRow("capacity, default scenario")
+        << defaults() << Quantity::Capacity << true << 66.05;
+
+    SimulationInputs drained = defaults();
+    drained.profileId = ReferenceData::kIndoorOfficeId;
+    drained.technologyId = ReferenceData::kAmorphousSiliconId;
+    QTest::newRow("area, drained scenario") << drained << Quantity::Area << true << -1.0;
+    // Every month's net is negative there, so no battery is big enough.
+    QTest::newRow("capacity, drained scenario: none")
+        << drained << Quantity::Capacity << false << 0.0;
+
+    // Nothing is drawn: the initial charge lasts for ever, even without a cell.
+    SimulationInputs idle = defaults();
+    idle.consumption = 0;
+    QTest::newRow("area, nothing drawn: the minimum") << idle << Quantity::Area << true << 0.0;
+
+    // 1 A, 720 Ah a month, is more than 10 m² of amorphous cell harvest in an office
+    // (about 0.4 Ah in June, its best month, at 100000 cm²).
+    SimulationInputs hopeless = drained;
+    hopeless.consumption = 1000000;
+    QTest::newRow("area, 1 A: none") << hopeless << Quantity::Area << false << 0.0;
+    // Through a 0 V battery the cell delivers no current.
+    SimulationInputs noVoltage = defaults();
+    noVoltage.batteryVoltage = 0;
+    QTest::newRow("area, 0 V: none") << noVoltage << Quantity::Area << false << 0.0;
+
+    SimulationInputs december = defaults();
+    december.startDate = QDate(2016, 12, 1);
+    december.technologyId = ReferenceData::kAmorphousSiliconId;
+    QTest::newRow("area, December start, amorphous") << december << Quantity::Area << true << -1.0;
+    QTest::newRow("capacity, December start, amorphous, large cell")
+        << with(december, Quantity::Area, 10) << Quantity::Capacity << true << -1.0;
+}
+
+void TestSizing::smallest()
+{
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(Quantity, quantity);
+    QFETCH(bool, found);
+    QFETCH(double, expected);
+
+    const std::optional<double> x = quantity == Quantity::Area ? Sizing::smallestCellArea(inputs)
+                                                               : Sizing::smallestCapacity(inputs);
+    const double maximum = quantity == Quantity::Area ? Sizing::kMaxCellArea : Sizing::kMaxCapacity;
+    QCOMPARE(x.has_value(), found);
+    if (!found) {
+        QVERIFY(!holds(with(inputs, quantity, maximum)));
+        return;
+    }
+    if (expected >= 0)
+        QCOMPARE(*x, expected);
+    // On the grid, inside the range, sufficient, and the grid value below is not.
+    QCOMPARE(*x, std::round(*x * 100) / 100);
+    QVERIFY(*x >= 0 && *x <= maximum);
+    QVERIFY(holds(with(inputs, quantity, *x)));
+    if (*x > 0)
+        QVERIFY(!holds(with(inputs, quantity, std::round(*x * 100 - 1) / 100)));
+}
+
+QTEST_GUILESS_MAIN(TestSizing)
+#include "tst_sizing.moc"
