@@ -7,6 +7,10 @@ namespace ChartScale {
 
 int boundAbove(double value, int step)
 {
+    // With no step there is nothing to count, and 0 / 0 would make the bound NaN, whose
+    // conversion to int is undefined.
+    if (step == 0)
+        return 0;
     if (!std::isfinite(value))
         value = 0;
     const double bound = step * std::trunc(value / step) + step;

@@ -8,7 +8,8 @@
 namespace ChartScale {
 
 // step × trunc(value / step) + step, as an int. The bound is formed in double precision
-// and held inside the int range; a value that is not finite counts as 0.
+// and held inside the int range; a value that is not finite counts as 0, and a step of 0
+// gives 0.
 int boundAbove(double value, int step);
 
 // Upper bound of the harvest chart (its lower bound is 0): from the largest harvest.

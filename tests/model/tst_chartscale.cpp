@@ -26,6 +26,8 @@ class TestChartScale : public QObject
     Q_OBJECT
 
 private slots:
+    void boundAbove_data();
+    void boundAbove();
     void harvestUpper_data();
     void harvestUpper();
     void netBound_data();
@@ -33,6 +35,31 @@ private slots:
     void trajectoryUpper_data();
     void trajectoryUpper();
 };
+
+void TestChartScale::boundAbove_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("bound");
+    QTest::newRow("123.4 in steps of 10") << 123.4 << 10 << 130;
+    QTest::newRow("40 in steps of 20") << 40.0 << 20 << 60;
+    QTest::newRow("negative value truncates toward 0") << -15.0 << 10 << 0;
+    // Found by the fuzz target: 0 / 0 made the bound NaN before its conversion to int.
+    QTest::newRow("step 0, value 0") << 0.0 << 0 << 0;
+    QTest::newRow("step 0, value 55") << 55.0 << 0 << 0;
+    QTest::newRow("step 0, NaN") << kNaN << 0 << 0;
+    QTest::newRow("negative step") << 5.0 << -10 << -10;
+    QTest::newRow("largest step is held") << kHuge << INT_MAX << INT_MAX;
+    QTest::newRow("lowest bound is held") << -kHuge << 10 << INT_MIN;
+}
+
+void TestChartScale::boundAbove()
+{
+    QFETCH(double, value);
+    QFETCH(int, step);
+    QFETCH(int, bound);
+    QCOMPARE(ChartScale::boundAbove(value, step), bound);
+}
 
 void TestChartScale::harvestUpper_data()
 {
