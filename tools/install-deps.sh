@@ -18,6 +18,7 @@ if [ "$purpose" = test ]; then
     # OpenGL module's CMake files, which qt6-base-dev only recommends.
     packages+=(
         clang-format
+        clang-14 libclang-rt-14-dev # libFuzzer, for the fuzz target of the model
         qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
     )
 fi

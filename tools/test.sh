@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything from scratch with warnings as errors and runs every test,
 # once against Qt 5 and once against Qt 6, one build directory each, and then once more
-# against Qt 5 under the sanitizers.
+# against Qt 5 under the sanitizers; then fuzzes the model for about a minute.
 # Usage: tools/test.sh            (installs the Debian packages it needs first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,3 +26,12 @@ build_and_test qt6 -DPELLIX_QT_MAJOR=6
 # The whole suite again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 # (offscreen like every GUI test); any report fails the test that caused it.
 build_and_test asan -DPELLIX_QT_MAJOR=5 -DPELLIX_SANITIZE=ON -DPELLIX_BUILD_BENCHMARKS=OFF
+
+# The model's fuzz target, built with clang and libFuzzer as a project of its own: a
+# bounded run with a fixed seed and a fixed number of inputs (about a minute).
+dir="$root/build/test-fuzz"
+echo "== fuzz: configure, build, bounded run in $dir"
+rm -rf "$dir"
+cmake -S "$root/tests/fuzz" -B "$dir" -DCMAKE_CXX_COMPILER=clang++-14 -DPELLIX_WERROR=ON
+cmake --build "$dir" --parallel "$jobs"
+ctest --test-dir "$dir" --output-on-failure

@@ -1,0 +1,239 @@
+// Fuzz target for the simulation model and the axis-bound rules. libFuzzer calls
+// LLVMFuzzerTestOneInput with arbitrary bytes; replay_main.cpp feeds it the files of the
+// corpus in the ordinary test suite. A broken invariant prints what broke and aborts.
+//
+// The bytes decode, in this order, into: consumption, battery capacity, battery voltage,
+// initial charge (doubles), the start date, the profile id, the technology id (ints), the
+// cell area (double); then 12 harvest and 12 net values for the bound rules alone, and one
+// value with one step for ChartScale::boundAbove. Missing bytes read as zeros.
+//   double: kind byte % 3 == 0: 8 raw bytes (any bit pattern: NaN, infinities, subnormals)
+//                         == 1: 1 byte choosing one of kSpecials
+//                         == 2: 4 bytes, a signed int / 100 (two decimals, like the form)
+//   int:    kind byte even: 1 signed byte (the ids sit near 0); odd: 4 raw bytes
+//   date:   kind byte % 3 == 0: QDate(4-byte year, 1-byte month, 1-byte day), often invalid
+//                         == 1: QDate::fromJulianDay(8 raw bytes)
+//                         == 2: the null date
+
+#include "chart_scale.h"
+#include "energy_balance.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using Limits = std::numeric_limits<double>;
+
+constexpr double kSpecials[] = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.0,
+                                0.01,
+                                99.99,
+                                1000000,
+                                100000,
+                                10000,
+                                Limits::min(),
+                                -Limits::min(),
+                                Limits::denorm_min(),
+                                Limits::max(),
+                                -Limits::max(),
+                                Limits::infinity(),
+                                -Limits::infinity(),
+                                Limits::quiet_NaN(),
+                                1e-300,
+                                1e300,
+                                2147483647.0,
+                                2147483648.0,
+                                -2147483648.0,
+                                4294967296.0,
+                                1e15};
+
+class Bytes
+{
+public:
+    Bytes(const std::uint8_t *data, std::size_t size) : data(data), size(size) {}
+
+    template <typename T> T raw()
+    {
+        unsigned char buffer[sizeof(T)] = {};
+        for (unsigned char &b : buffer)
+            b = next();
+        T value;
+        std::memcpy(&value, buffer, sizeof(T));
+        return value;
+    }
+
+    double number()
+    {
+        switch (next() % 3) {
+        case 0:
+            return raw<double>();
+        case 1:
+            return kSpecials[next() % (sizeof(kSpecials) / sizeof(kSpecials[0]))];
+        default:
+            return raw<std::int32_t>() / 100.0;
+        }
+    }
+
+    int id() { return next() % 2 == 0 ? raw<std::int8_t>() : raw<std::int32_t>(); }
+
+    QDate date()
+    {
+        switch (next() % 3) {
+        case 0: {
+            const int year = raw<std::int32_t>();
+            const int month = raw<std::int8_t>();
+            const int day = raw<std::int8_t>();
+            return QDate(year, month, day);
+        }
+        case 1:
+            return QDate::fromJulianDay(raw<std::int64_t>());
+        default:
+            return QDate();
+        }
+    }
+
+private:
+    unsigned char next() { return used < size ? data[used++] : 0; }
+
+    const std::uint8_t *data;
+    std::size_t size;
+    std::size_t used = 0;
+};
+
+[[noreturn]] void broken(const char *what, int index, double value)
+{
+    std::fprintf(stderr, "invariant broken: %s (index %d, value %.17g)\n", what, index, value);
+    std::abort();
+}
+
+void require(bool holds, const char *what, int index = -1, double value = 0)
+{
+    if (!holds)
+        broken(what, index, value);
+}
+
+// A range as a chart gets it: lower and upper are ints and the lower one is below.
+void requireRange(long long lower, long long upper, const char *what)
+{
+    require(lower >= INT_MIN && upper <= INT_MAX && lower < upper, what, -1, double(upper));
+}
+
+void checkResult(const SimulationInputs &in, const SimulationResult &r)
+{
+    static_assert(std::tuple_size<decltype(r.monthlyHarvest)>::value == 12, "12 harvests");
+    static_assert(std::tuple_size<decltype(r.monthlyNet)>::value == 12, "12 balances");
+    static_assert(std::tuple_size<decltype(r.chargeTrajectory)>::value == 36, "36 months");
+
+    const bool finiteInputs = std::isfinite(in.consumption) && std::isfinite(in.batteryCapacity) &&
+                              std::isfinite(in.batteryVoltage) && std::isfinite(in.initialCharge) &&
+                              std::isfinite(in.cellArea);
+    if (!finiteInputs || in.batteryCapacity < 0)
+        return;
+
+    require(std::isfinite(r.monthlyConsumption), "monthly consumption is finite", -1,
+            r.monthlyConsumption);
+    for (int m = 0; m < 12; ++m) {
+        require(std::isfinite(r.monthlyHarvest[m]), "harvest is finite", m, r.monthlyHarvest[m]);
+        require(std::isfinite(r.monthlyNet[m]), "net balance is finite", m, r.monthlyNet[m]);
+    }
+
+    // The initial charge stands at index s as given, cut only to the capacity, so a
+    // negative one (which the form cannot give) stays negative there. Every other month
+    // lies in [0, capacity]: those before s hold 0, those after are held at 0 and at the
+    // capacity. An invalid date has month 0 and puts the initial charge at index 0.
+    const int s = in.startDate.month();
+    const double cap = in.batteryCapacity;
+    for (int i = 0; i < 36; ++i) {
+        const double v = r.chargeTrajectory[i];
+        require(std::isfinite(v), "trajectory is finite", i, v);
+        if (i == s) {
+            const double expected = in.initialCharge > cap ? cap : in.initialCharge;
+            require(v == expected, "initial charge at index s, cut to the capacity", i, v);
+        } else {
+            require(v >= 0 && v <= cap, "trajectory within [0, capacity]", i, v);
+        }
+        if (i < s)
+            require(v == 0, "months before the start hold 0", i, v);
+    }
+}
+
+void checkBounds(const MonthlyValues &harvest, const MonthlyValues &net, double capacity)
+{
+    const int harvestUpper = ChartScale::harvestUpper(harvest);
+    requireRange(0, harvestUpper, "harvest range 0..bound");
+    const int netBound = ChartScale::netBound(net);
+    requireRange(-static_cast<long long>(netBound), netBound, "net range -bound..bound");
+    const int trajectoryUpper = ChartScale::trajectoryUpper(capacity);
+    requireRange(0, trajectoryUpper, "trajectory range 0..bound");
+
+    // Where every value of a set is finite and the int range has room, every bar and the
+    // full battery lie inside. (An infinite value counts as 0 for its bound, so a set
+    // with one does not promise that; the model never gives one.)
+    constexpr double room = 2147483000.0;
+    auto finite = [](double v) { return std::isfinite(v); };
+    const bool harvestFinite = std::all_of(harvest.begin(), harvest.end(), finite);
+    const bool netFinite = std::all_of(net.begin(), net.end(), finite);
+    for (int m = 0; m < 12; ++m) {
+        const double h = harvest[m];
+        if (harvestFinite && h < room)
+            require(h < harvestUpper, "harvest bar inside its range", m, h);
+        const double n = net[m];
+        if (netFinite && std::fabs(n) < room)
+            require(std::fabs(n) < netBound, "net bar inside its range", m, n);
+    }
+    if (std::isfinite(capacity) && capacity < room)
+        require(capacity < trajectoryUpper, "full battery inside the trajectory range", -1,
+                capacity);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    Bytes bytes(data, size);
+
+    SimulationInputs in;
+    in.consumption = bytes.number();
+    in.batteryCapacity = bytes.number();
+    in.batteryVoltage = bytes.number();
+    in.initialCharge = bytes.number();
+    in.startDate = bytes.date();
+    in.profileId = bytes.id();
+    in.technologyId = bytes.id();
+    in.cellArea = bytes.number();
+
+    const SimulationResult result = EnergyBalance::compute(in);
+    checkResult(in, result);
+    checkBounds(result.monthlyHarvest, result.monthlyNet, in.batteryCapacity);
+
+    // Equal inputs give equal results, bit for bit (NaN included).
+    const SimulationResult again = EnergyBalance::compute(in);
+    require(std::memcmp(&result, &again, sizeof result) == 0, "compute is repeatable");
+
+    // The bound rules on their own take any values, not only those the model gives.
+    MonthlyValues harvest{};
+    MonthlyValues net{};
+    for (double &v : harvest)
+        v = bytes.number();
+    for (double &v : net)
+        v = bytes.number();
+    checkBounds(harvest, net, bytes.number());
+
+    // Only the sanitizers judge this one: any value with any step must stay defined.
+    const double value = bytes.number();
+    const int step = bytes.id();
+    const int bound = ChartScale::boundAbove(value, step);
+    if (step > 0 && std::isfinite(value) && std::fabs(value) < 2147483000.0)
+        require(bound > value, "boundAbove lies above the value", step, value);
+    return 0;
+}
