@@ -1,11 +1,14 @@
-// Fuzz target for the simulation model and the axis-bound rules. libFuzzer calls
+// Fuzz target for the simulation model (computation, summary, sizing) and the axis-bound
+// rules. libFuzzer calls
 // LLVMFuzzerTestOneInput with arbitrary bytes; replay_main.cpp feeds it the files of the
 // corpus in the ordinary test suite. A broken invariant prints what broke and aborts.
 //
 // The bytes decode, in this order, into: consumption, battery capacity, battery voltage,
 // initial charge (doubles), the start date, the profile id, the technology id (ints), the
 // cell area (double); then 12 harvest and 12 net values for the bound rules alone, and one
-// value with one step for ChartScale::boundAbove. Missing bytes read as zeros.
+// value with one step for ChartScale::boundAbove; last, one byte choosing the sizing
+// searches (bit 0 cell area, bit 1 capacity; each costs some 25 computations) and 4 bytes
+// choosing a grid point to probe above the answer. Missing bytes read as zeros.
 //   double: kind byte % 3 == 0: 8 raw bytes (any bit pattern: NaN, infinities, subnormals)
 //                         == 1: 1 byte choosing one of kSpecials
 //                         == 2: 4 bytes, a signed int / 100 (two decimals, like the form)
@@ -16,6 +19,8 @@
 
 #include "chart_scale.h"
 #include "energy_balance.h"
+#include "sizing.h"
+#include "summary.h"
 
 #include <QDate>
 
@@ -27,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -167,6 +173,76 @@ void checkResult(const SimulationInputs &in, const SimulationResult &r)
     }
 }
 
+bool finiteInputs(const SimulationInputs &in)
+{
+    return std::isfinite(in.consumption) && std::isfinite(in.batteryCapacity) &&
+           std::isfinite(in.batteryVoltage) && std::isfinite(in.initialCharge) &&
+           std::isfinite(in.cellArea);
+}
+
+void checkSummary(const SimulationInputs &in, const SimulationResult &r)
+{
+    const SimulationSummary sum = Summary::summarize(in, r);
+    if (!finiteInputs(in) || in.batteryCapacity < 0)
+        return;
+
+    // Sums of saturated values may overflow to infinity, never to NaN.
+    require(!std::isnan(sum.yearlyHarvest), "yearly harvest is a number", -1, sum.yearlyHarvest);
+    require(!std::isnan(sum.yearlyNet), "yearly net is a number", -1, sum.yearlyNet);
+    require(!std::isnan(sum.chargeLostToFullBattery), "lost charge is a number", -1,
+            sum.chargeLostToFullBattery);
+    const int s = Summary::startIndex(in);
+    require(s >= 0 && s <= 12, "start index is a month number", s);
+    require(sum.chargeLostToFullBattery >= 0, "lost charge is not negative", -1,
+            sum.chargeLostToFullBattery);
+    require(sum.monthsAtFullCapacity >= 0 && sum.monthsAtFullCapacity <= 36 - s,
+            "months at full capacity counted from s", sum.monthsAtFullCapacity);
+    const int low = sum.lowestChargeIndex;
+    require(low > s && low < 36, "lowest charge lies after the start", low);
+    require(sum.lowestCharge == r.chargeTrajectory[low], "lowest charge is the charge there", low,
+            sum.lowestCharge);
+    for (int i = s + 1; i < 36; ++i) {
+        require(sum.lowestCharge <= r.chargeTrajectory[i], "no charge after s is lower", i,
+                r.chargeTrajectory[i]);
+        if (i < low)
+            require(sum.lowestCharge < r.chargeTrajectory[i], "the earliest lowest index", i);
+    }
+    const int empty = sum.firstEmptyIndex;
+    require(empty == -1 || (empty > s && empty < 36 && r.chargeTrajectory[empty] == 0),
+            "first empty index holds 0", empty);
+    for (int i = s + 1; i < (empty == -1 ? 36 : empty); ++i)
+        require(r.chargeTrajectory[i] > 0, "charges before the first empty one are above 0", i,
+                r.chargeTrajectory[i]);
+    require(sum.runsEmpty() == !Sizing::neverRunsEmpty(in, r), "summary and sizing agree", empty);
+}
+
+// The searches assume that a larger value never makes the battery run empty sooner; the
+// probe checks that at one more grid point above the answer.
+template <typename Apply>
+void checkSizing(const SimulationInputs &in, std::optional<double> found, double maximum,
+                 std::uint32_t probe, Apply apply)
+{
+    auto holds = [&](long k) {
+        SimulationInputs trial = in;
+        apply(trial, double(k) / 100);
+        return Sizing::neverRunsEmpty(trial, EnergyBalance::compute(trial));
+    };
+    const long top = std::lround(maximum * 100);
+    if (!found) {
+        require(!holds(top), "no answer only when the maximum runs empty");
+        return;
+    }
+    const long k = std::lround(*found * 100);
+    require(k >= 0 && k <= top && *found == double(k) / 100, "answer on the grid, in range", -1,
+            *found);
+    require(holds(k), "the answer keeps the battery from running empty", -1, *found);
+    if (k > 0)
+        require(!holds(k - 1), "one step less runs empty", -1, *found);
+    if (k < top)
+        require(holds(k + 1 + long(probe % std::uint32_t(top - k))), "larger values hold too", -1,
+                *found);
+}
+
 void checkBounds(const MonthlyValues &harvest, const MonthlyValues &net, double capacity)
 {
     const int harvestUpper = ChartScale::harvestUpper(harvest);
@@ -214,6 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const SimulationResult result = EnergyBalance::compute(in);
     checkResult(in, result);
+    checkSummary(in, result);
     checkBounds(result.monthlyHarvest, result.monthlyNet, in.batteryCapacity);
 
     // Equal inputs give equal results, bit for bit (NaN included).
@@ -235,5 +312,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int bound = ChartScale::boundAbove(value, step);
     if (step > 0 && std::isfinite(value) && std::fabs(value) < 2147483000.0)
         require(bound > value, "boundAbove lies above the value", step, value);
+
+    const unsigned char sizing = bytes.raw<std::uint8_t>();
+    const std::uint32_t probe = bytes.raw<std::uint32_t>();
+    if (sizing & 1)
+        checkSizing(in, Sizing::smallestCellArea(in), Sizing::kMaxCellArea, probe,
+                    [](SimulationInputs &t, double v) { t.cellArea = v; });
+    if (sizing & 2)
+        checkSizing(in, Sizing::smallestCapacity(in), Sizing::kMaxCapacity, probe,
+                    [](SimulationInputs &t, double v) { t.batteryCapacity = v; });
     return 0;
 }
