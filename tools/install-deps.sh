@@ -7,7 +7,7 @@ set -euo pipefail
 purpose=${1:-run}
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config help2man
     qtbase5-dev libqt5charts5-dev
     libbenchmark-dev
     fonts-dejavu-core
@@ -16,10 +16,14 @@ packages=(
 if [ "$purpose" = test ]; then
     # Qt 6 beside Qt 5: the suite runs against both. Qt 6 Charts needs the
     # OpenGL module's CMake files, which qt6-base-dev only recommends.
+    # Then the validators of the installed tree, and cpack's and lintian's tools
+    # for the Debian package.
     packages+=(
         clang-format
         clang-14 libclang-rt-14-dev # libFuzzer, for the fuzz target of the model
         qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+        desktop-file-utils appstream man-db
+        dpkg-dev file fakeroot lintian
     )
 fi
 

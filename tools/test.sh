@@ -9,19 +9,27 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# build_and_test <name> <cmake options...>
+# build_and_test <name> [--package] <cmake options...>
+# With --package the Debian package is made before the tests, which then check it too.
 build_and_test() {
-    local name=$1
+    local name=$1 package=
     shift
+    if [ "${1:-}" = --package ]; then
+        package=yes
+        shift
+    fi
     local dir="$root/build/test-$name"
     echo "== $name: configure, build, test in $dir"
     rm -rf "$dir"
     cmake -S "$root" -B "$dir" -DPELLIX_WERROR=ON "$@"
     cmake --build "$dir" --parallel "$jobs"
+    if [ -n "$package" ]; then
+        (cd "$dir" && cpack -G DEB)
+    fi
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
 }
 
-build_and_test qt5 -DPELLIX_QT_MAJOR=5
+build_and_test qt5 --package -DPELLIX_QT_MAJOR=5
 build_and_test qt6 -DPELLIX_QT_MAJOR=6
 # The whole suite again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 # (offscreen like every GUI test); any report fails the test that caused it.
