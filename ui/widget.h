@@ -1,0 +1,35 @@
+#pragma once
+
+// The main window. Its form holds the eight inputs; every change of one of them runs
+// update(), which reads the form into a SimulationInputs record, lets
+// EnergyBalance::compute turn it into a SimulationResult and hands both to the result
+// charts. The window opens with the results of the form's defaults already drawn.
+
+#include "resultcharts.h"
+
+#include <QWidget>
+
+namespace Ui {
+class Widget;
+}
+
+class Widget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Widget(QWidget *parent = nullptr);
+    ~Widget() override;
+
+    // Read-only access to the charts, for tests and benchmarks that check what is drawn.
+    const ResultCharts &resultCharts() const { return charts; }
+
+private slots:
+    // Recomputes everything from the current state of the form. The name hides
+    // QWidget::update(); this window never asks for a repaint by that name.
+    void update();
+
+private:
+    Ui::Widget *ui;
+    ResultCharts charts;
+};
