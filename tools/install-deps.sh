@@ -11,7 +11,7 @@ packages=(
     qtbase5-dev libqt5charts5-dev
     libbenchmark-dev
     fonts-dejavu-core
-    xvfb xauth x11-apps imagemagick
+    xvfb xauth x11-apps imagemagick python3 python3-xlib
 )
 if [ "$purpose" = test ]; then
     # Qt 6 beside Qt 5: the suite runs against both. Qt 6 Charts needs the
@@ -24,6 +24,7 @@ if [ "$purpose" = test ]; then
         qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
         desktop-file-utils appstream man-db
         dpkg-dev file fakeroot lintian
+        tzdata
     )
 fi
 
