@@ -24,7 +24,7 @@ if [ "$purpose" = test ]; then
         qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
         desktop-file-utils appstream man-db
         dpkg-dev file fakeroot lintian
-        tzdata
+        tzdata # the zones with daylight saving that the time-axis tests run in
     )
 fi
 
