@@ -21,6 +21,7 @@ if [ "$purpose" = test ]; then
     packages+=(
         clang-format
         clang-14 libclang-rt-14-dev # libFuzzer, for the fuzz target of the model
+        poppler-utils icoutils binutils-mingw-w64-x86-64 # the note, the icon, the .rc
         qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
         desktop-file-utils appstream man-db
         dpkg-dev file fakeroot lintian

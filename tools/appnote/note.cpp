@@ -10,9 +10,9 @@
 
 namespace {
 
-const char *const kMonths[kMonthCount] = {"January", "February", "March",     "April",
-                                          "May",     "June",     "July",      "August",
-                                          "September", "October", "November", "December"};
+const char *const kMonths[kMonthCount] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
 
 struct Category
 {
@@ -38,8 +38,7 @@ struct Technology
 const Technology kTechnologies[] = {
     {ReferenceData::kGalliumArsenideId, "Gallium Arsenide", "gallium arsenide"},
     {ReferenceData::kAmorphousSiliconId, "Amorphous Silicon", "amorphous silicon"},
-    {ReferenceData::kMonocrystallineSiliconId, "Monocrystaline Silicon",
-     "monocrystalline silicon"},
+    {ReferenceData::kMonocrystallineSiliconId, "Monocrystaline Silicon", "monocrystalline silicon"},
 };
 
 struct Profile
@@ -363,8 +362,7 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
               "weaker under indoor light relative to its outdoor rating; rigid and brittle; "
               "one cell gives only about 0.6 V, so small modules need many cells in series",
               "outdoor devices, window-side devices"},
-             {"Polycrystalline silicon",
-              "lower cost than monocrystalline silicon",
+             {"Polycrystalline silicon", "lower cost than monocrystalline silicon",
               "slightly lower efficiency, same spectral behaviour", "outdoor devices"},
              {"Amorphous silicon (thin film)",
               "band gap suited to visible light, so it holds up well under lamps; series "
@@ -378,13 +376,14 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
               "the highest efficiency of single-junction cells, both in sunlight and under "
               "lamps; good temperature behaviour",
               "high cost", "devices whose area is scarce"},
-             {"Dye-sensitised and organic cells",
-              "tuned for indoor light; flexible and light", "shorter proven lifetime",
-              "emerging indoor products"}},
+             {"Dye-sensitised and organic cells", "tuned for indoor light; flexible and light",
+              "shorter proven lifetime", "emerging indoor products"}},
             false, "Table 1. Common solar cell technologies");
 
-    const TableView<double> gaas = ReferenceData::technologyYields(ReferenceData::kGalliumArsenideId);
-    const TableView<double> asi = ReferenceData::technologyYields(ReferenceData::kAmorphousSiliconId);
+    const TableView<double> gaas =
+        ReferenceData::technologyYields(ReferenceData::kGalliumArsenideId);
+    const TableView<double> asi =
+        ReferenceData::technologyYields(ReferenceData::kAmorphousSiliconId);
     const TableView<double> mono =
         ReferenceData::technologyYields(ReferenceData::kMonocrystallineSiliconId);
     QVector<QStringList> ratios;
@@ -502,8 +501,8 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
         for (double t : totals)
             total << QStringLiteral("<b>%1</b>").arg(fixed(t, 1));
         rows << total;
-        h.para(QStringLiteral("<b>%1</b>: %2.").arg(QString::fromUtf8(p.button),
-                                                   QString::fromUtf8(p.story)));
+        h.para(QStringLiteral("<b>%1</b>: %2.")
+                   .arg(QString::fromUtf8(p.button), QString::fromUtf8(p.story)));
         h.table({"Month", "Low", "Normal", "Good", "Sunny"}, rows, true,
                 QStringLiteral("Table %1. Profile \"%2\", hours per month")
                     .arg(tableNumber++)
@@ -592,22 +591,22 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
     for (std::size_t c = 0; c < kCategoryCount; ++c)
         currents << QStringList{QString::fromUtf8(kCategories[c].name), value(yields[c]),
                                 value(efficiency[c]), fixed(current[c])};
-    h.para(QStringLiteral(
-               "First the charging current in each category: %1 cm&sup2; of %2 behind the "
-               "converter, charging a %3 V battery.")
-               .arg(value(in.cellArea), techName, value(in.batteryVoltage)));
-    h.table({"Category", "Yield, &micro;W/cm&sup2;", "Efficiency", "Current, &micro;A"},
-            currents, true, "Table 11. Charging current per category");
+    h.para(
+        QStringLiteral("First the charging current in each category: %1 cm&sup2; of %2 behind the "
+                       "converter, charging a %3 V battery.")
+            .arg(value(in.cellArea), techName, value(in.batteryVoltage)));
+    h.table({"Category", "Yield, &micro;W/cm&sup2;", "Efficiency", "Current, &micro;A"}, currents,
+            true, "Table 11. Charging current per category");
 
     QVector<QStringList> monthly;
     for (std::size_t m = 0; m < kMonthCount; ++m)
         monthly << QStringList{monthName(int(m)), fixed(result.monthlyHarvest[m]),
                                fixed(result.monthlyConsumption), fixed(result.monthlyNet[m])};
-    h.para(QStringLiteral(
-               "The %1 profile's hours turn these currents into the monthly harvest. The "
-               "consumption is %2 &micro;A &times; %3 h / 1000 = %4 mAh in every month.")
-               .arg(profile, value(in.consumption), value(kHoursPerMonth),
-                    fixed(result.monthlyConsumption)));
+    h.para(
+        QStringLiteral("The %1 profile's hours turn these currents into the monthly harvest. The "
+                       "consumption is %2 &micro;A &times; %3 h / 1000 = %4 mAh in every month.")
+            .arg(profile, value(in.consumption), value(kHoursPerMonth),
+                 fixed(result.monthlyConsumption)));
     h.table({"Month", "Harvest, mAh", "Consumption, mAh", "Net balance, mAh"}, monthly, true,
             "Table 12. Monthly harvest and balance");
 
@@ -641,15 +640,14 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
                                   fixed(result.chargeTrajectory[m + 24])};
     const auto firstYearEnd = result.chargeTrajectory.begin() + kMonthCount;
     const double lowestLater = *std::min_element(firstYearEnd, result.chargeTrajectory.end());
-    const int fullMonths =
-        int(std::count_if(firstYearEnd, result.chargeTrajectory.end(),
-                          [&](double q) { return q >= in.batteryCapacity; }));
-    h.para(QStringLiteral("The trajectory starts in January %1. The start month is %2, so the "
-                          "initial charge of %3 mAh stands in %4 %1, and the months before it "
-                          "hold 0.")
-               .arg(startYear)
-               .arg(monthName(startMonth - 1), value(in.initialCharge),
-                    monthName(startMonth % 12)));
+    const int fullMonths = int(std::count_if(firstYearEnd, result.chargeTrajectory.end(),
+                                             [&](double q) { return q >= in.batteryCapacity; }));
+    h.para(
+        QStringLiteral("The trajectory starts in January %1. The start month is %2, so the "
+                       "initial charge of %3 mAh stands in %4 %1, and the months before it "
+                       "hold 0.")
+            .arg(startYear)
+            .arg(monthName(startMonth - 1), value(in.initialCharge), monthName(startMonth % 12)));
     h.table({"Month", QString::number(startYear), QString::number(startYear + 1),
              QString::number(startYear + 2)},
             trajectory, true, "Table 13. Battery charge at each month, mAh");
@@ -687,8 +685,7 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
     h.para(QStringLiteral("For the example, the worst month, %1, harvests %2 mAh from %3 "
                           "cm&sup2;; the break-even area is %4 &times; %5 / %2 = %6 cm&sup2;.")
                .arg(monthName(worstMonth), fixed(*minHarvest), value(in.cellArea),
-                    value(in.cellArea), fixed(result.monthlyConsumption),
-                    fixed(breakEvenArea, 2)));
+                    value(in.cellArea), fixed(result.monthlyConsumption), fixed(breakEvenArea, 2)));
     QVector<QStringList> sizing;
     for (const Profile &p : kProfiles) {
         QStringList row{QString::fromUtf8(p.button)};
@@ -723,14 +720,14 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
          "against the chip's input range and tracking ratio (section 1.2).</li></ol>\n";
     if (deficit.length > 0 && lowestLater > 0)
         h.para(QStringLiteral(
-               "In the example the battery's lowest charge in steady operation is %1 mAh; a "
-               "battery of about %2 mAh would still carry the %3 mAh of the longest deficit "
-               "run, or the cell could be made smaller until the reserve is used up. Whether "
-               "to spend the margin on area or on capacity is a matter of cost and size: "
-               "the simulator shows the consequence of either at once.")
-               .arg(fixed(lowestLater))
-               .arg(fixed(std::ceil(deficit.drain / 10) * 10, 0))
-               .arg(fixed(deficit.drain)));
+                   "In the example the battery's lowest charge in steady operation is %1 mAh; a "
+                   "battery of about %2 mAh would still carry the %3 mAh of the longest deficit "
+                   "run, or the cell could be made smaller until the reserve is used up. Whether "
+                   "to spend the margin on area or on capacity is a matter of cost and size: "
+                   "the simulator shows the consequence of either at once.")
+                   .arg(fixed(lowestLater))
+                   .arg(fixed(std::ceil(deficit.drain / 10) * 10, 0))
+                   .arg(fixed(deficit.drain)));
 
     h << "</body></html>\n";
     document.setHtml(h.out);

@@ -36,12 +36,11 @@ QByteArray bitmap(const QImage &image, int bitsPerPixel)
     out.setByteOrder(QDataStream::LittleEndian);
     const int colourRow = rowBytes(width, bitsPerPixel);
     const int maskRow = rowBytes(width, 1);
-    out << quint32(40) << qint32(width) << qint32(2 * height) << quint16(1)
-        << quint16(bitsPerPixel) << quint32(0) << quint32((colourRow + maskRow) * height)
-        << qint32(0) << qint32(0) << quint32(colours.size()) << quint32(0);
+    out << quint32(40) << qint32(width) << qint32(2 * height) << quint16(1) << quint16(bitsPerPixel)
+        << quint32(0) << quint32((colourRow + maskRow) * height) << qint32(0) << qint32(0)
+        << quint32(colours.size()) << quint32(0);
     for (QRgb colour : colours)
-        out << quint8(qBlue(colour)) << quint8(qGreen(colour)) << quint8(qRed(colour))
-            << quint8(0);
+        out << quint8(qBlue(colour)) << quint8(qGreen(colour)) << quint8(qRed(colour)) << quint8(0);
 
     for (int y = height - 1; y >= 0; --y) {
         QByteArray row(colourRow, '\0');
