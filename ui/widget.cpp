@@ -1,5 +1,6 @@
 #include "widget.h"
 
+#include "charttooltips.h"
 #include "ui_widget.h"
 
 Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
@@ -23,6 +24,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     // Nothing changes an input between the connections above and this point, so update()
     // never runs before the charts exist.
     charts.build(ui->vlOverTheYear);
+    new ChartToolTips(charts, this);
     update();
 }
 
