@@ -57,6 +57,9 @@ const QDate kFirstDate(1752, 9, 14);
 const QDate kLastDate(9999, 12, 31);
 const QDate kDefaultStart(2016, 4, 1);
 
+constexpr int kMinImageSide = 100;
+constexpr int kMaxImageSide = 5000;
+
 template <std::size_t N> QString namesOf(const Named (&table)[N])
 {
     QStringList names;
@@ -120,6 +123,12 @@ QString allowedFor(const QString &option)
         return QStringLiteral("give one of table, csv, json");
     if (option == QLatin1String("solve"))
         return QStringLiteral("give one of area, capacity");
+    if (option == QLatin1String("png"))
+        return QStringLiteral("give the name of the PNG file to write");
+    if (option == QLatin1String("size"))
+        return QStringLiteral("give WIDTHxHEIGHT in pixels, each from %1 to %2")
+            .arg(kMinImageSide)
+            .arg(kMaxImageSide);
     return QString();
 }
 
@@ -168,6 +177,21 @@ bool parseDate(const QString &text, QDate &date, QString &error)
     return true;
 }
 
+bool parseSize(const QString &text, QSize &size, QString &error)
+{
+    static const QRegularExpression wxh(QStringLiteral("^(\\d{1,9})x(\\d{1,9})$"));
+    const QRegularExpressionMatch match = wxh.match(text);
+    const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
+    auto inRange = [](int side) { return side >= kMinImageSide && side <= kMaxImageSide; };
+    if (!inRange(w) || !inRange(h)) {
+        error = rejected(QStringLiteral("size"), text);
+        return false;
+    }
+    size = QSize(w, h);
+    return true;
+}
+
 QString allOptionNames()
 {
     QStringList names;
@@ -175,7 +199,8 @@ QString allOptionNames()
         names << QStringLiteral("--") + QLatin1String(o.name);
     names << QStringLiteral("--start") << QStringLiteral("--profile")
           << QStringLiteral("--technology") << QStringLiteral("--format")
-          << QStringLiteral("--solve") << QStringLiteral("--help") << QStringLiteral("--version");
+          << QStringLiteral("--solve") << QStringLiteral("--png") << QStringLiteral("--size")
+          << QStringLiteral("--help") << QStringLiteral("--version");
     return names.join(QStringLiteral(", "));
 }
 
@@ -251,6 +276,18 @@ void define(QCommandLineParser &parser)
                        "which the battery never runs empty after the start, with the other "
                        "inputs as given."),
         QStringLiteral("area|capacity")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("png"),
+        QStringLiteral("Also write the three charts, laid out as in the window, to this PNG "
+                       "file (replaced as a whole, never left half-written)."),
+        QStringLiteral("file")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("size"),
+        QStringLiteral("Size of the --png picture in pixels (default 1000x700), each side "
+                       "%1 to %2.")
+            .arg(kMinImageSide)
+            .arg(kMaxImageSide),
+        QStringLiteral("WxH")));
 }
 
 Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimRequest &request,
@@ -345,6 +382,22 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
         }
     }
 
+    if (parser.isSet(QStringLiteral("png"))) {
+        request.pngPath = parser.value(QStringLiteral("png"));
+        if (request.pngPath.isEmpty()) {
+            error = rejected(QStringLiteral("png"), request.pngPath);
+            return Outcome::Error;
+        }
+    }
+    if (parser.isSet(QStringLiteral("size"))) {
+        if (!parseSize(parser.value(QStringLiteral("size")), request.pngSize, error))
+            return Outcome::Error;
+        if (request.pngPath.isEmpty()) {
+            error = rejected(QStringLiteral("size"), parser.value(QStringLiteral("size")),
+                             QStringLiteral("the option sizes the --png picture and needs it"));
+            return Outcome::Error;
+        }
+    }
     return Outcome::Run;
 }
 

@@ -8,6 +8,7 @@
 #include "energy_balance.h"
 
 #include <QCommandLineParser>
+#include <QSize>
 #include <QString>
 
 enum class OutputFormat
@@ -29,6 +30,8 @@ struct SimRequest
     SimulationInputs inputs;
     OutputFormat format = OutputFormat::Table;
     SolveFor solve = SolveFor::Nothing;
+    QString pngPath; // empty: no picture
+    QSize pngSize{1000, 700};
 };
 
 namespace SimOptions {

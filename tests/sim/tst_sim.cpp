@@ -2,6 +2,8 @@
 #include "summary.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,10 +22,15 @@ struct Run
     QByteArray err;
 };
 
-// Runs pellix-sim in `workingDirectory` (a fresh empty one when not given).
+// Runs pellix-sim in `workingDirectory` (the test's own when not given). A picture needs
+// the toolkit's runtime directory, which a desktop session provides; here a private one.
 Run sim(const QStringList &arguments, const QString &workingDirectory = QString())
 {
+    static QTemporaryDir runtimeDirectory;
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory.path());
+    process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(PELLIX_SIM_EXECUTABLE), arguments);
@@ -80,6 +87,9 @@ private slots:
     void solve_data();
     void solve();
     void solveFormats();
+    void png_data();
+    void png();
+    void pngReplacedOnlyWhenComplete();
     void helpAndVersion();
 
 private:
@@ -353,6 +363,26 @@ void TestSim::badInput_data()
         << "--capacity: '50' is not allowed: the option cannot be given with --solve capacity";
     QTest::newRow("an argument that is no option")
         << QStringList{"1.6"} << "'1.6' is not allowed: every input is an option";
+    const QString sizes = "give WIDTHxHEIGHT in pixels, each from 100 to 5000";
+    QTest::newRow("picture into a missing folder")
+        << QStringList{"--png", "missing/charts.png"}
+        << "--png: 'missing/charts.png' is not allowed: cannot write it (";
+    QTest::newRow("picture onto a folder")
+        << QStringList{"--png", "."} << "--png: '.' is not allowed: cannot write it (";
+    QTest::newRow("picture without a name")
+        << QStringList{"--png="} << "--png: '' is not allowed: give the name of the PNG file";
+    QTest::newRow("picture too small") << QStringList{"--png", "charts.png", "--size", "99x700"}
+                                       << "--size: '99x700' is not allowed: " + sizes;
+    QTest::newRow("picture too large") << QStringList{"--png", "charts.png", "--size", "1000x5001"}
+                                       << "--size: '1000x5001' is not allowed: " + sizes;
+    QTest::newRow("size not WxH") << QStringList{"--png", "charts.png", "--size", "1000*700"}
+                                  << "--size: '1000*700' is not allowed: " + sizes;
+    QTest::newRow("size without a picture")
+        << QStringList{"--size", "800x600"}
+        << "--size: '800x600' is not allowed: the option sizes the --png picture and needs it";
+    QTest::newRow("picture with a bad input")
+        << QStringList{"--png", "charts.png", "--profile", "cave"}
+        << "--profile: 'cave' is not allowed: give one of";
     QTest::newRow("a good option before a bad one")
         << QStringList{"--format", "json", "--voltage", "3.001"}
         << "--voltage: '3.001' is not allowed: give a number from 0 to 99.99";
@@ -507,6 +537,97 @@ void TestSim::helpAndVersion()
     QVERIFY(QRegularExpression("^pellix-sim \\d+\\.\\d+\\.\\d+\n$")
                 .match(QString::fromUtf8(version.out))
                 .hasMatch());
+}
+
+namespace {
+
+// Pixels of the charts' series colour (the default theme's first, a light blue) in a part
+// of the picture: the line or the bars drawn there, not just frame, grid and text.
+int seriesPixels(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.blue() - c.red() > 80 && c.green() - c.red() > 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+void TestSim::png_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("default size") << QStringList{"--png", "charts.png"} << QSize(1000, 700);
+    QTest::newRow("640x480") << QStringList{"--png=charts.png", "--size=640x480"}
+                             << QSize(640, 480);
+    QTest::newRow("tall, with another scenario")
+        << QStringList{"--size",  "900x1400",   "--png",     "charts.png",
+                       "--start", "2017-12-01", "--profile", "outdoor"}
+        << QSize(900, 1400);
+    QTest::newRow("solved scenario")
+        << QStringList{"--solve", "capacity", "--png", "charts.png"} << QSize(1000, 700);
+}
+
+// The trajectory across the top, harvest and net side by side below: each of the three
+// areas has its series drawn. The usual output still goes to stdout.
+void TestSim::png()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    const Run run = sim(arguments << "--format"
+                                  << "json",
+                        dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QVERIFY(QJsonDocument::fromJson(run.out).isObject());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"charts.png"});
+
+    const QImage image(dir.filePath("charts.png"), "PNG");
+    QCOMPARE(image.size(), size);
+    const int w = size.width();
+    const int h = size.height();
+    const QRect top(0, 0, w, h / 2);
+    const QRect bottomLeft(0, h / 2, w / 2, h - h / 2);
+    const QRect bottomRight(w / 2, h / 2, w - w / 2, h - h / 2);
+    QVERIFY2(seriesPixels(image, top) > 300, "no line in the trajectory chart");
+    QVERIFY2(seriesPixels(image, bottomLeft) > 2000, "no bars in the harvest chart");
+    QVERIFY2(seriesPixels(image, bottomRight) > 1000, "no bars in the net chart");
+}
+
+// A picture replaces the file as a whole; a run that fails leaves the old one alone.
+void TestSim::pngReplacedOnlyWhenComplete()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("charts.png");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older picture");
+    }
+    const Run bad = sim({"--png", path, "--voltage", "120"}, dir.path());
+    QCOMPARE(bad.exitCode, 2);
+    const Run unreachable = sim({"--png", path, "--solve", "capacity", "--profile", "indoor-office",
+                                 "--technology", "amorphous-silicon"},
+                                dir.path());
+    QCOMPARE(unreachable.exitCode, 3);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an older picture"));
+    old.close();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"charts.png"});
+
+    const Run good = sim({"--png", path, "--size", "300x200"}, dir.path());
+    QCOMPARE(good.exitCode, 0);
+    QCOMPARE(QImage(path, "PNG").size(), QSize(300, 200));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"charts.png"});
 }
 
 QTEST_GUILESS_MAIN(TestSim)
