@@ -21,12 +21,16 @@ build_and_test() {
     local dir="$root/build/test-$name"
     echo "== $name: configure, build, test in $dir"
     rm -rf "$dir"
+    local start=$SECONDS
     cmake -S "$root" -B "$dir" -DPELLIX_WERROR=ON "$@"
     cmake --build "$dir" --parallel "$jobs"
+    local built=$SECONDS
     if [ -n "$package" ]; then
         (cd "$dir" && cpack -G DEB)
+        ls -l "$dir"/*.deb
     fi
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+    echo "== $name: configured and built in $((built - start)) s, packaged and tested in $((SECONDS - built)) s"
 }
 
 build_and_test qt5 --package -DPELLIX_QT_MAJOR=5
