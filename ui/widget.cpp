@@ -1,7 +1,12 @@
 #include "widget.h"
 
+#include "aboutdialog.h"
 #include "charttooltips.h"
+#include "helpdocument.h"
 #include "ui_widget.h"
+
+#include <QDir>
+#include <QMessageBox>
 
 Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 {
@@ -19,7 +24,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     connect(ui->ChargeInit, SIGNAL(valueChanged(double)), this, SLOT(update()));
     connect(ui->CellSize, SIGNAL(valueChanged(double)), this, SLOT(update()));
 
-    // The logo button (about dialog) and the Help button (help document) connect here.
+    connect(ui->QclinkTarrow, SIGNAL(clicked(bool)), this, SLOT(infoDialogBox()));
+    connect(ui->btDoc, SIGNAL(clicked(bool)), this, SLOT(appNoteDoc()));
 
     // Nothing changes an input between the connections above and this point, so update()
     // never runs before the charts exist.
@@ -47,4 +53,31 @@ void Widget::update()
 
     const SimulationResult result = EnergyBalance::compute(inputs);
     charts.refresh(result, inputs);
+}
+
+void Widget::infoDialogBox()
+{
+    // exec() deletes a dialog that has this attribute as soon as it returns, and copes
+    // with the dialog being destroyed with the window while it runs.
+    auto *dialog = new aboutDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+}
+
+void Widget::appNoteDoc()
+{
+    QString problem;
+    const QString path = HelpDocument::writeLocalCopy(&problem);
+    if (!path.isEmpty() && HelpDocument::open(QUrl::fromLocalFile(path)))
+        return;
+    if (problem.isEmpty())
+        problem = tr("No program on this desktop opened %1.").arg(QDir::toNativeSeparators(path));
+
+    // Window-modal and not waiting: the main window stays as it was.
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, tr("Help"),
+                        tr("The application note could not be opened."), QMessageBox::Ok, this);
+    box->setInformativeText(problem);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -28,6 +28,10 @@ private slots:
     // Recomputes everything from the current state of the form. The name hides
     // QWidget::update(); this window never asks for a repaint by that name.
     void update();
+    // Runs the about dialog application-modally; it is destroyed when it closes.
+    void infoDialogBox();
+    // Opens the bundled application note with the desktop's viewer, or says why not.
+    void appNoteDoc();
 
 private:
     Ui::Widget *ui;
