@@ -1,5 +1,6 @@
 #include "chartprobe.h"
 
+#include <QDesktopServices>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,6 +71,9 @@ private slots:
     void axisRangesFromResult();
     void axisRangesFromForm_data();
     void axisRangesFromForm();
+
+public slots:
+    void ignoreUrl(const QUrl &) {}
 
 private:
     std::unique_ptr<Widget> window;
@@ -189,6 +193,13 @@ void TestWidget::slotsOfTheMetaObject()
     const int update = meta.indexOfSlot("update()");
     QCOMPARE(update, meta.methodOffset());
     QCOMPARE(meta.method(update).access(), QMetaMethod::Private);
+    const int infoDialogBox = meta.indexOfSlot("infoDialogBox()");
+    QCOMPARE(infoDialogBox, meta.methodOffset() + 1);
+    QCOMPARE(meta.method(infoDialogBox).access(), QMetaMethod::Private);
+    const int appNoteDoc = meta.indexOfSlot("appNoteDoc()");
+    QCOMPARE(appNoteDoc, meta.methodOffset() + 2);
+    QCOMPARE(meta.method(appNoteDoc).access(), QMetaMethod::Private);
+    QCOMPARE(meta.methodCount(), meta.methodOffset() + 3);
 }
 
 void TestWidget::defaultResultsDrawn()
@@ -306,7 +317,15 @@ void TestWidget::plainButtonsChangeNoSelection()
     QVERIFY(!b->group());
     QCOMPARE(child<QButtonGroup>(*window, "btGroupTechno")->id(b), -1);
     QCOMPARE(child<QButtonGroup>(*window, "btGrroupIlluminationProfile")->id(b), -1);
+    // The logo button runs the about dialog modally: close it as soon as it runs. Help asks
+    // the desktop to open a file: let this object take the request instead.
+    QTimer::singleShot(0, this, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ignoreUrl");
     QTest::mouseClick(b, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(child<QButtonGroup>(*window, "btGroupTechno")->checkedId(), -4);
     QCOMPARE(child<QButtonGroup>(*window, "btGrroupIlluminationProfile")->checkedId(), -3);
 }
