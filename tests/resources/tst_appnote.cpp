@@ -1,6 +1,8 @@
 // The generated application note: a valid A4 PDF of several pages whose tables print
-// the model's reference values and whose worked example agrees with the model.
+// the model's reference values and whose worked example is what the model computes from
+// the main window's default inputs.
 
+#include "chartprobe.h"
 #include "energy_balance.h"
 
 #include <QtTest>
@@ -36,6 +38,16 @@ const QStringList &noteLines()
         return result;
     }();
     return lines;
+}
+
+// The note's text in reading order as one line: a caption that wraps reads as one.
+const QString &noteText()
+{
+    static const QString text =
+        run(QStringLiteral(PELLIX_PDFTOTEXT), {kNote, QStringLiteral("-")})
+            .normalized(QString::NormalizationForm_KC)
+            .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    return text;
 }
 
 // The lines from the first one that contains start up to the next table caption.
@@ -76,16 +88,8 @@ const char *const kMonths[] = {"January",   "February", "March",    "April",
 // The inputs the main window opens with, which the note's worked example uses.
 SimulationInputs defaultInputs()
 {
-    SimulationInputs in;
-    in.consumption = 130;
-    in.batteryCapacity = 220;
-    in.batteryVoltage = 3;
-    in.initialCharge = 120;
-    in.startDate = QDate(2016, 4, 1);
-    in.profileId = ReferenceData::kIndoorId;
-    in.technologyId = ReferenceData::kMonocrystallineSiliconId;
-    in.cellArea = 1.6;
-    return in;
+    const Widget window;
+    return ChartProbe::formInputs(window);
 }
 
 } // namespace
@@ -100,6 +104,7 @@ private slots:
     void tablesPrintReferenceData();
     void workedExampleAgreesWithModel_data();
     void workedExampleAgreesWithModel();
+    void figuresAreTheWindowsCharts();
 };
 
 void TestAppNote::isA4PdfOfSeveralPages()
@@ -203,5 +208,27 @@ void TestAppNote::workedExampleAgreesWithModel()
     tablesPrintReferenceData();
 }
 
-QTEST_GUILESS_MAIN(TestAppNote)
+void TestAppNote::figuresAreTheWindowsCharts()
+{
+    const Widget window;
+    const ResultCharts &charts = window.resultCharts();
+    int figure = 1;
+    for (QChartView *view : {charts.harvestView, charts.netView, charts.trajectoryView}) {
+        const QString caption =
+            QStringLiteral("Figure %1. %2").arg(figure++).arg(view->chart()->title());
+        QVERIFY2(noteText().contains(caption), qPrintable(caption));
+    }
+
+    // The logo and the three charts are pictures in the PDF.
+    const QStringList images =
+        run(QStringLiteral(PELLIX_PDFIMAGES), {QStringLiteral("-list"), kNote})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int pictures = 0;
+    for (const QString &line : images)
+        if (line.contains(QStringLiteral(" image ")))
+            ++pictures;
+    QVERIFY2(pictures >= 4, qPrintable(images.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestAppNote)
 #include "tst_appnote.moc"

@@ -224,6 +224,8 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
     const TableView<double> efficiency = ReferenceData::converterEfficiency();
     if (yields.size() != kCategoryCount || hours.size() != kMonthCount)
         return QStringLiteral("the example's technology or profile is not in the tables");
+    if (material.charts.size() != 3 || material.chartTitles.size() != 3)
+        return QStringLiteral("the three charts of the example are missing");
 
     // The per-category currents are shown in the note; they must add up to the model's
     // harvest, or the note would explain a computation the program does not do.
@@ -549,28 +551,42 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
          "them (section 7).</p>\n";
 
     // 5. Charts.
+    const QString harvestTitle = material.chartTitles.value(0).toHtmlEscaped();
+    const QString netTitle = material.chartTitles.value(1).toHtmlEscaped();
+    const QString trajectoryTitle = material.chartTitles.value(2).toHtmlEscaped();
     h.heading(1, "5&nbsp;&nbsp;Reading the three charts");
     h.para("The main window shows three charts, recomputed as soon as any input changes. "
            "Figures 1 to 3 in section 6 show them for the default inputs.");
-    h << "<ul>"
-         "<li><b>Monthly harvest</b> (bars, mAh, January to December): the charge that the "
-         "cell delivers into the battery in each calendar month. Compare the lowest bar "
-         "with the monthly consumption: when any bar is below it, that month drains the "
-         "battery. The value axis ends at the next whole step above the tallest bar.</li>"
-         "<li><b>Monthly balance</b> (bars, mAh): harvest minus consumption. Bars above "
-         "zero charge the battery, bars below zero drain it. The axis is symmetric around "
-         "zero, so surplus and deficit can be compared by eye. A design in which every bar "
-         "is above zero needs the battery only for the nights and for bad weather; a "
-         "design with negative bars needs the battery to carry the deficit of those months "
-         "together.</li>"
-         "<li><b>Battery charge</b> (line, mAh, 36 months from January of the start year): "
-         "what the battery holds at each month. The line is at zero before the start; "
-         "a flat stretch at the top means the battery is full and surplus harvest is lost; "
-         "a line that touches zero means the device stops until the harvest picks up "
-         "again. The value axis ends at the next whole step above the capacity. The second "
-         "and third years show the steady state: if the line does not drop lower in the "
-         "third year than in the second, the design is sustainable year after year.</li>"
-         "</ul>\n";
+    h << QStringLiteral(
+             "<ul>"
+             "<li><b>%1</b> (bars, January to December): the charge that the cell delivers "
+             "into the battery in each calendar month. Compare the lowest bar with the monthly "
+             "consumption: when a bar is below it, that month drains the battery. The value "
+             "axis ends at the next whole step above the tallest bar.</li>"
+             "<li><b>%2</b> (bars): the monthly net balance, harvest minus consumption. Bars "
+             "above zero charge the battery, bars below zero drain it. The axis is symmetric "
+             "around zero, so surplus and deficit can be compared by eye. A design in which "
+             "every bar is above zero needs the battery only for the nights and for bad "
+             "weather; a design with negative bars needs the battery to carry the deficit of "
+             "those months together.</li>"
+             "<li><b>%3</b> (line, 36 months from January of the start year): what the "
+             "battery holds at each month. The line is at zero before the start; a flat "
+             "stretch at the top means the battery is full and surplus harvest is lost; a "
+             "line that touches zero means the device stops until the harvest picks up again. "
+             "The value axis ends at the next whole step above the capacity. The second and "
+             "third years show the steady state: if the line does not drop lower in the third "
+             "year than in the second, the design is sustainable year after year.</li>"
+             "</ul>\n")
+             .arg(harvestTitle, netTitle, trajectoryTitle);
+
+    const auto figure = [&](int index, int width, const QString &caption) {
+        h << QStringLiteral("<p align=\"center\" style=\"margin-top: 10px;\"><img "
+                            "src=\"chart%1.png\" width=\"%2\"></p><p class=\"caption\" "
+                            "align=\"center\">%3</p>\n")
+                 .arg(index)
+                 .arg(width)
+                 .arg(caption);
+    };
 
     // 6. Worked example.
     h.heading(1, "6&nbsp;&nbsp;Worked example", true);
@@ -609,6 +625,15 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
                  fixed(result.monthlyConsumption)));
     h.table({"Month", "Harvest, mAh", "Consumption, mAh", "Net balance, mAh"}, monthly, true,
             "Table 12. Monthly harvest and balance");
+    // The two bar charts side by side, as the window shows them.
+    h << QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
+                        "border=\"0\"><tr><td align=\"center\"><img src=\"chart0.png\" "
+                        "width=\"310\"></td><td align=\"center\"><img src=\"chart1.png\" "
+                        "width=\"310\"></td></tr><tr><td><p class=\"caption\" "
+                        "align=\"center\">Figure 1. %1</p></td><td><p "
+                        "class=\"caption\" align=\"center\">Figure 2. %2</p></td>"
+                        "</tr></table>\n")
+             .arg(harvestTitle, netTitle);
 
     QStringList deficitMonths;
     for (std::size_t m = 0; m < kMonthCount; ++m)
@@ -651,6 +676,7 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
     h.table({"Month", QString::number(startYear), QString::number(startYear + 1),
              QString::number(startYear + 2)},
             trajectory, true, "Table 13. Battery charge at each month, mAh");
+    figure(2, 620, QStringLiteral("Figure 3. %1").arg(trajectoryTitle));
     if (lowestLater > 0) {
         h.para(QStringLiteral(
                    "In the second and third years the charge never falls below %1 mAh, %2 % of "
@@ -662,18 +688,6 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
     } else {
         h.para("From the second year on the battery runs empty in some months: the device "
                "stops then. Section 7 shows how to size the cell so that it does not.");
-    }
-
-    if (!material.charts.isEmpty()) {
-        const char *const captions[] = {"Figure 1. Monthly harvest of the example",
-                                        "Figure 2. Monthly balance of the example",
-                                        "Figure 3. Battery charge of the example"};
-        for (int i = 0; i < material.charts.size() && i < 3; ++i) {
-            h << QStringLiteral("<p align=\"center\"><img src=\"chart%1.png\" width=\"600\">"
-                                "</p><p class=\"caption\" align=\"center\">%2</p>\n")
-                     .arg(i)
-                     .arg(QString::fromUtf8(captions[i]));
-        }
     }
 
     // 7. Sizing.
