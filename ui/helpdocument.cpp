@@ -1,5 +1,6 @@
 #include "helpdocument.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -41,22 +42,24 @@ QString writeLocalCopy(QString *error)
 {
     QFile bundled(bundledPath());
     if (!bundled.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The program carries no application note.");
+        *error =
+            QCoreApplication::translate("HelpDocument", "The program carries no application note.");
         return QString();
     }
     const QByteArray bytes = bundled.readAll();
 
     QTemporaryDir &folder = privateFolder();
     if (!folder.isValid()) {
-        *error = QStringLiteral("No private folder can be made in %1: %2")
-                     .arg(QDir::toNativeSeparators(QDir::tempPath()), folder.errorString());
+        *error =
+            QCoreApplication::translate("HelpDocument", "No private folder can be made in %1: %2")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()), folder.errorString());
         return QString();
     }
     const QString path = folder.filePath(fileName());
     QSaveFile copy(path);
     if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(kUserOnly) ||
         copy.write(bytes) != bytes.size() || !copy.commit()) {
-        *error = QStringLiteral("%1 cannot be written: %2")
+        *error = QCoreApplication::translate("HelpDocument", "%1 cannot be written: %2")
                      .arg(QDir::toNativeSeparators(path), copy.errorString());
         return QString();
     }
