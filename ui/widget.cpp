@@ -8,6 +8,22 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <cmath>
+
+namespace {
+
+// The number as the field shows it. The arrow and page keys add the step in binary
+// floating point, so after 40.01 and Page Down the field holds 30.009999999999998 while it
+// shows 30.01; the computation gets the number the user sees, the same double that typing
+// it gives.
+double shownValue(const QDoubleSpinBox *field)
+{
+    const double scale = std::pow(10.0, field->decimals());
+    return std::round(field->value() * scale) / scale;
+}
+
+} // namespace
+
 Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 {
     // The form sets every default before anything is connected, so the defaults start no
@@ -44,11 +60,11 @@ void Widget::update()
     SimulationInputs inputs;
     inputs.technologyId = ui->btGroupTechno->checkedId();
     inputs.profileId = ui->btGrroupIlluminationProfile->checkedId();
-    inputs.consumption = ui->Idd->value();
-    inputs.cellArea = ui->CellSize->value();
-    inputs.initialCharge = ui->ChargeInit->value();
-    inputs.batteryVoltage = ui->BattVoltage->value();
-    inputs.batteryCapacity = ui->BattCapacity->value();
+    inputs.consumption = shownValue(ui->Idd);
+    inputs.cellArea = shownValue(ui->CellSize);
+    inputs.initialCharge = shownValue(ui->ChargeInit);
+    inputs.batteryVoltage = shownValue(ui->BattVoltage);
+    inputs.batteryCapacity = shownValue(ui->BattCapacity);
     inputs.startDate = ui->StartDate->date();
 
     const SimulationResult result = EnergyBalance::compute(inputs);

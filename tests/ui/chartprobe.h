@@ -30,17 +30,28 @@ inline QDoubleSpinBox *spinBox(const QWidget &window, const char *name)
     return child<QDoubleSpinBox>(window, name);
 }
 
-// The inputs read back from the form, independently of Widget::update().
+// The number a field shows, read from its text as the user reads it.
+inline double shownNumber(const QWidget &window, const char *name)
+{
+    const QDoubleSpinBox *field = spinBox(window, name);
+    bool ok = false;
+    const double value = field->locale().toDouble(field->cleanText(), &ok);
+    if (!ok)
+        qFatal("%s shows \"%s\", not a number", name, qPrintable(field->text()));
+    return value;
+}
+
+// The inputs read back from the form as it shows them, independently of Widget::update().
 inline SimulationInputs formInputs(const QWidget &window)
 {
     SimulationInputs inputs;
     inputs.technologyId = child<QButtonGroup>(window, "btGroupTechno")->checkedId();
     inputs.profileId = child<QButtonGroup>(window, "btGrroupIlluminationProfile")->checkedId();
-    inputs.consumption = spinBox(window, "Idd")->value();
-    inputs.cellArea = spinBox(window, "CellSize")->value();
-    inputs.initialCharge = spinBox(window, "ChargeInit")->value();
-    inputs.batteryVoltage = spinBox(window, "BattVoltage")->value();
-    inputs.batteryCapacity = spinBox(window, "BattCapacity")->value();
+    inputs.consumption = shownNumber(window, "Idd");
+    inputs.cellArea = shownNumber(window, "CellSize");
+    inputs.initialCharge = shownNumber(window, "ChargeInit");
+    inputs.batteryVoltage = shownNumber(window, "BattVoltage");
+    inputs.batteryCapacity = shownNumber(window, "BattCapacity");
     inputs.startDate = child<QDateEdit>(window, "StartDate")->date();
     return inputs;
 }
