@@ -132,9 +132,32 @@ QString allowedFor(const QString &option)
     return QString();
 }
 
+// Text from the command line as an error line shows it: control and invisible characters
+// (a newline, a terminal escape, a zero-width space) spelt out, so the message stays on one
+// line, cannot drive the terminal, and shows what made the value wrong.
+QString printable(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+                 c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 QString rejected(const QString &option, const QString &value, const QString &allowed)
 {
-    return QStringLiteral("--%1: '%2' is not allowed: %3").arg(option, value, allowed);
+    return QStringLiteral("--%1: '%2' is not allowed: %3").arg(option, printable(value), allowed);
 }
 
 QString rejected(const QString &option, const QString &value)
@@ -145,7 +168,8 @@ QString rejected(const QString &option, const QString &value)
 // A plain decimal number, as typed into the form: no exponent, no group separators.
 bool parseNumber(const QString &text, const NumberOption &option, double &value, QString &error)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+(\\.(\\d*))?|\\.(\\d+))$"));
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(\\d+(\\.(\\d*))?|\\.(\\d+))\\z"));
     const QRegularExpressionMatch match = decimal.match(text);
     bool ok = match.hasMatch();
     if (ok)
@@ -167,7 +191,7 @@ bool parseNumber(const QString &text, const NumberOption &option, double &value,
 
 bool parseDate(const QString &text, QDate &date, QString &error)
 {
-    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\z"));
     if (iso.match(text).hasMatch())
         date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!iso.match(text).hasMatch() || !date.isValid() || date < kFirstDate || date > kLastDate) {
@@ -179,7 +203,7 @@ bool parseDate(const QString &text, QDate &date, QString &error)
 
 bool parseSize(const QString &text, QSize &size, QString &error)
 {
-    static const QRegularExpression wxh(QStringLiteral("^(\\d{1,9})x(\\d{1,9})$"));
+    static const QRegularExpression wxh(QStringLiteral("^(\\d{1,9})x(\\d{1,9})\\z"));
     const QRegularExpressionMatch match = wxh.match(text);
     const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
@@ -301,8 +325,8 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
         if (!unknown.isEmpty()) {
             const QString &name = unknown.first();
             error = QStringLiteral("unknown option '%1%2': the options are %3")
-                        .arg(name.size() > 1 ? QStringLiteral("--") : QStringLiteral("-"), name,
-                             allOptionNames());
+                        .arg(name.size() > 1 ? QStringLiteral("--") : QStringLiteral("-"),
+                             printable(name), allOptionNames());
         } else if (arguments.last().startsWith(QLatin1String("--")) &&
                    !allowedFor(arguments.last().mid(2)).isEmpty()) {
             // The parser takes the next argument, whatever it is, as an option's value, so
@@ -318,12 +342,6 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
         return Outcome::ShowHelp;
     if (parser.isSet(QStringLiteral("version")))
         return Outcome::ShowVersion;
-    if (!parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("'%1' is not allowed: every input is an option, see --help")
-                    .arg(parser.positionalArguments().first());
-        return Outcome::Error;
-    }
-
     for (const NumberOption &o : kNumberOptions) {
         const QString name = QString::fromLatin1(o.name);
         if (parser.isSet(name) &&
@@ -397,6 +415,13 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
                              QStringLiteral("the option sizes the --png picture and needs it"));
             return Outcome::Error;
         }
+    }
+    // Checked last: an option given without its value takes the next option as its value
+    // ("--area --capacity 5"), and its own error says so better than the stray "5" would.
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("'%1' is not allowed: every input is an option, see --help")
+                    .arg(printable(parser.positionalArguments().first()));
+        return Outcome::Error;
     }
     return Outcome::Run;
 }
