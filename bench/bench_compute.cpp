@@ -1,6 +1,7 @@
 // Times EnergyBalance::compute against the same arithmetic written inline over local
 // arrays, and counts heap allocations made during one call.
 
+#include "default_inputs.h"
 #include "energy_balance.h"
 
 #include <benchmark/benchmark.h>
@@ -15,20 +16,6 @@
 namespace {
 
 std::atomic<long> allocations{0};
-
-SimulationInputs defaults()
-{
-    SimulationInputs in;
-    in.consumption = 130;
-    in.batteryCapacity = 220;
-    in.batteryVoltage = 3;
-    in.initialCharge = 120;
-    in.startDate = QDate(2016, 4, 1);
-    in.profileId = ReferenceData::kIndoorId;
-    in.technologyId = ReferenceData::kMonocrystallineSiliconId;
-    in.cellArea = 1.6;
-    return in;
-}
 
 // The same steps with the tables already picked and no guards: the floor for compute.
 SimulationResult baseline(const SimulationInputs &in, const double (&yields)[4],
@@ -68,7 +55,7 @@ SimulationResult baseline(const SimulationInputs &in, const double (&yields)[4],
 
 void BM_Compute(benchmark::State &state)
 {
-    SimulationInputs in = defaults();
+    SimulationInputs in = defaultInputs();
     for (auto _ : state) {
         benchmark::DoNotOptimize(in);
         SimulationResult r = EnergyBalance::compute(in);
@@ -78,7 +65,7 @@ void BM_Compute(benchmark::State &state)
 
 void BM_InlineBaseline(benchmark::State &state)
 {
-    SimulationInputs in = defaults();
+    SimulationInputs in = defaultInputs();
     double yields[4], efficiency[4], hours[12][4];
     for (int c = 0; c < 4; ++c) {
         yields[c] = ReferenceData::kMonocrystallineSiliconYield[std::size_t(c)];
@@ -134,7 +121,7 @@ void operator delete(void *p, std::size_t) noexcept
 
 int main(int argc, char **argv)
 {
-    const SimulationInputs in = defaults();
+    const SimulationInputs in = defaultInputs();
     const long before = allocations.load();
     SimulationResult r = EnergyBalance::compute(in);
     benchmark::DoNotOptimize(r);

@@ -1,3 +1,4 @@
+#include "default_inputs.h"
 #include "energy_balance.h"
 
 #include <QtTest>
@@ -6,21 +7,6 @@
 #include <limits>
 
 namespace {
-
-// The form's default inputs.
-SimulationInputs defaults()
-{
-    SimulationInputs in;
-    in.consumption = 130;
-    in.batteryCapacity = 220;
-    in.batteryVoltage = 3;
-    in.initialCharge = 120;
-    in.startDate = QDate(2016, 4, 1);
-    in.profileId = ReferenceData::kIndoorId;
-    in.technologyId = ReferenceData::kMonocrystallineSiliconId;
-    in.cellArea = 1.6;
-    return in;
-}
 
 // The worked example is given to three decimals.
 constexpr double kThreeDecimals = 0.0005 + 1e-9;
@@ -85,7 +71,7 @@ void TestEnergyBalance::workedExampleMonths()
     QFETCH(double, year1);
     QFETCH(double, year2);
     QFETCH(double, year3);
-    const SimulationResult r = EnergyBalance::compute(defaults());
+    const SimulationResult r = EnergyBalance::compute(defaultInputs());
     const std::size_t m = std::size_t(month);
     QCOMPARE(r.monthlyConsumption, 93.6);
     QVERIFY(qAbs(r.monthlyHarvest[m] - harvest) < kThreeDecimals);
@@ -129,7 +115,7 @@ void TestEnergyBalance::trajectoryCases()
     QFETCH(int, index);
     QFETCH(double, expected);
     QFETCH(int, zerosBefore);
-    SimulationInputs in = defaults();
+    SimulationInputs in = defaultInputs();
     in.startDate = start;
     in.initialCharge = initialCharge;
     in.batteryCapacity = capacity;
@@ -142,7 +128,7 @@ void TestEnergyBalance::trajectoryCases()
 
 void TestEnergyBalance::drainedBatteryStaysEmpty()
 {
-    SimulationInputs in = defaults();
+    SimulationInputs in = defaultInputs();
     in.profileId = ReferenceData::kIndoorOfficeId;
     in.technologyId = ReferenceData::kAmorphousSiliconId;
     const Trajectory t = EnergyBalance::compute(in).chargeTrajectory;
@@ -178,7 +164,7 @@ void TestEnergyBalance::noHarvest()
     QFETCH(double, voltage);
     QFETCH(int, technologyId);
     QFETCH(int, profileId);
-    SimulationInputs in = defaults();
+    SimulationInputs in = defaultInputs();
     in.cellArea = area;
     in.batteryVoltage = voltage;
     in.technologyId = technologyId;
@@ -197,7 +183,7 @@ void TestEnergyBalance::noHarvest()
 
 void TestEnergyBalance::zeroConsumption()
 {
-    SimulationInputs in = defaults();
+    SimulationInputs in = defaultInputs();
     in.consumption = 0;
     const SimulationResult r = EnergyBalance::compute(in);
     QCOMPARE(r.monthlyConsumption, 0.0);
@@ -206,9 +192,9 @@ void TestEnergyBalance::zeroConsumption()
 
 void TestEnergyBalance::dayAndYearChangeNothing()
 {
-    const SimulationResult reference = EnergyBalance::compute(defaults());
+    const SimulationResult reference = EnergyBalance::compute(defaultInputs());
     for (const QDate &date : {QDate(2016, 4, 30), QDate(2020, 4, 1), QDate(1752, 4, 14)}) {
-        SimulationInputs in = defaults();
+        SimulationInputs in = defaultInputs();
         in.startDate = date;
         const SimulationResult r = EnergyBalance::compute(in);
         QCOMPARE(r.monthlyHarvest, reference.monthlyHarvest);
@@ -221,7 +207,7 @@ void TestEnergyBalance::dayAndYearChangeNothing()
 // the floor at 0 applies from the month after that.
 void TestEnergyBalance::lowerClampOnlyAfterStart()
 {
-    SimulationInputs in = defaults();
+    SimulationInputs in = defaultInputs();
     in.initialCharge = -50;
     const Trajectory t = EnergyBalance::compute(in).chargeTrajectory;
     QCOMPARE(t[4], -50.0);
@@ -252,7 +238,7 @@ void TestEnergyBalance::finiteInputsGiveFiniteResults()
     QFETCH(double, voltage);
     QFETCH(double, consumption);
     QFETCH(double, capacity);
-    SimulationInputs in = defaults();
+    SimulationInputs in = defaultInputs();
     in.cellArea = area;
     in.batteryVoltage = voltage;
     in.consumption = consumption;

@@ -1,3 +1,4 @@
+#include "default_inputs.h"
 #include "sizing.h"
 
 #include <QtTest>
@@ -6,20 +7,6 @@
 #include <optional>
 
 namespace {
-
-SimulationInputs defaults()
-{
-    SimulationInputs in;
-    in.consumption = 130;
-    in.batteryCapacity = 220;
-    in.batteryVoltage = 3;
-    in.initialCharge = 120;
-    in.startDate = QDate(2016, 4, 1);
-    in.profileId = ReferenceData::kIndoorId;
-    in.technologyId = ReferenceData::kMonocrystallineSiliconId;
-    in.cellArea = 1.6;
-    return in;
-}
 
 enum class Quantity
 {
@@ -58,21 +45,21 @@ void TestSizing::condition_data()
 {
     QTest::addColumn<SimulationInputs>("inputs");
     QTest::addColumn<bool>("neverEmpty");
-    QTest::newRow("default scenario") << defaults() << true;
-    SimulationInputs drained = defaults();
+    QTest::newRow("default scenario") << defaultInputs() << true;
+    SimulationInputs drained = defaultInputs();
     drained.profileId = ReferenceData::kIndoorOfficeId;
     drained.technologyId = ReferenceData::kAmorphousSiliconId;
     QTest::newRow("drained in July") << drained << false;
     // The months before the start hold 0 and do not count.
-    SimulationInputs december = defaults();
+    SimulationInputs december = defaultInputs();
     december.startDate = QDate(2016, 12, 1);
     QTest::newRow("December start") << december << true;
     // Only the months after the start count: an empty battery at the start is fine as
     // long as the next month brings charge.
-    SimulationInputs emptyStart = defaults();
+    SimulationInputs emptyStart = defaultInputs();
     emptyStart.initialCharge = 0;
     QTest::newRow("empty at the start, charged in June") << emptyStart << true;
-    SimulationInputs noBattery = defaults();
+    SimulationInputs noBattery = defaultInputs();
     noBattery.batteryCapacity = 0;
     QTest::newRow("capacity 0") << noBattery << false;
 }
@@ -91,14 +78,14 @@ void TestSizing::smallest_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<double>("expected"); // -1: not worked out by hand
 
-    QTest::newRow("area, default scenario") << defaults() << Quantity::Area << true << -1.0;
+    QTest::newRow("area, default scenario") << defaultInputs() << Quantity::Area << true << -1.0;
     // Once full, the battery must carry the winter: Nov -12.296, Dec -18.018, Jan -18.018,
     // Feb -17.717, together 66.049 mAh (66.0487 unrounded), so 66.05 is the first grid
     // value that keeps February above 0.
     QTest::newRow("capacity, default scenario")
-        << defaults() << Quantity::Capacity << true << 66.05;
+        << defaultInputs() << Quantity::Capacity << true << 66.05;
 
-    SimulationInputs drained = defaults();
+    SimulationInputs drained = defaultInputs();
     drained.profileId = ReferenceData::kIndoorOfficeId;
     drained.technologyId = ReferenceData::kAmorphousSiliconId;
     QTest::newRow("area, drained scenario") << drained << Quantity::Area << true << -1.0;
@@ -107,7 +94,7 @@ void TestSizing::smallest_data()
         << drained << Quantity::Capacity << false << 0.0;
 
     // Nothing is drawn: the initial charge lasts for ever, even without a cell.
-    SimulationInputs idle = defaults();
+    SimulationInputs idle = defaultInputs();
     idle.consumption = 0;
     QTest::newRow("area, nothing drawn: the minimum") << idle << Quantity::Area << true << 0.0;
 
@@ -117,11 +104,11 @@ void TestSizing::smallest_data()
     hopeless.consumption = 1000000;
     QTest::newRow("area, 1 A: none") << hopeless << Quantity::Area << false << 0.0;
     // Through a 0 V battery the cell delivers no current.
-    SimulationInputs noVoltage = defaults();
+    SimulationInputs noVoltage = defaultInputs();
     noVoltage.batteryVoltage = 0;
     QTest::newRow("area, 0 V: none") << noVoltage << Quantity::Area << false << 0.0;
 
-    SimulationInputs december = defaults();
+    SimulationInputs december = defaultInputs();
     december.startDate = QDate(2016, 12, 1);
     december.technologyId = ReferenceData::kAmorphousSiliconId;
     QTest::newRow("area, December start, amorphous") << december << Quantity::Area << true << -1.0;

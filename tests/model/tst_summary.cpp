@@ -1,22 +1,9 @@
+#include "default_inputs.h"
 #include "summary.h"
 
 #include <QtTest>
 
 namespace {
-
-SimulationInputs defaults()
-{
-    SimulationInputs in;
-    in.consumption = 130;
-    in.batteryCapacity = 220;
-    in.batteryVoltage = 3;
-    in.initialCharge = 120;
-    in.startDate = QDate(2016, 4, 1);
-    in.profileId = ReferenceData::kIndoorId;
-    in.technologyId = ReferenceData::kMonocrystallineSiliconId;
-    in.cellArea = 1.6;
-    return in;
-}
 
 // The expected figures are worked by hand from the three-decimal monthly values of the
 // default scenario, so sums of n of them are good to about n × 0.0005.
@@ -55,11 +42,11 @@ void TestSummary::handWorked_data()
     // - 220 = 20.101 in August, then 16.262 and 7.277. The lowest charge, February
     // 2017's 153.951, comes again in February 2018; the earlier one counts.
     QTest::newRow("default scenario")
-        << defaults() << 153.951 << 13 << -1 << 15 << 20.101 + 16.262 + 7.277 + 2 * 163.386;
+        << defaultInputs() << 153.951 << 13 << -1 << 15 << 20.101 + 16.262 + 7.277 + 2 * 163.386;
 
     // 300 mAh into a 220 mAh battery: 80 lost at once, full from May 2016 on, and June
     // to October 2016 lose their whole nets.
-    SimulationInputs overfull = defaults();
+    SimulationInputs overfull = defaultInputs();
     overfull.initialCharge = 300;
     QTest::newRow("initial charge above capacity")
         << overfull << 153.951 << 13 << -1 << 18
@@ -67,13 +54,13 @@ void TestSummary::handWorked_data()
 
     // Starts in January 2017 with 120: February 102.283, March 117.992, April 146.494,
     // May 188.078, June 234.023 (14.023 lost), then full to October; 2018 as usual.
-    SimulationInputs december = defaults();
+    SimulationInputs december = defaultInputs();
     december.startDate = QDate(2016, 12, 1);
     QTest::newRow("December start") << december << 102.283 << 13 << -1 << 11
                                     << 14.023 + 41.584 + 32.572 + 16.262 + 7.277 + 163.386;
 
     // Nets stay below the drain: 120 in May, 32.891 in June, empty from July 2016.
-    SimulationInputs drained = defaults();
+    SimulationInputs drained = defaultInputs();
     drained.profileId = ReferenceData::kIndoorOfficeId;
     drained.technologyId = ReferenceData::kAmorphousSiliconId;
     QTest::newRow("drained in July") << drained << 0.0 << 6 << 6 << 0 << 0.0;
@@ -81,18 +68,18 @@ void TestSummary::handWorked_data()
     // A battery of 0 mAh is empty and full at once from the start month on (32 months),
     // and refuses all 120 mAh of initial charge and every positive net: June to October
     // 2016, then March to October (229.435) in 2017 and 2018.
-    SimulationInputs noBattery = defaults();
+    SimulationInputs noBattery = defaultInputs();
     noBattery.batteryCapacity = 0;
     QTest::newRow("capacity 0") << noBattery << 0.0 << 5 << 5 << 32
                                 << 120 + 45.945 + 41.584 + 32.572 + 16.262 + 7.277 + 2 * 229.435;
 
     // Without harvest 93.6 mAh a month drain the 120 mAh: 26.4 in June, 0 in July.
-    SimulationInputs dark = defaults();
+    SimulationInputs dark = defaultInputs();
     dark.cellArea = 0;
     QTest::newRow("no cell") << dark << 0.0 << 6 << 6 << 0 << 0.0;
 
     // Nothing comes in and nothing goes out: the charge stays at 120 mAh.
-    SimulationInputs idle = defaults();
+    SimulationInputs idle = defaultInputs();
     idle.consumption = 0;
     idle.cellArea = 0;
     QTest::newRow("neither harvest nor consumption") << idle << 120.0 << 5 << -1 << 0 << 0.0;
@@ -120,11 +107,12 @@ void TestSummary::handWorked()
 void TestSummary::yearlyFigures()
 {
     // Sum of the twelve harvests of the worked example; the net is 12 × 93.6 less.
-    const SimulationSummary s = Summary::summarize(defaults(), EnergyBalance::compute(defaults()));
+    const SimulationSummary s =
+        Summary::summarize(defaultInputs(), EnergyBalance::compute(defaultInputs()));
     QVERIFY(qAbs(s.yearlyHarvest - 1286.586) < kHandWorked);
     QVERIFY(qAbs(s.yearlyNet - 163.386) < kHandWorked);
 
-    SimulationInputs dark = defaults();
+    SimulationInputs dark = defaultInputs();
     dark.cellArea = 0;
     const SimulationSummary d = Summary::summarize(dark, EnergyBalance::compute(dark));
     QCOMPARE(d.yearlyHarvest, 0.0);

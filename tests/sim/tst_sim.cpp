@@ -1,3 +1,4 @@
+#include "default_inputs.h"
 #include "sizing.h"
 #include "summary.h"
 
@@ -41,20 +42,6 @@ Run sim(const QStringList &arguments, const QString &workingDirectory = QString(
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
-}
-
-SimulationInputs defaults()
-{
-    SimulationInputs in;
-    in.consumption = 130;
-    in.batteryCapacity = 220;
-    in.batteryVoltage = 3;
-    in.initialCharge = 120;
-    in.startDate = QDate(2016, 4, 1);
-    in.profileId = ReferenceData::kIndoorId;
-    in.technologyId = ReferenceData::kMonocrystallineSiliconId;
-    in.cellArea = 1.6;
-    return in;
 }
 
 QString month(const SimulationInputs &in, int index)
@@ -102,7 +89,7 @@ void TestSim::scenarios()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<SimulationInputs>("inputs");
 
-    QTest::newRow("no options: the window's default scenario") << QStringList() << defaults();
+    QTest::newRow("no options: the window's default scenario") << QStringList() << defaultInputs();
 
     SimulationInputs every;
     every.consumption = 999999.99;
@@ -123,7 +110,7 @@ void TestSim::scenarios()
                                                       "--area",           "100000"}
                                        << every;
 
-    SimulationInputs december = defaults();
+    SimulationInputs december = defaultInputs();
     december.startDate = QDate(2016, 12, 1);
     december.profileId = ReferenceData::kIndoorHomeId;
     december.technologyId = ReferenceData::kAmorphousSiliconId;
@@ -133,14 +120,14 @@ void TestSim::scenarios()
                        "--technology=amorphous-silicon", "--initial-charge=300"}
         << december;
 
-    SimulationInputs drained = defaults();
+    SimulationInputs drained = defaultInputs();
     drained.profileId = ReferenceData::kIndoorOfficeId;
     drained.technologyId = ReferenceData::kAmorphousSiliconId;
     QTest::newRow("drained in an office")
         << QStringList{"--profile", "indoor-office", "--technology", "amorphous-silicon"}
         << drained;
 
-    SimulationInputs zeros = defaults();
+    SimulationInputs zeros = defaultInputs();
     zeros.consumption = 0;
     zeros.batteryVoltage = 0;
     zeros.cellArea = 0;
@@ -415,11 +402,11 @@ void TestSim::solve_data()
     QTest::addColumn<double>("expected"); // -1: not worked out by hand
 
     QTest::newRow("area, default scenario")
-        << QStringList{"--solve", "area"} << defaults() << true << true << -1.0;
+        << QStringList{"--solve", "area"} << defaultInputs() << true << true << -1.0;
     QTest::newRow("capacity, default scenario")
-        << QStringList{"--solve", "capacity"} << defaults() << false << true << 66.05;
+        << QStringList{"--solve", "capacity"} << defaultInputs() << false << true << 66.05;
 
-    SimulationInputs drained = defaults();
+    SimulationInputs drained = defaultInputs();
     drained.profileId = ReferenceData::kIndoorOfficeId;
     drained.technologyId = ReferenceData::kAmorphousSiliconId;
     const QStringList office{"--profile", "indoor-office", "--technology", "amorphous-silicon"};
@@ -428,7 +415,7 @@ void TestSim::solve_data()
     QTest::newRow("capacity, office: none")
         << (QStringList{"--solve", "capacity"} + office) << drained << false << false << -1.0;
 
-    SimulationInputs idle = defaults();
+    SimulationInputs idle = defaultInputs();
     idle.consumption = 0;
     QTest::newRow("area, nothing drawn: the minimum")
         << QStringList{"--solve", "area", "--consumption", "0"} << idle << true << true << 0.0;
@@ -439,7 +426,7 @@ void TestSim::solve_data()
         << (QStringList{"--solve", "area", "--consumption", "1000000"} + office) << heavy << true
         << false << -1.0;
 
-    SimulationInputs december = defaults();
+    SimulationInputs december = defaultInputs();
     december.startDate = QDate(2017, 12, 24);
     december.technologyId = ReferenceData::kGalliumArsenideId;
     december.cellArea = 1;
@@ -449,7 +436,7 @@ void TestSim::solve_data()
         << december << false << true << -1.0;
 
     // A surplus in every month: the smallest battery above 0 will do.
-    SimulationInputs surplus = defaults();
+    SimulationInputs surplus = defaultInputs();
     surplus.technologyId = ReferenceData::kGalliumArsenideId;
     QTest::newRow("capacity, surplus every month: 0.01")
         << QStringList{"--solve", "capacity", "--technology", "gallium-arsenide"} << surplus

@@ -1,4 +1,5 @@
 #include "chartprobe.h"
+#include "default_inputs.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -205,17 +206,8 @@ void TestWidget::slotsOfTheMetaObject()
 void TestWidget::defaultResultsDrawn()
 {
     // Nobody has touched the window: the charts already hold the results of the defaults.
-    SimulationInputs defaults;
-    defaults.consumption = 130;
-    defaults.batteryVoltage = 3;
-    defaults.batteryCapacity = 220;
-    defaults.initialCharge = 120;
-    defaults.startDate = QDate(2016, 4, 1);
-    defaults.profileId = -3;
-    defaults.technologyId = -4;
-    defaults.cellArea = 1.6;
     const ResultCharts &charts = window->resultCharts();
-    compareWithResult(charts, EnergyBalance::compute(defaults));
+    compareWithResult(charts, EnergyBalance::compute(defaultInputs()));
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(verticalAxis(charts.trajectorySeries)->max(), 240.0);
