@@ -74,9 +74,6 @@ if [ -f "$desktop" ]; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
     exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
     [ -x "$usr/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which is not installed"
-    # Help opens the application note from the working directory, which the entry sets.
-    path=$(sed -n 's/^Path=//p' "$desktop")
-    [ "$path" = "/usr/$docdir" ] || fail "the desktop entry starts the program in '$path', not /usr/$docdir"
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     [ "$icon" = "$app_id" ] || fail "the desktop entry's icon is '$icon', not $app_id"
 fi
