@@ -3,37 +3,14 @@
 // Each one ends with exit code 2 and one line on stderr that names the option and shows
 // the value so that the user sees what is wrong; nothing on stdout, no file written.
 
+#include "simrunner.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run sim(const QStringList &arguments, const QString &workingDirectory)
-{
-    static QTemporaryDir runtimeDirectory;
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory.path());
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(PELLIX_SIM_EXECUTABLE), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 const QString kArea = QStringLiteral("give a number from 0 to 100000 with at most two decimals");
 const QString kConsumption =
