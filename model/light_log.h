@@ -1,0 +1,78 @@
+#pragma once
+
+// Turns a lux logger's export, a CSV of timestamp,lux, into an illumination profile of the
+// built-in shape: for each calendar month, the hours out of 720 spent in each illuminance
+// category. The text goes in (the caller names the profile); a profile with what a report
+// needs comes out, or one line that names the line of the log at fault and what is wrong.
+//
+// What a log may look like: an optional UTF-8 byte order mark, LF, CRLF or CR line ends, blank
+// lines anywhere, and one optional header line, the first non-blank one, recognised by a
+// first field that does not start with a digit. Every other line is `timestamp,lux`, with
+// spaces allowed around each field and each field optionally in double quotes. The
+// timestamp is ISO 8601 extended: `2026-03-01T08:00:00`, the `T` also a space or lower case,
+// seconds optional, a fraction of a second after a point (kept to the millisecond; a
+// decimal comma would split the field), and an optional UTC offset `Z`, `+01:00`, `+0100`
+// or `+01`. The lux value is a decimal number from 0, with a point. Anything else is an
+// error naming its line, never skipped.
+//
+// How time counts:
+// - A reading holds until the next one, but at most an hour; the rest of a longer gap
+//   is missing data. The last reading holds for the median of the other readings' holding
+//   times, so it never holds longer than an hour either.
+// - A reading's calendar month is the month of its timestamp as written (its local time),
+//   whatever its offset. A holding time that runs past midnight at the end of a month is
+//   split at that midnight, counted in the wall time of the reading that holds.
+// - Durations are real elapsed time: with offsets, the time between two readings is the
+//   time between their UTC instants, so a change of offset (summer time) neither adds nor
+//   loses time, and a timestamp goes backwards when its UTC instant does. Without offsets
+//   the timestamps are taken as wall time as written. A log gives an offset on every
+//   timestamp or on none; a mixture is an error, since the two cannot be ordered.
+// - Months of different years add up: a log over two Marches gives one March.
+// - Equal timestamps are allowed; the earlier reading then holds for no time.
+
+#include "reference_data.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+struct LightLogProfile
+{
+    QString name;
+    IlluminationProfile hours{}; // what the simulation uses in place of a built-in profile
+
+    // Logged time in each calendar month, h; a month at 0 took the distribution of the
+    // whole log.
+    std::array<double, kMonthCount> loggedHours{};
+    int readings = 0;
+    int gaps = 0;                  // intervals longer than an hour
+    double missingHours = 0;       // the part of those intervals beyond the hour
+    double lastReadingSeconds = 0; // how long the last reading holds
+};
+
+// Either a profile or, when the log cannot be used, why not.
+struct LightLogResult
+{
+    std::optional<LightLogProfile> profile;
+    int errorLine = 0; // the line at fault, counted from 1; 0 when no one line is
+    QString error;     // one line, "line 17: ..." when errorLine is set; empty with a profile
+};
+
+namespace LightLog {
+
+// The lowest illuminance, lux, of each category; anything darker counts as no light.
+constexpr CategoryValues kLowerBoundLux{{10, 100, 1000, 10000}};
+constexpr double kLongestHoldSeconds = 3600;
+
+// The category of one reading, or nothing for a dark one (lower bounds inclusive).
+std::optional<IlluminationCategory> categoryOf(double lux);
+
+LightLogResult read(const QByteArray &csv, const QString &profileName);
+
+// Reads the file and names the profile after it (its name without the last suffix).
+// A file that cannot be read gives "cannot read: <reason>".
+LightLogResult readFile(const QString &path);
+
+} // namespace LightLog
