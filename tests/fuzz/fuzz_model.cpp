@@ -8,7 +8,9 @@
 // cell area (double); then 12 harvest and 12 net values for the bound rules alone, and one
 // value with one step for ChartScale::boundAbove; last, one byte choosing the sizing
 // searches (bit 0 cell area, bit 1 capacity; each costs some 25 computations) and 4 bytes
-// choosing a grid point to probe above the answer. Missing bytes read as zeros.
+// choosing a grid point to probe above the answer; then the monthly retention of charge
+// for the endurance verdict (double) and one byte choosing its area searches (bit 0) and
+// a small feasibility map (bit 1). Missing bytes read as zeros.
 //   double: kind byte % 3 == 0: 8 raw bytes (any bit pattern: NaN, infinities, subnormals)
 //                         == 1: 1 byte choosing one of kSpecials
 //                         == 2: 4 bytes, a signed int / 100 (two decimals, like the form)
@@ -18,6 +20,7 @@
 //                         == 2: the null date
 
 #include "chart_scale.h"
+#include "endurance.h"
 #include "energy_balance.h"
 #include "sizing.h"
 #include "summary.h"
@@ -272,6 +275,65 @@ void checkBounds(const MonthlyValues &harvest, const MonthlyValues &net, double 
                 capacity);
 }
 
+// The verdict's own promises for any inputs and retention; without self-discharge it
+// also agrees with the summary's 36 months.
+void checkEndurance(const SimulationInputs &in, const SimulationResult &r, double retention)
+{
+    const Endurance::Verdict v = Endurance::assess(in, r, retention);
+    const double net = Summary::summarize(in, r).yearlyNet;
+    require(v.yearlyNet == net || (std::isnan(v.yearlyNet) && std::isnan(net)),
+            "the verdict's yearly net is the summary's", -1, v.yearlyNet);
+    require(v.runsForever == (v.firstEmptyIndex < 0), "runs for ever unless it runs empty", -1,
+            double(v.firstEmptyIndex));
+    require(!v.runsForever || v.lasts36Months, "what runs for ever lasts 36 months");
+    require(!v.runsForever || v.yearlyNet >= 0, "what runs for ever has no negative net");
+    require(v.firstEmptyIndex < 0 || (v.firstEmptyIndex > in.startDate.month() &&
+                                      v.firstEmptyIndex <= Endurance::kLatestIndex),
+            "the first empty month lies after the start", -1, double(v.firstEmptyIndex));
+    require(v.lasts36Months == (v.firstEmptyIndex < 0 || v.firstEmptyIndex >= 36),
+            "lasts 36 months unless empty within them", -1, double(v.firstEmptyIndex));
+    require(v.lowestChargeMonth >= 0 && v.lowestChargeMonth < 12, "lowest charge in a month",
+            v.lowestChargeMonth);
+    require(Endurance::runsForever(in, r, retention) == v.runsForever,
+            "the decision alone agrees with the verdict");
+    require(Endurance::outcome(in, r, retention) == v.outcome(),
+            "the outcome alone agrees with the verdict");
+    if (retention != Endurance::kLossless)
+        return;
+    const SimulationSummary sum = Summary::summarize(in, r);
+    require(v.lasts36Months == Sizing::neverRunsEmpty(in, r), "lasts 36 months as sizing says");
+    if (sum.runsEmpty())
+        require(v.firstEmptyIndex == sum.firstEmptyIndex, "empty in the summary's month",
+                sum.firstEmptyIndex, double(v.firstEmptyIndex));
+    if (v.lowestChargeIndex >= 0 && v.lowestChargeIndex < 36)
+        require(v.lowestCharge == r.chargeTrajectory[std::size_t(v.lowestChargeIndex)] ||
+                    std::isnan(v.lowestCharge),
+                "the lowest charge is the trajectory's there", int(v.lowestChargeIndex),
+                v.lowestCharge);
+}
+
+// An area search's answer is on the grid, in range, holds, and one step less does not.
+template <typename Holds>
+void checkArea(const SimulationInputs &in, std::optional<double> found, Holds holds)
+{
+    auto at = [&](long k) {
+        SimulationInputs trial = in;
+        trial.cellArea = double(k) / 100;
+        return holds(EnergyBalance::compute(trial));
+    };
+    const long top = std::lround(Sizing::kMaxCellArea * 100);
+    if (!found) {
+        require(!at(top), "no area only when the largest does not do");
+        return;
+    }
+    const long k = std::lround(*found * 100);
+    require(k >= 0 && k <= top && *found == double(k) / 100, "area on the grid, in range", -1,
+            *found);
+    require(at(k), "the area does", -1, *found);
+    if (k > 0)
+        require(!at(k - 1), "one step less does not", -1, *found);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -321,5 +383,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (sizing & 2)
         checkSizing(in, Sizing::smallestCapacity(in), Sizing::kMaxCapacity, probe,
                     [](SimulationInputs &t, double v) { t.batteryCapacity = v; });
+
+    const double retention = bytes.number();
+    const unsigned char endurance = bytes.raw<std::uint8_t>();
+    checkEndurance(in, result, Endurance::kLossless);
+    checkEndurance(in, result, retention);
+    if (endurance & 1) {
+        checkArea(in, Endurance::noDeficitArea(in), [](const SimulationResult &r) {
+            return std::all_of(r.monthlyNet.begin(), r.monthlyNet.end(),
+                               [](double n) { return n >= 0; });
+        });
+        checkArea(in, Endurance::energyNeutralArea(in), [&](const SimulationResult &r) {
+            return Summary::summarize(in, r).yearlyNet >= 0;
+        });
+    }
+    if (endurance & 2) {
+        const Endurance::MapRanges ranges = Endurance::mapRangesAround(in, 6, 4);
+        const Endurance::FeasibilityMap map = Endurance::feasibilityMap(in, ranges, retention);
+        require(map.outcomes.size() == map.cellAreas.size() * map.capacities.size(),
+                "one outcome per point of the map");
+        require(map.cellAreas.size() == 6 && map.capacities.size() == 4, "the map's size");
+    }
     return 0;
 }
