@@ -124,7 +124,7 @@ public:
     {
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                nsPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                nsPerIteration[run.run_name.str()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -153,11 +153,14 @@ int main(int argc, char **argv)
     auto &ns = reporter.nsPerIteration;
     const double compute = ns["BM_Compute"];
     if (compute > 0) {
-        std::printf("\n%-42s %12s %12s\n", "ratio to one compute", "runs for ever", "verdict");
+        std::printf("\none compute: %.1f ns\n", compute);
+        std::printf("%-42s %12s %12s\n", "ratio to one compute", "runs for ever", "verdict");
         double worst = 0;
         for (const Design &design : all) {
             const double decision = ns[std::string("RunsForever/") + design.name] / compute;
             const double verdict = ns[std::string("Assess/") + design.name] / compute;
+            if (decision <= 0 || verdict <= 0)
+                continue; // filtered out
             worst = std::max(worst, decision);
             std::printf("%-42s %12.2f %12.2f\n", design.name, decision, verdict);
         }
