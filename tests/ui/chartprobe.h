@@ -3,6 +3,7 @@
 // What the tests read from a running window: the inputs as the form shows them, and the
 // values and ranges that the charts draw.
 
+#include "formdriver.h"
 #include "widget.h"
 
 #include <QButtonGroup>
@@ -47,11 +48,8 @@ inline SimulationInputs formInputs(const QWidget &window)
     SimulationInputs inputs;
     inputs.technologyId = child<QButtonGroup>(window, "btGroupTechno")->checkedId();
     inputs.profileId = child<QButtonGroup>(window, "btGrroupIlluminationProfile")->checkedId();
-    inputs.consumption = shownNumber(window, "Idd");
-    inputs.cellArea = shownNumber(window, "CellSize");
-    inputs.initialCharge = shownNumber(window, "ChargeInit");
-    inputs.batteryVoltage = shownNumber(window, "BattVoltage");
-    inputs.batteryCapacity = shownNumber(window, "BattCapacity");
+    for (const FormDriver::NumberField &field : FormDriver::kNumberFields)
+        inputs.*field.input = shownNumber(window, field.name);
     inputs.startDate = child<QDateEdit>(window, "StartDate")->date();
     return inputs;
 }
@@ -74,18 +72,50 @@ inline QDateTimeAxis *timeAxis(const ResultCharts &charts)
     return nullptr;
 }
 
-// Compares every drawn value with the result; fails the calling test on the first mismatch.
+// The first value the charts draw other than the result, by series and index; an empty
+// string when all 12 + 12 + 36 are the same. The window hands the model's numbers to the
+// charts untouched, so they compare with ==: no tolerance, which would pass the drift of a
+// field's binary steps, and a NaN never matches. -0.0 matches 0.0: a field that reads "-0"
+// holds -0.0 and shows 0.00, and no output tells the two apart.
+inline QString firstDifference(const ResultCharts &charts, const SimulationResult &expected)
+{
+    if (charts.harvestSet->count() != 12 || charts.netSet->count() != 12 ||
+        charts.trajectorySeries->count() != 36)
+        return QStringLiteral("the charts hold %1 harvest bars, %2 net bars and %3 points, "
+                              "not 12, 12 and 36")
+            .arg(charts.harvestSet->count())
+            .arg(charts.netSet->count())
+            .arg(charts.trajectorySeries->count());
+    // 17 significant digits tell every two doubles apart.
+    const auto differs = [](const char *series, int index, double drawn, double computed) {
+        return QStringLiteral("%1[%2]: the chart draws %3, the model gives %4")
+            .arg(QLatin1String(series))
+            .arg(index)
+            .arg(drawn, 0, 'g', 17)
+            .arg(computed, 0, 'g', 17);
+    };
+    for (int i = 0; i < 12; ++i) {
+        const double harvest = expected.monthlyHarvest[std::size_t(i)];
+        if (charts.harvestSet->at(i) != harvest)
+            return differs("monthlyHarvest", i, charts.harvestSet->at(i), harvest);
+        const double net = expected.monthlyNet[std::size_t(i)];
+        if (charts.netSet->at(i) != net)
+            return differs("monthlyNet", i, charts.netSet->at(i), net);
+    }
+    for (int i = 0; i < 36; ++i) {
+        const double charge = expected.chargeTrajectory[std::size_t(i)];
+        const double drawn = charts.trajectorySeries->at(i).y();
+        if (drawn != charge)
+            return differs("chargeTrajectory", i, drawn, charge);
+    }
+    return QString();
+}
+
+// Fails the calling test on the first value drawn other than the result.
 inline void compareWithResult(const ResultCharts &charts, const SimulationResult &expected)
 {
-    QCOMPARE(charts.harvestSet->count(), 12);
-    QCOMPARE(charts.netSet->count(), 12);
-    QCOMPARE(charts.trajectorySeries->count(), 36);
-    for (int i = 0; i < 12; ++i) {
-        QCOMPARE(charts.harvestSet->at(i), expected.monthlyHarvest[std::size_t(i)]);
-        QCOMPARE(charts.netSet->at(i), expected.monthlyNet[std::size_t(i)]);
-    }
-    for (int i = 0; i < 36; ++i)
-        QCOMPARE(charts.trajectorySeries->at(i).y(), expected.chargeTrajectory[std::size_t(i)]);
+    const QString difference = firstDifference(charts, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 } // namespace ChartProbe

@@ -6,19 +6,15 @@
 #include "chartprobe.h"
 
 #include <QAbstractButton>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPushButton>
 
 #include <cmath>
 #include <memory>
 
 using namespace ChartProbe;
+using namespace FormDriver;
 
 namespace {
-
-const char *const kNumberFields[] = {"Idd", "BattVoltage", "BattCapacity", "ChargeInit",
-                                     "CellSize"};
 
 // Everything a user can set, so a test sees whether anything but the edited field changed.
 struct FormState
@@ -31,8 +27,8 @@ struct FormState
     static FormState of(const Widget &w)
     {
         FormState s;
-        for (const char *name : kNumberFields)
-            s.shown.insert(QLatin1String(name), spinBox(w, name)->text());
+        for (const NumberField &field : kNumberFields)
+            s.shown.insert(QLatin1String(field.name), spinBox(w, field.name)->text());
         s.date = child<QDateEdit>(w, "StartDate")->date();
         s.profile = child<QButtonGroup>(w, "btGrroupIlluminationProfile")->checkedId();
         s.technology = child<QButtonGroup>(w, "btGroupTechno")->checkedId();
@@ -48,23 +44,10 @@ enum class Entry
 
 void enter(QAbstractSpinBox *field, const QString &text, Entry how)
 {
-    field->setFocus();
-    field->selectAll();
-    if (how == Entry::Typed) {
-        // QTest spells out ASCII keys only; any other character comes as the text of an
-        // unknown key, as a keyboard layout or an input method sends it.
-        for (const QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClicks(field, QString(c));
-            else
-                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
-        }
-    } else {
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    }
-    QTest::keyClick(field, Qt::Key_Enter);
+    if (how == Entry::Typed)
+        typeInto(field, text);
+    else
+        pasteInto(field, text);
 }
 
 } // namespace
@@ -110,7 +93,8 @@ void TestBadInput::cleanup()
 void TestBadInput::checkWindow(const FormState &before, const QString &edited)
 {
     const FormState after = FormState::of(*window);
-    for (const char *name : kNumberFields) {
+    for (const NumberField &number : kNumberFields) {
+        const char *name = number.name;
         const QString key = QLatin1String(name);
         if (key != edited)
             QCOMPARE(after.shown.value(key), before.shown.value(key));
@@ -222,8 +206,8 @@ void TestBadInput::numberField()
 void TestBadInput::emptiedFieldKeepsItsValue_data()
 {
     QTest::addColumn<QString>("field");
-    for (const char *name : kNumberFields)
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const NumberField &number : kNumberFields)
+        QTest::newRow(number.name) << QString::fromLatin1(number.name);
 }
 
 void TestBadInput::emptiedFieldKeepsItsValue()
@@ -283,17 +267,9 @@ void TestBadInput::steppedFieldComputesWhatItShows()
     // the drift is far below what a tolerant comparison notices.
     const SimulationInputs inputs = formInputs(*window);
     QVERIFY(shownNumber(*window, qPrintable(field)) == shown);
-    const SimulationResult expected = EnergyBalance::compute(inputs);
-    const ResultCharts &charts = window->resultCharts();
-    for (int i = 0; i < 12; ++i) {
-        QVERIFY2(charts.harvestSet->at(i) == expected.monthlyHarvest[std::size_t(i)],
-                 qPrintable(QStringLiteral("harvest %1").arg(i)));
-        QVERIFY2(charts.netSet->at(i) == expected.monthlyNet[std::size_t(i)],
-                 qPrintable(QStringLiteral("net %1").arg(i)));
-    }
-    for (int i = 0; i < 36; ++i)
-        QVERIFY2(charts.trajectorySeries->at(i).y() == expected.chargeTrajectory[std::size_t(i)],
-                 qPrintable(QStringLiteral("trajectory %1").arg(i)));
+    compareWithResult(window->resultCharts(), EnergyBalance::compute(inputs));
+    if (QTest::currentTestFailed())
+        return;
     checkWindow(before, field);
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace ChartProbe;
+using namespace FormDriver;
 
 namespace {
 
@@ -22,11 +23,6 @@ constexpr std::uint64_t kDefaultSeed = 20160401;
 constexpr int kDefaultSteps = 10000;
 // Every so many steps the window is painted, so the charts draw what they hold.
 constexpr int kPaintEvery = 250;
-
-const char *const kNumberFields[] = {"Idd", "BattVoltage", "BattCapacity", "ChargeInit",
-                                     "CellSize"};
-const char *const kButtons[] = {"pushButton",   "pushButton_2", "pushButton_3", "pushButton_4",
-                                "pushButton_5", "pushButton_6", "pushButton_7"};
 
 std::uint64_t fromEnvironment(const char *name, std::uint64_t fallback)
 {
@@ -82,15 +78,9 @@ public:
     }
 
 private:
-    QDoubleSpinBox *anyField() { return spinBox(window, kNumberFields[random.below(5)]); }
-
-    // Selects the field's text and types, then confirms with Enter, as a user edits a number.
-    static void typeInto(QAbstractSpinBox *field, const QString &text)
+    QDoubleSpinBox *anyField()
     {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Enter);
+        return spinBox(window, kNumberFields[random.below(kNumberFieldCount)].name);
     }
 
     QString typeNumber()
@@ -162,7 +152,7 @@ private:
 
     QString clickButton()
     {
-        const char *name = kButtons[random.below(7)];
+        const char *name = kSelectionButtons[random.below(kSelectionButtonCount)];
         auto *button = child<QPushButton>(window, name);
         if (random.chance(50))
             QTest::mouseClick(button, Qt::LeftButton);
@@ -200,7 +190,8 @@ private:
 // Everything the user sees after a change; an empty string when it all holds.
 QString checkWindow(const Widget &window)
 {
-    for (const char *name : kNumberFields) {
+    for (const NumberField &number : kNumberFields) {
+        const char *name = number.name;
         const QDoubleSpinBox *field = spinBox(window, name);
         // After the arrow keys the field may hold a hair off its two decimals (the window
         // computes with the number shown); what it shows stays in range.
@@ -225,38 +216,17 @@ QString checkWindow(const Widget &window)
     if (!inputs.startDate.isValid())
         return QStringLiteral("the start date is invalid");
 
+    // The values drawn are exactly the model's for the inputs now in the form, and numbers.
     const ResultCharts &charts = window.resultCharts();
-    if (charts.harvestSet->count() != 12 || charts.netSet->count() != 12 ||
-        charts.trajectorySeries->count() != 36)
-        return QStringLiteral("sizes %1, %2, %3")
-            .arg(charts.harvestSet->count())
-            .arg(charts.netSet->count())
-            .arg(charts.trajectorySeries->count());
-
-    // The values drawn are exactly the model's for the inputs now in the form.
-    const SimulationResult expected = EnergyBalance::compute(inputs);
-    for (int i = 0; i < 12; ++i) {
-        const std::size_t m = std::size_t(i);
-        if (charts.harvestSet->at(i) != expected.monthlyHarvest[m] ||
-            !std::isfinite(charts.harvestSet->at(i)))
-            return QStringLiteral("harvest %1 is %2, the model says %3")
-                .arg(i)
-                .arg(charts.harvestSet->at(i), 0, 'g', 17)
-                .arg(expected.monthlyHarvest[m], 0, 'g', 17);
-        if (charts.netSet->at(i) != expected.monthlyNet[m] || !std::isfinite(charts.netSet->at(i)))
-            return QStringLiteral("net %1 is %2, the model says %3")
-                .arg(i)
-                .arg(charts.netSet->at(i), 0, 'g', 17)
-                .arg(expected.monthlyNet[m], 0, 'g', 17);
-    }
-    for (int i = 0; i < 36; ++i) {
-        const double y = charts.trajectorySeries->at(i).y();
-        if (y != expected.chargeTrajectory[std::size_t(i)] || !std::isfinite(y))
-            return QStringLiteral("trajectory %1 is %2, the model says %3")
-                .arg(i)
-                .arg(y, 0, 'g', 17)
-                .arg(expected.chargeTrajectory[std::size_t(i)], 0, 'g', 17);
-    }
+    const QString difference = firstDifference(charts, EnergyBalance::compute(inputs));
+    if (!difference.isEmpty())
+        return difference;
+    for (int i = 0; i < 12; ++i)
+        if (!std::isfinite(charts.harvestSet->at(i)) || !std::isfinite(charts.netSet->at(i)))
+            return QStringLiteral("month %1 draws a bar that is not finite").arg(i);
+    for (int i = 0; i < 36; ++i)
+        if (!std::isfinite(charts.trajectorySeries->at(i).y()))
+            return QStringLiteral("trajectory %1 is not finite").arg(i);
 
     // Every axis range is finite, its minimum below its maximum; the full battery and the
     // tallest bar fit inside where the int range allows.

@@ -7,9 +7,12 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace ChartProbe;
+using namespace FormDriver;
 
 namespace {
 
@@ -28,15 +31,6 @@ Action keyUp(const char *field)
         input->setFocus();
         QTest::keyClick(input, Qt::Key_Up);
     };
-}
-
-// Selects the field's text and types a new one, as a user editing the number does.
-void typeInto(QDoubleSpinBox *field, const QString &text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Enter);
 }
 
 } // namespace
@@ -72,6 +66,8 @@ private slots:
     void axisRangesFromResult();
     void axisRangesFromForm_data();
     void axisRangesFromForm();
+    void probeTellsTheLeastDifference_data();
+    void probeTellsTheLeastDifference();
 
 public slots:
     void ignoreUrl(const QUrl &) {}
@@ -490,6 +486,44 @@ void TestWidget::axisRangesFromForm()
     QCOMPARE(verticalAxis(charts.trajectorySeries)->max(), trajectoryMax);
     for (int i = 0; i < 36; ++i)
         QVERIFY(charts.trajectorySeries->at(i).y() <= trajectoryMax);
+}
+
+void TestWidget::probeTellsTheLeastDifference_data()
+{
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("notANumber");
+    QTest::newRow("harvest, January, one step of the last bit") << "monthlyHarvest" << 0 << false;
+    QTest::newRow("net, June, one step of the last bit") << "monthlyNet" << 5 << false;
+    QTest::newRow("trajectory, last point, one step of the last bit")
+        << "chargeTrajectory" << 35 << false;
+    QTest::newRow("net, December, NaN") << "monthlyNet" << 11 << true;
+}
+
+void TestWidget::probeTellsTheLeastDifference()
+{
+    // The probe every window test compares with: a value one bit off, or a NaN (which
+    // matches nothing, not even itself), is named by series and index.
+    QFETCH(QString, series);
+    QFETCH(int, index);
+    QFETCH(bool, notANumber);
+    const SimulationInputs inputs = formInputs(*window);
+    const SimulationResult computed = EnergyBalance::compute(inputs);
+    SimulationResult drawn = computed;
+    double *value = series == QLatin1String("monthlyHarvest") ? &drawn.monthlyHarvest[0]
+                    : series == QLatin1String("monthlyNet")   ? &drawn.monthlyNet[0]
+                                                              : &drawn.chargeTrajectory[0];
+    value += index;
+    *value = notANumber ? std::numeric_limits<double>::quiet_NaN()
+                        : std::nextafter(*value, std::numeric_limits<double>::infinity());
+
+    ResultCharts charts = window->resultCharts();
+    charts.refresh(drawn, inputs);
+
+    const QString difference = firstDifference(charts, computed);
+    QVERIFY2(difference.startsWith(QStringLiteral("%1[%2]: ").arg(series).arg(index)),
+             qPrintable(difference));
+    QCOMPARE(firstDifference(charts, drawn).isEmpty(), !notANumber);
 }
 
 QTEST_MAIN(TestWidget)
