@@ -1,26 +1,31 @@
 #include "energy_balance.h"
 
-#include <cmath>
-#include <limits>
+namespace EnergyBalance {
 
 namespace {
 
-// Products of huge but finite inputs can overflow. Holding them at the largest double
-// keeps every result finite; finite values pass unchanged, so ordinary inputs give
-// exactly the plain arithmetic.
-double saturated(double value)
+// The trajectory written in place, so that compute copies nothing.
+void fillTrajectory(const SimulationInputs &inputs, const SimulationResult &result,
+                    Trajectory &charge)
 {
-    constexpr double largest = std::numeric_limits<double>::max();
-    if (value > largest)
-        return largest;
-    if (value < -largest)
-        return -largest;
-    return value;
+    // The initial charge stands at index s, the month after the start month, because the
+    // month number counts from 1 and the index from 0. Only later months are held at 0;
+    // every month is held at the capacity.
+    const MonthStep step = monthStep(inputs, result);
+    const double capacity = inputs.batteryCapacity;
+    const int s = inputs.startDate.month();
+    const int months = int(kTrajectoryMonths);
+    int i = 0;
+    for (; i < s && i < months; ++i)
+        charge[i] = 0 > capacity ? capacity : 0;
+    if (i < months) {
+        charge[i] = inputs.initialCharge > capacity ? capacity : inputs.initialCharge;
+        for (++i; i < months; ++i)
+            charge[i] = step.next(charge[i - 1], result.monthlyHarvest[i % kMonthCount]);
+    }
 }
 
 } // namespace
-
-namespace EnergyBalance {
 
 SimulationResult compute(const SimulationInputs &inputs)
 {
@@ -54,28 +59,15 @@ SimulationResult compute(const SimulationInputs &inputs)
     for (std::size_t m = 0; m < kMonthCount; ++m)
         result.monthlyNet[m] = saturated(result.monthlyHarvest[m] - result.monthlyConsumption);
 
-    // The initial charge stands at index s, the month after the start month, because the
-    // month number counts from 1 and the index from 0. Only later months are held at 0;
-    // every month is held at the capacity.
-    const int s = inputs.startDate.month();
-    for (int i = 0; i < int(kTrajectoryMonths); ++i) {
-        double value;
-        if (i < s) {
-            value = 0;
-        } else if (i == s) {
-            value = inputs.initialCharge;
-        } else {
-            value = saturated(
-                saturated(result.chargeTrajectory[i - 1] + result.monthlyHarvest[i % kMonthCount]) -
-                result.monthlyConsumption);
-            if (value < 0)
-                value = 0;
-        }
-        if (value > inputs.batteryCapacity)
-            value = inputs.batteryCapacity;
-        result.chargeTrajectory[i] = value;
-    }
+    fillTrajectory(inputs, result, result.chargeTrajectory);
     return result;
+}
+
+Trajectory chargeTrajectory(const SimulationInputs &inputs, const SimulationResult &result)
+{
+    Trajectory charge;
+    fillTrajectory(inputs, result, charge);
+    return charge;
 }
 
 } // namespace EnergyBalance

@@ -4,14 +4,16 @@
 // goes into EnergyBalance::compute, which reads one cell technology, the converter
 // efficiency and one illumination profile from ReferenceData and returns a
 // SimulationResult: the charge harvested in each calendar month, the monthly balance
-// after the application's consumption, and the battery's charge over 36 months.
-// Everything is a plain value; nothing here keeps state or fails.
+// after the application's consumption, and the battery's charge over 36 months, carried
+// from month to month by one MonthStep. Everything is a plain value; nothing here keeps
+// state or fails.
 
 #include "reference_data.h"
 
 #include <QDate>
 
 #include <array>
+#include <limits>
 
 constexpr std::size_t kTrajectoryMonths = 36;
 
@@ -44,5 +46,57 @@ struct SimulationResult
 namespace EnergyBalance {
 
 SimulationResult compute(const SimulationInputs &inputs);
+
+// Products and sums of huge but finite inputs can overflow. Holding them at the largest
+// double keeps every result finite; finite values pass unchanged, so ordinary inputs give
+// exactly the plain arithmetic.
+inline double saturated(double value)
+{
+    constexpr double largest = std::numeric_limits<double>::max();
+    if (value > largest)
+        return largest;
+    if (value < -largest)
+        return -largest;
+    return value;
+}
+
+// The rule that carries the battery's charge from the end of one month to the end of the
+// next. The trajectory, the summary and the sizing search all step with it.
+struct MonthStep
+{
+    double consumption = 0; // mAh drawn in every month
+    double capacity = 0;    // mAh, the upper limit of the charge
+
+    // previous + harvest - consumption, in this order, before it is held.
+    double unclamped(double previous, double harvest) const
+    {
+        return saturated(saturated(previous + harvest) - consumption);
+    }
+
+    // The charge at the end of the month: the unclamped value held in [0, capacity].
+    double next(double previous, double harvest) const
+    {
+        double value = unclamped(previous, harvest);
+        if (value < 0)
+            value = 0;
+        if (value > capacity)
+            value = capacity;
+        return value;
+    }
+};
+
+// The step for these inputs and the harvest and consumption computed from them.
+inline MonthStep monthStep(const SimulationInputs &inputs, const SimulationResult &result)
+{
+    MonthStep step;
+    step.consumption = result.monthlyConsumption;
+    step.capacity = inputs.batteryCapacity;
+    return step;
+}
+
+// The 36 charges for the harvest and consumption in `result` (its own trajectory is not
+// read): 0 before the index s of the start date's month number, the initial charge at s,
+// then one MonthStep per month; every index is held at the capacity.
+Trajectory chargeTrajectory(const SimulationInputs &inputs, const SimulationResult &result);
 
 } // namespace EnergyBalance

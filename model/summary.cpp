@@ -21,6 +21,7 @@ SimulationSummary summarize(const SimulationInputs &inputs, const SimulationResu
     }
 
     const Trajectory &charge = result.chargeTrajectory;
+    const EnergyBalance::MonthStep step = EnergyBalance::monthStep(inputs, result);
     const double capacity = inputs.batteryCapacity;
     const int s = startIndex(inputs);
     if (s < 0 || s + 1 >= int(kTrajectoryMonths))
@@ -42,9 +43,9 @@ SimulationSummary summarize(const SimulationInputs &inputs, const SimulationResu
             summary.firstEmptyIndex = i;
         if (charge[i] == capacity)
             ++summary.monthsAtFullCapacity;
-        // The same sum, in the same order, that the computation held at the capacity.
+        // What the computation held at the capacity.
         const double unclamped =
-            (charge[i - 1] + result.monthlyHarvest[i % kMonthCount]) - result.monthlyConsumption;
+            step.unclamped(charge[i - 1], result.monthlyHarvest[i % kMonthCount]);
         if (unclamped > capacity)
             summary.chargeLostToFullBattery += unclamped - capacity;
     }

@@ -1,0 +1,194 @@
+#pragma once
+
+// The model's vocabulary: every input of a SimulationInputs record as data. Each numeric
+// input has its names (in the record, on the command line, in reports), its unit, its
+// default and its range as the window's form has them; the start date has its default and
+// range; the profile and the technology have one table each of the choices with their id,
+// command-line key, button text and a line of prose. The form, the command line, the note,
+// the tests and the benchmarks read these facts here instead of writing them again.
+
+#include "energy_balance.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+namespace Scenario {
+
+// How the form's fields take a number: its default, its range, its decimals and the step
+// of the arrow keys. A value outside the range or with more decimals is no input.
+struct NumberRange
+{
+    double defaultValue;
+    double minimum;
+    double maximum;
+    int decimals;
+    double step;
+};
+
+struct NumberInput
+{
+    const char *name;        // the record's field and the JSON member: "batteryVoltage"
+    const char *option;      // the command-line option without its dashes: "voltage"
+    const char *label;       // as reports show it: "Battery voltage"
+    const char *description; // one phrase for help texts: "Battery voltage"
+    const char *unit;        // "V"
+    NumberRange range;
+    double SimulationInputs::*field; // where the value goes
+    const char *formField;           // object name of the window's field, or nullptr
+};
+
+// Fields without a maximum of their own keep the toolkit's 99.99; every field keeps the
+// toolkit's minimum 0, two decimals and step 1.
+inline constexpr NumberInput kConsumption{"consumption",
+                                          "consumption",
+                                          "Consumption",
+                                          "Average current the application draws",
+                                          "µA",
+                                          {130, 0, 1000000, 2, 1},
+                                          &SimulationInputs::consumption,
+                                          "Idd"};
+inline constexpr NumberInput kBatteryVoltage{"batteryVoltage",
+                                             "voltage",
+                                             "Battery voltage",
+                                             "Battery voltage",
+                                             "V",
+                                             {3, 0, 99.99, 2, 1},
+                                             &SimulationInputs::batteryVoltage,
+                                             "BattVoltage"};
+inline constexpr NumberInput kBatteryCapacity{"batteryCapacity",
+                                              "capacity",
+                                              "Battery capacity",
+                                              "Battery capacity",
+                                              "mAh",
+                                              {220, 0, 10000, 2, 1},
+                                              &SimulationInputs::batteryCapacity,
+                                              "BattCapacity"};
+inline constexpr NumberInput kInitialCharge{"initialCharge",
+                                            "initial-charge",
+                                            "Initial charge",
+                                            "Charge of the battery at the start",
+                                            "mAh",
+                                            {120, 0, 100000, 2, 1},
+                                            &SimulationInputs::initialCharge,
+                                            "ChargeInit"};
+inline constexpr NumberInput kCellArea{"cellArea",
+                                       "area",
+                                       "Cell area",
+                                       "Solar cell area",
+                                       "cm²",
+                                       {1.6, 0, 100000, 2, 1},
+                                       &SimulationInputs::cellArea,
+                                       "CellSize"};
+
+// Every numeric input, in the order of the command line's options.
+inline constexpr std::array<const NumberInput *, 5> kNumberInputs{
+    {&kConsumption, &kBatteryVoltage, &kBatteryCapacity, &kInitialCharge, &kCellArea}};
+
+// A day of the calendar as plain numbers, so that the tables stay constants.
+struct Day
+{
+    int year;
+    int month;
+    int day;
+
+    QDate date() const { return QDate(year, month, day); }
+};
+
+struct DateInput
+{
+    const char *name;        // "startDate"
+    const char *option;      // "start"
+    const char *label;       // "Start date"
+    const char *description; // "Start date of the application"
+    Day defaultValue;
+    // The earliest and the latest date that the date fields of both toolkit versions accept.
+    Day minimum;
+    Day maximum;
+    QDate SimulationInputs::*field;
+    const char *formField;
+};
+
+inline constexpr DateInput kStartDate{
+    "startDate",  "start",       "Start date",   "Start date of the application",
+    {2016, 4, 1}, {1752, 9, 14}, {9999, 12, 31}, &SimulationInputs::startDate,
+    "StartDate"};
+
+// One button of a choice: the id its group gives it, the key that names it on the command
+// line and in files, the text on the button (spelt as the form spells it) and one line of
+// prose for help texts and the note.
+struct Choice
+{
+    int id;
+    const char *key;   // "indoor-office"
+    const char *label; // "Indoor Office"
+    const char *prose;
+};
+
+inline constexpr std::array<Choice, 4> kProfiles{{
+    {ReferenceData::kOutdoorId, "outdoor", "Outdoor",
+     "a device mounted outdoors: long hours of good and sunny light that follow the length "
+     "of the day through the seasons"},
+    {ReferenceData::kIndoorId, "indoor", "Indoor",
+     "a device inside a building that gets some daylight: mostly normal room lighting, with "
+     "a share of daylight near a window"},
+    {ReferenceData::kIndoorOfficeId, "indoor-office", "Indoor Office",
+     "a device in an office lit by lamps during working hours, with hardly any daylight"},
+    {ReferenceData::kIndoorHomeId, "indoor-home", "Indoor Home",
+     "a device in a home, lit by lamps in the evenings and at the weekend, with hardly any "
+     "daylight"},
+}};
+
+inline constexpr std::array<Choice, 3> kTechnologies{{
+    {ReferenceData::kGalliumArsenideId, "gallium-arsenide", "Gallium Arsenide",
+     "the highest yield of the three, in sunlight and under lamps, at the highest cost"},
+    {ReferenceData::kAmorphousSiliconId, "amorphous-silicon", "Amorphous Silicon",
+     "a thin film suited to visible light: modest outdoors, it holds up well under lamps"},
+    {ReferenceData::kMonocrystallineSiliconId, "monocrystalline-silicon", "Monocrystaline Silicon",
+     "efficient and cheap in sunlight, weaker under indoor light than its outdoor rating"},
+}};
+
+// An input that picks one of a table of choices, as a group of buttons does.
+struct ChoiceInput
+{
+    const char *name;        // the JSON member, whose value is the choice's key: "profile"
+    const char *option;      // "profile"
+    const char *label;       // "Profile"
+    const char *description; // "Illumination profile"
+    TableView<Choice> choices;
+    int defaultId;
+    int SimulationInputs::*field;
+    const char *formGroup; // object name of the window's button group
+};
+
+inline constexpr ChoiceInput kProfile{"profile",
+                                      "profile",
+                                      "Profile",
+                                      "Illumination profile",
+                                      TableView<Choice>(kProfiles),
+                                      ReferenceData::kIndoorId,
+                                      &SimulationInputs::profileId,
+                                      "btGrroupIlluminationProfile"};
+inline constexpr ChoiceInput kTechnology{"technology",
+                                         "technology",
+                                         "Technology",
+                                         "Solar cell technology",
+                                         TableView<Choice>(kTechnologies),
+                                         ReferenceData::kMonocrystallineSiliconId,
+                                         &SimulationInputs::technologyId,
+                                         "btGroupTechno"};
+
+inline constexpr std::array<const ChoiceInput *, 2> kChoiceInputs{{&kProfile, &kTechnology}};
+
+// The scenario the window opens with: every input at its default.
+SimulationInputs defaultInputs();
+
+// The choice with this id or this key, or nullptr.
+const Choice *choiceById(const ChoiceInput &input, int id);
+const Choice *choiceByKey(const ChoiceInput &input, const QString &key);
+
+// The key of the choice with this id, or an empty string.
+QString keyOf(const ChoiceInput &input, int id);
+
+} // namespace Scenario
