@@ -296,7 +296,7 @@ template <typename Holds> std::optional<double> smallestOnGrid(double maximum, H
 template <typename Holds>
 std::optional<double> smallestArea(const SimulationInputs &inputs, Holds holds)
 {
-    return smallestOnGrid(Sizing::kMaxCellArea, [&](double area) {
+    return smallestOnGrid(Scenario::kCellArea.range.maximum, [&](double area) {
         SimulationInputs trial = inputs;
         trial.cellArea = area;
         return holds(EnergyBalance::compute(trial));
@@ -386,8 +386,9 @@ MapRanges mapRangesAround(const SimulationInputs &inputs, int areaPoints, int ca
         low = std::min(low, *neutral);
         high = std::max(high, *neutral);
     }
-    return {axisAround(low, high, 10, Sizing::kMaxCellArea, areaPoints),
-            axisAround(capacity, capacity, 10, Sizing::kMaxCapacity, capacityPoints)};
+    return {axisAround(low, high, 10, Scenario::kCellArea.range.maximum, areaPoints),
+            axisAround(capacity, capacity, 10, Scenario::kBatteryCapacity.range.maximum,
+                       capacityPoints)};
 }
 
 std::vector<double> axisValues(const MapAxis &axis)

@@ -6,25 +6,19 @@
 
 namespace {
 
-// Grid points are whole hundredths; k / 100 is the double nearest to the two-decimal
-// value, the same double that parsing its text gives.
-double gridValue(long k)
+// Grid points are whole multiples of the last decimal: k / 100 for two decimals is the
+// double nearest to the two-decimal value, the same double that parsing its text gives.
+double gridScale(const Scenario::NumberInput &input)
 {
-    return double(k) / 100;
+    return std::pow(10.0, input.range.decimals);
 }
 
-template <typename Apply>
-std::optional<double> smallestOnGrid(const SimulationInputs &inputs, double maximum, Apply apply)
+// The smallest k in [lo, hi] for which holds(k), given that holds is monotone; nothing when
+// not even holds(hi).
+template <typename Holds> std::optional<long> smallest(long lo, long hi, Holds holds)
 {
-    auto holds = [&](long k) {
-        SimulationInputs trial = inputs;
-        apply(trial, gridValue(k));
-        return Sizing::neverRunsEmpty(trial, EnergyBalance::compute(trial));
-    };
-    long lo = 0;
-    long hi = std::lround(maximum * 100);
     if (holds(lo))
-        return gridValue(lo);
+        return lo;
     if (!holds(hi))
         return std::nullopt;
     // The condition fails at lo and holds at hi.
@@ -35,12 +29,41 @@ std::optional<double> smallestOnGrid(const SimulationInputs &inputs, double maxi
         else
             lo = mid;
     }
-    return gridValue(hi);
+    return hi;
 }
 
 } // namespace
 
 namespace Sizing {
+
+const Scenario::NumberInput &input(Quantity quantity)
+{
+    return quantity == Quantity::CellArea ? Scenario::kCellArea : Scenario::kBatteryCapacity;
+}
+
+Solution solve(const SimulationInputs &inputs, Quantity quantity)
+{
+    const Scenario::NumberInput &sized = input(quantity);
+    const double scale = gridScale(sized);
+    SimulationInputs trial = inputs;
+    // The capacity changes only the trajectory, so the harvest is computed once for it.
+    SimulationResult result = EnergyBalance::compute(inputs);
+    auto holds = [&](long k) {
+        trial.*sized.field = double(k) / scale;
+        if (quantity == Quantity::CellArea)
+            result = EnergyBalance::compute(trial);
+        else
+            result.chargeTrajectory = EnergyBalance::chargeTrajectory(trial, result);
+        return neverRunsEmpty(trial, result);
+    };
+    const std::optional<long> k = smallest(std::lround(sized.range.minimum * scale),
+                                           std::lround(sized.range.maximum * scale), holds);
+    Solution solution;
+    solution.value = k ? std::optional<double>(double(*k) / scale) : std::nullopt;
+    solution.inputs = inputs;
+    solution.inputs.*sized.field = k ? *solution.value : sized.range.maximum;
+    return solution;
+}
 
 bool neverRunsEmpty(const SimulationInputs &inputs, const SimulationResult &result)
 {
@@ -48,19 +71,6 @@ bool neverRunsEmpty(const SimulationInputs &inputs, const SimulationResult &resu
         if (!(result.chargeTrajectory[i] > 0))
             return false;
     return true;
-}
-
-std::optional<double> smallestCellArea(const SimulationInputs &inputs)
-{
-    return smallestOnGrid(inputs, kMaxCellArea,
-                          [](SimulationInputs &trial, double value) { trial.cellArea = value; });
-}
-
-std::optional<double> smallestCapacity(const SimulationInputs &inputs)
-{
-    return smallestOnGrid(inputs, kMaxCapacity, [](SimulationInputs &trial, double value) {
-        trial.batteryCapacity = value;
-    });
 }
 
 } // namespace Sizing

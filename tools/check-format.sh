@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 formatter=${1:-clang-format}
-mapfile -t files < <(find app model ui tests bench tools -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+mapfile -t files < <(find app cli model ui tests bench tools -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 if [ ${#files[@]} -eq 0 ]; then
     echo "no sources found" >&2
     exit 1

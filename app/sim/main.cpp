@@ -1,12 +1,13 @@
 // pellix-sim: the simulation of the window, on the command line. See --help.
 
-#include "sim_options.h"
-#include "sim_picture.h"
-#include "sim_report.h"
-#include "sizing.h"
+#include "chartimage.h"
+#include "options.h"
+#include "output.h"
+#include "report.h"
+#include "values.h"
 
 #include <QApplication>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <cstdio>
 #include <cstring>
@@ -14,19 +15,22 @@
 
 namespace {
 
-constexpr int kBadInput = 2;
-constexpr int kNothingSuffices = 3;
-
-void write(std::FILE *stream, const QByteArray &bytes)
+int fail(const QString &line, int code)
 {
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-    std::fflush(stream);
+    const QByteArray bytes = QStringLiteral("pellix-sim: %1\n").arg(line).toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    return code;
 }
 
-int badInput(const QString &error)
+// The last output of every run; exit code 1 when the standard output takes it not.
+int print(const QByteArray &bytes, int code)
 {
-    write(stderr, QStringLiteral("pellix-sim: %1\n").arg(error).toUtf8());
-    return kBadInput;
+    QString error;
+    if (!SimOutput::writeStandardOutput(bytes, error))
+        return fail(QStringLiteral("cannot write the standard output: ") + error,
+                    SimOptions::kCannotWrite);
+    return code;
 }
 
 // Only a picture needs widgets, and widgets need a platform; drawing off screen needs no
@@ -43,6 +47,14 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? bytes : QByteArray();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -57,55 +69,43 @@ int main(int argc, char *argv[])
     QString error;
     switch (SimOptions::parse(parser, QCoreApplication::arguments(), request, error)) {
     case SimOptions::Outcome::ShowHelp:
-        write(stdout, parser.helpText().toUtf8());
-        return 0;
+        return print(parser.helpText().toUtf8(), SimOptions::kDone);
     case SimOptions::Outcome::ShowVersion:
-        write(stdout,
-              QStringLiteral("pellix-sim %1\n").arg(QStringLiteral(PELLIX_VERSION)).toUtf8());
-        return 0;
+        return print(QStringLiteral("pellix-sim %1\n").arg(QStringLiteral(PELLIX_VERSION)).toUtf8(),
+                     SimOptions::kDone);
     case SimOptions::Outcome::Error:
-        return badInput(error);
+        return fail(error, SimOptions::kBadInput);
     case SimOptions::Outcome::Run:
         break;
     }
 
-    // The picture goes to a temporary file beside the target that replaces it only when
-    // complete; opening it first turns an unwritable path into bad input before anything
-    // is computed or printed.
-    QSaveFile picture(request.pngPath);
-    if (!request.pngPath.isEmpty() && !picture.open(QIODevice::WriteOnly)) {
-        return badInput(QStringLiteral("--png: '%1' is not allowed: cannot write it (%2)")
-                            .arg(request.pngPath, picture.errorString()));
+    // Opening the picture first turns an unwritable path into bad input before anything is
+    // computed or printed.
+    OutputFile picture(request.pngPath);
+    if (!request.pngPath.isEmpty() && !picture.open()) {
+        return fail(
+            SimOptions::rejected(QStringLiteral("png"), request.pngPath,
+                                 QStringLiteral("cannot write it (%1)").arg(picture.errorString())),
+            SimOptions::kBadInput);
     }
 
-    SimulationInputs inputs = request.inputs;
-    std::optional<double> solved;
-    if (request.solve != SolveFor::Nothing) {
-        const bool area = request.solve == SolveFor::CellArea;
-        solved = area ? Sizing::smallestCellArea(inputs) : Sizing::smallestCapacity(inputs);
-        // Without an answer the summary shows the range's maximum, how far that falls short.
-        (area ? inputs.cellArea : inputs.batteryCapacity) = solved ? *solved
-                                                            : area ? Sizing::kMaxCellArea
-                                                                   : Sizing::kMaxCapacity;
-    }
-    const SimulationResult result = EnergyBalance::compute(inputs);
-    const QByteArray report =
-        request.solve == SolveFor::Nothing
-            ? SimReport::scenario(request.format, inputs, result)
-            : SimReport::solution(request.format, request.solve, solved, inputs, result);
-    if (request.solve != SolveFor::Nothing && !solved) {
-        picture.cancelWriting();
-        write(stdout, report);
-        return kNothingSuffices;
+    const SimReport::Report report = SimReport::forRequest(request);
+    if (!report.answered()) {
+        picture.cancel();
+        return print(report.text, SimOptions::kNothingSuffices);
     }
 
     if (!request.pngPath.isEmpty()) {
-        const QImage image = SimPicture::render(inputs, result, request.pngSize);
-        if (!image.save(&picture, "PNG") || !picture.commit()) {
-            return badInput(QStringLiteral("--png: '%1' is not allowed: cannot write it (%2)")
-                                .arg(request.pngPath, picture.errorString()));
+        const QByteArray bytes =
+            png(ChartImage::render(report.inputs, report.result, request.pngSize));
+        if (bytes.isEmpty() || !picture.write(bytes)) {
+            picture.cancel();
+            return fail(QStringLiteral("cannot write '%1': %2")
+                            .arg(SimValues::printable(request.pngPath),
+                                 bytes.isEmpty() ? QStringLiteral("the picture cannot be encoded")
+                                                 : picture.errorString()),
+                        SimOptions::kCannotWrite);
         }
     }
-    write(stdout, report);
-    return 0;
+    return print(report.text, SimOptions::kDone);
 }

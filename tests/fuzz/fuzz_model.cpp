@@ -22,6 +22,7 @@
 #include "chart_scale.h"
 #include "endurance.h"
 #include "energy_balance.h"
+#include "scenario.h"
 #include "sizing.h"
 #include "summary.h"
 
@@ -46,10 +47,10 @@ constexpr double kSpecials[] = {0.0,
                                 1.0,
                                 -1.0,
                                 0.01,
-                                99.99,
-                                1000000,
-                                100000,
-                                10000,
+                                Scenario::kBatteryVoltage.range.maximum,
+                                Scenario::kConsumption.range.maximum,
+                                Scenario::kCellArea.range.maximum,
+                                Scenario::kBatteryCapacity.range.maximum,
                                 Limits::min(),
                                 -Limits::min(),
                                 Limits::denorm_min(),
@@ -221,16 +222,19 @@ void checkSummary(const SimulationInputs &in, const SimulationResult &r)
 
 // The searches assume that a larger value never makes the battery run empty sooner; the
 // probe checks that at one more grid point above the answer.
-template <typename Apply>
-void checkSizing(const SimulationInputs &in, std::optional<double> found, double maximum,
-                 std::uint32_t probe, Apply apply)
+void checkSizing(const SimulationInputs &in, Sizing::Quantity quantity, std::uint32_t probe)
 {
+    const Sizing::Solution solution = Sizing::solve(in, quantity);
+    const Scenario::NumberInput &sized = Sizing::input(quantity);
     auto holds = [&](long k) {
         SimulationInputs trial = in;
-        apply(trial, double(k) / 100);
+        trial.*sized.field = double(k) / 100;
         return Sizing::neverRunsEmpty(trial, EnergyBalance::compute(trial));
     };
-    const long top = std::lround(maximum * 100);
+    const long top = std::lround(sized.range.maximum * 100);
+    const std::optional<double> found = solution.value;
+    require(solution.inputs.*sized.field == (found ? *found : sized.range.maximum),
+            "the solution's scenario holds the answer or the maximum");
     if (!found) {
         require(!holds(top), "no answer only when the maximum runs empty");
         return;
@@ -321,7 +325,7 @@ void checkArea(const SimulationInputs &in, std::optional<double> found, Holds ho
         trial.cellArea = double(k) / 100;
         return holds(EnergyBalance::compute(trial));
     };
-    const long top = std::lround(Sizing::kMaxCellArea * 100);
+    const long top = std::lround(Scenario::kCellArea.range.maximum * 100);
     if (!found) {
         require(!at(top), "no area only when the largest does not do");
         return;
@@ -378,11 +382,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const unsigned char sizing = bytes.raw<std::uint8_t>();
     const std::uint32_t probe = bytes.raw<std::uint32_t>();
     if (sizing & 1)
-        checkSizing(in, Sizing::smallestCellArea(in), Sizing::kMaxCellArea, probe,
-                    [](SimulationInputs &t, double v) { t.cellArea = v; });
+        checkSizing(in, Sizing::Quantity::CellArea, probe);
     if (sizing & 2)
-        checkSizing(in, Sizing::smallestCapacity(in), Sizing::kMaxCapacity, probe,
-                    [](SimulationInputs &t, double v) { t.batteryCapacity = v; });
+        checkSizing(in, Sizing::Quantity::Capacity, probe);
 
     const double retention = bytes.number();
     const unsigned char endurance = bytes.raw<std::uint8_t>();

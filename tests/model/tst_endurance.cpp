@@ -476,8 +476,8 @@ void TestEndurance::areas()
         return yearlyNet(EnergyBalance::compute(in)) >= 0;
     };
     const auto check = [&](std::optional<double> found, double expected, auto holds) {
-        const SimulationInputs at =
-            modified(inputs, found.value_or(Sizing::kMaxCellArea), inputs.batteryCapacity);
+        const SimulationInputs at = modified(
+            inputs, found.value_or(Scenario::kCellArea.range.maximum), inputs.batteryCapacity);
         if (expected == -1) {
             QVERIFY(!found);
             QVERIFY(!holds(at));
@@ -530,7 +530,7 @@ void TestEndurance::mapRanges_data()
     QTest::newRow("area 0") << modified(d, 0, 220);
     QTest::newRow("capacity 0") << modified(d, 1.6, 0);
     QTest::newRow("the form's largest values")
-        << modified(d, Sizing::kMaxCellArea, Sizing::kMaxCapacity);
+        << modified(d, Scenario::kCellArea.range.maximum, Scenario::kBatteryCapacity.range.maximum);
     QTest::newRow("the form's smallest values") << modified(d, 0.01, 0.01);
 }
 
@@ -545,7 +545,8 @@ void TestEndurance::mapRanges()
 
     // Inside the form's ranges, on its grid, and as wide as two decades where they allow.
     for (const auto &[axis, maximum] :
-         {std::pair{area, Sizing::kMaxCellArea}, std::pair{capacity, Sizing::kMaxCapacity}}) {
+         {std::pair{area, Scenario::kCellArea.range.maximum},
+          std::pair{capacity, Scenario::kBatteryCapacity.range.maximum}}) {
         QVERIFY(axis.lowest >= 0.01 && axis.highest <= maximum);
         QCOMPARE(axis.lowest, onGrid(axis.lowest));
         QCOMPARE(axis.highest, onGrid(axis.highest));

@@ -8,15 +8,11 @@
 
 namespace {
 
-enum class Quantity
-{
-    Area,
-    Capacity
-};
+using Sizing::Quantity;
 
 SimulationInputs with(SimulationInputs in, Quantity q, double value)
 {
-    (q == Quantity::Area ? in.cellArea : in.batteryCapacity) = value;
+    in.*Sizing::input(q).field = value;
     return in;
 }
 
@@ -78,7 +74,8 @@ void TestSizing::smallest_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<double>("expected"); // -1: not worked out by hand
 
-    QTest::newRow("area, default scenario") << defaultInputs() << Quantity::Area << true << -1.0;
+    QTest::newRow("area, default scenario")
+        << defaultInputs() << Quantity::CellArea << true << -1.0;
     // Once full, the battery must carry the winter: Nov -12.296, Dec -18.018, Jan -18.018,
     // Feb -17.717, together 66.049 mAh (66.0487 unrounded), so 66.05 is the first grid
     // value that keeps February above 0.
@@ -88,7 +85,7 @@ void TestSizing::smallest_data()
     SimulationInputs drained = defaultInputs();
     drained.profileId = ReferenceData::kIndoorOfficeId;
     drained.technologyId = ReferenceData::kAmorphousSiliconId;
-    QTest::newRow("area, drained scenario") << drained << Quantity::Area << true << -1.0;
+    QTest::newRow("area, drained scenario") << drained << Quantity::CellArea << true << -1.0;
     // Every month's net is negative there, so no battery is big enough.
     QTest::newRow("capacity, drained scenario: none")
         << drained << Quantity::Capacity << false << 0.0;
@@ -96,24 +93,25 @@ void TestSizing::smallest_data()
     // Nothing is drawn: the initial charge lasts for ever, even without a cell.
     SimulationInputs idle = defaultInputs();
     idle.consumption = 0;
-    QTest::newRow("area, nothing drawn: the minimum") << idle << Quantity::Area << true << 0.0;
+    QTest::newRow("area, nothing drawn: the minimum") << idle << Quantity::CellArea << true << 0.0;
 
     // 1 A, 720 Ah a month, is more than 10 m² of amorphous cell harvest in an office
     // (about 0.4 Ah in June, its best month, at 100000 cm²).
     SimulationInputs hopeless = drained;
     hopeless.consumption = 1000000;
-    QTest::newRow("area, 1 A: none") << hopeless << Quantity::Area << false << 0.0;
+    QTest::newRow("area, 1 A: none") << hopeless << Quantity::CellArea << false << 0.0;
     // Through a 0 V battery the cell delivers no current.
     SimulationInputs noVoltage = defaultInputs();
     noVoltage.batteryVoltage = 0;
-    QTest::newRow("area, 0 V: none") << noVoltage << Quantity::Area << false << 0.0;
+    QTest::newRow("area, 0 V: none") << noVoltage << Quantity::CellArea << false << 0.0;
 
     SimulationInputs december = defaultInputs();
     december.startDate = QDate(2016, 12, 1);
     december.technologyId = ReferenceData::kAmorphousSiliconId;
-    QTest::newRow("area, December start, amorphous") << december << Quantity::Area << true << -1.0;
+    QTest::newRow("area, December start, amorphous")
+        << december << Quantity::CellArea << true << -1.0;
     QTest::newRow("capacity, December start, amorphous, large cell")
-        << with(december, Quantity::Area, 10) << Quantity::Capacity << true << -1.0;
+        << with(december, Quantity::CellArea, 10) << Quantity::Capacity << true << -1.0;
 }
 
 void TestSizing::smallest()
@@ -123,10 +121,21 @@ void TestSizing::smallest()
     QFETCH(bool, found);
     QFETCH(double, expected);
 
-    const std::optional<double> x = quantity == Quantity::Area ? Sizing::smallestCellArea(inputs)
-                                                               : Sizing::smallestCapacity(inputs);
-    const double maximum = quantity == Quantity::Area ? Sizing::kMaxCellArea : Sizing::kMaxCapacity;
+    const Sizing::Solution solution = Sizing::solve(inputs, quantity);
+    const std::optional<double> x = solution.value;
+    const double maximum = Sizing::input(quantity).range.maximum;
     QCOMPARE(x.has_value(), found);
+    // The scenario it was found for: the inputs as given but for the quantity, which holds
+    // the answer, or the range's maximum when there is none.
+    const SimulationInputs expectedInputs = with(inputs, quantity, found ? *x : maximum);
+    QVERIFY(solution.inputs.consumption == expectedInputs.consumption);
+    QVERIFY(solution.inputs.batteryCapacity == expectedInputs.batteryCapacity);
+    QVERIFY(solution.inputs.batteryVoltage == expectedInputs.batteryVoltage);
+    QVERIFY(solution.inputs.initialCharge == expectedInputs.initialCharge);
+    QCOMPARE(solution.inputs.startDate, expectedInputs.startDate);
+    QCOMPARE(solution.inputs.profileId, expectedInputs.profileId);
+    QCOMPARE(solution.inputs.technologyId, expectedInputs.technologyId);
+    QVERIFY(solution.inputs.cellArea == expectedInputs.cellArea);
     if (!found) {
         QVERIFY(!holds(with(inputs, quantity, maximum)));
         return;

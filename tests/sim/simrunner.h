@@ -14,18 +14,36 @@ struct Run
     QByteArray err;
 };
 
-// Runs pellix-sim in `workingDirectory` (the test's own when not given). A picture needs
-// the toolkit's runtime directory, which a desktop session provides; here a private one.
-inline Run sim(const QStringList &arguments, const QString &workingDirectory = QString())
+struct RunSetting
+{
+    QString workingDirectory;   // the test's own when empty
+    QString standardOutputFile; // the standard output goes there instead of to the test
+    // Shell commands run before pellix-sim in the same process ("ulimit -f 4").
+    QString shellPrelude;
+};
+
+// Runs pellix-sim. A picture needs the toolkit's runtime directory, which a desktop session
+// provides; here a private one.
+inline Run sim(const QStringList &arguments, const RunSetting &setting)
 {
     static QTemporaryDir runtimeDirectory;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory.path());
     process.setProcessEnvironment(environment);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(PELLIX_SIM_EXECUTABLE), arguments);
+    if (!setting.workingDirectory.isEmpty())
+        process.setWorkingDirectory(setting.workingDirectory);
+    if (!setting.standardOutputFile.isEmpty())
+        process.setStandardOutputFile(setting.standardOutputFile);
+    if (setting.shellPrelude.isEmpty()) {
+        process.start(QStringLiteral(PELLIX_SIM_EXECUTABLE), arguments);
+    } else {
+        process.start(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"),
+                                  setting.shellPrelude + QStringLiteral("; exec \"$0\" \"$@\""),
+                                  QStringLiteral(PELLIX_SIM_EXECUTABLE)} +
+                          arguments);
+    }
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -33,4 +51,11 @@ inline Run sim(const QStringList &arguments, const QString &workingDirectory = Q
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+inline Run sim(const QStringList &arguments, const QString &workingDirectory = QString())
+{
+    RunSetting setting;
+    setting.workingDirectory = workingDirectory;
+    return sim(arguments, setting);
 }

@@ -1,262 +1,127 @@
-#include "default_inputs.h"
+// The real pellix-sim executable: what only the process shows. Its standard output is
+// exactly the report that the cli library makes for the same arguments, and its exit code
+// says how the run ended; bad input is one line on stderr with nothing written; a picture
+// lands in its file (replaced only when complete) or in the device or pipe it names; and a
+// write that fails, to the standard output or to the picture, is exit code 1, never 0.
+
+#include "options.h"
+#include "report.h"
 #include "simrunner.h"
-#include "sizing.h"
-#include "summary.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cmath>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
-QString month(const SimulationInputs &in, int index)
+const QString kArea = QStringLiteral("give a number from 0 to 100000 with at most two decimals");
+const QString kConsumption =
+    QStringLiteral("give a number from 0 to 1000000 with at most two decimals");
+const QString kVoltage = QStringLiteral("give a number from 0 to 99.99 with at most two decimals");
+const QString kDates = QStringLiteral("give a date as YYYY-MM-DD from 1752-09-14 to 9999-12-31");
+const QString kSizes = QStringLiteral("give WIDTHxHEIGHT in pixels, each from 100 to 5000");
+
+// The report that the library makes for these arguments.
+QByteArray libraryReport(const QStringList &arguments)
 {
-    return Summary::trajectoryMonth(in.startDate, index).toString(QStringLiteral("yyyy-MM"));
+    QCommandLineParser parser;
+    SimOptions::define(parser);
+    SimRequest request;
+    QString error;
+    if (SimOptions::parse(parser, QStringList{QStringLiteral("pellix-sim")} + arguments, request,
+                          error) != SimOptions::Outcome::Run)
+        qFatal("refused: %s", qPrintable(error));
+    return SimReport::forRequest(request).text;
 }
 
-bool holds(SimulationInputs in, bool area, double value)
+bool isCharacterDevice(const char *path)
 {
-    (area ? in.cellArea : in.batteryCapacity) = value;
-    return Sizing::neverRunsEmpty(in, EnergyBalance::compute(in));
+    struct stat status;
+    return ::stat(path, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(SimulationInputs)
 
 class TestSim : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void json_data();
-    void json();
-    void csv_data();
-    void csv();
-    void table();
+    void initTestCase();
+    void cleanupTestCase();
+    void report_data();
+    void report();
     void badInput_data();
     void badInput();
-    void solve_data();
-    void solve();
-    void solveFormats();
+    void cannotWriteStandardOutput_data();
+    void cannotWriteStandardOutput();
+    void pngCannotBeWritten();
+    void pngIntoFullFileLeavesTheOldOne();
+    void pngIntoPipe();
     void png_data();
     void png();
     void pngReplacedOnlyWhenComplete();
     void helpAndVersion();
-
-private:
-    void scenarios();
 };
 
-// Each row: the options and the inputs they stand for, written out by hand.
-void TestSim::scenarios()
+// A faulty picture writer would replace /dev/full by a regular file where the folder lets
+// it (as root); the tests that write there refuse to start, and fail, without the device.
+void TestSim::initTestCase()
+{
+    QVERIFY2(isCharacterDevice("/dev/full"), "/dev/full is not the full device");
+}
+
+void TestSim::cleanupTestCase()
+{
+    QVERIFY2(isCharacterDevice("/dev/full"), "/dev/full is no longer the full device");
+}
+
+void TestSim::report_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("no options: the window's default scenario") << QStringList() << defaultInputs();
-
-    SimulationInputs every;
-    every.consumption = 999999.99;
-    every.batteryVoltage = 99.99;
-    every.batteryCapacity = 10000;
-    every.initialCharge = 0.01;
-    every.startDate = QDate(2020, 2, 29);
-    every.profileId = ReferenceData::kOutdoorId;
-    every.technologyId = ReferenceData::kGalliumArsenideId;
-    every.cellArea = 100000;
-    QTest::newRow("every input given") << QStringList{"--consumption",    "999999.99",
-                                                      "--voltage",        "99.99",
-                                                      "--capacity",       "10000",
-                                                      "--initial-charge", "0.01",
-                                                      "--start",          "2020-02-29",
-                                                      "--profile",        "outdoor",
-                                                      "--technology",     "gallium-arsenide",
-                                                      "--area",           "100000"}
-                                       << every;
-
-    SimulationInputs december = defaultInputs();
-    december.startDate = QDate(2016, 12, 1);
-    december.profileId = ReferenceData::kIndoorHomeId;
-    december.technologyId = ReferenceData::kAmorphousSiliconId;
-    december.initialCharge = 300;
-    QTest::newRow("December start, overfull, indoor home")
-        << QStringList{"--start=2016-12-01", "--profile=indoor-home",
-                       "--technology=amorphous-silicon", "--initial-charge=300"}
-        << december;
-
-    SimulationInputs drained = defaultInputs();
-    drained.profileId = ReferenceData::kIndoorOfficeId;
-    drained.technologyId = ReferenceData::kAmorphousSiliconId;
-    QTest::newRow("drained in an office")
-        << QStringList{"--profile", "indoor-office", "--technology", "amorphous-silicon"}
-        << drained;
-
-    SimulationInputs zeros = defaultInputs();
-    zeros.consumption = 0;
-    zeros.batteryVoltage = 0;
-    zeros.cellArea = 0;
-    zeros.batteryCapacity = 0;
-    QTest::newRow("zeros, trailing zeros and a plus sign")
-        << QStringList{"--consumption", "0",    "--voltage",  "0.00",
-                       "--area",        "+0.0", "--capacity", "000"}
-        << zeros;
+    const QStringList office{"--profile", "indoor-office", "--technology", "amorphous-silicon"};
+    for (const char *format : {"table", "csv", "json"}) {
+        const QStringList f{"--format", format};
+        auto row = [&](const char *what) -> QTestData & {
+            return QTest::addRow("%s, %s", format, what);
+        };
+        row("no options") << f << 0;
+        row("drained in an office") << (f + office) << 0;
+        row("December start, overfull")
+            << (f + QStringList{"--start=2016-12-01", "--initial-charge=300"}) << 0;
+        row("every input at its maximum")
+            << (f + QStringList{"--consumption", "1000000", "--voltage", "99.99", "--capacity",
+                                "10000", "--initial-charge", "100000", "--area", "100000"})
+            << 0;
+        row("solve area") << (f + QStringList{"--solve", "area"}) << 0;
+        row("solve capacity") << (f + QStringList{"--solve", "capacity"}) << 0;
+        row("solve capacity in an office: none")
+            << (f + QStringList{"--solve", "capacity"} + office) << 3;
+        row("solve area for 1 A in an office: none")
+            << (f + QStringList{"--solve", "area", "--consumption", "1000000"} + office) << 3;
+    }
 }
 
-void TestSim::json_data()
-{
-    scenarios();
-}
-
-// Every number in the JSON is the model's double, to the last bit.
-void TestSim::json()
+// The standard output is the library's report, byte for byte, and nothing goes to stderr;
+// the exit code is 0, or 3 when --solve finds no value in range.
+void TestSim::report()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(SimulationInputs, inputs);
-    const Run run = sim(arguments << "--format"
-                                  << "json");
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.err.isEmpty());
-    QJsonParseError parseError;
-    const QJsonObject root = QJsonDocument::fromJson(run.out, &parseError).object();
-    QCOMPARE(parseError.error, QJsonParseError::NoError);
-
-    const SimulationResult r = EnergyBalance::compute(inputs);
-    const QJsonObject in = root.value("inputs").toObject();
-    QVERIFY(in.value("consumption").toDouble() == inputs.consumption);
-    QVERIFY(in.value("batteryVoltage").toDouble() == inputs.batteryVoltage);
-    QVERIFY(in.value("batteryCapacity").toDouble() == inputs.batteryCapacity);
-    QVERIFY(in.value("initialCharge").toDouble() == inputs.initialCharge);
-    QVERIFY(in.value("cellArea").toDouble() == inputs.cellArea);
-    QCOMPARE(in.value("startDate").toString(), inputs.startDate.toString(Qt::ISODate));
-
-    QVERIFY(root.value("monthlyConsumption").toDouble() == r.monthlyConsumption);
-    const QJsonArray harvest = root.value("monthlyHarvest").toArray();
-    const QJsonArray net = root.value("monthlyNet").toArray();
-    QCOMPARE(harvest.size(), 12);
-    QCOMPARE(net.size(), 12);
-    for (int m = 0; m < 12; ++m) {
-        QVERIFY2(harvest.at(m).toDouble() == r.monthlyHarvest[std::size_t(m)],
-                 qPrintable(QString::number(m)));
-        QVERIFY2(net.at(m).toDouble() == r.monthlyNet[std::size_t(m)],
-                 qPrintable(QString::number(m)));
-    }
-    const QJsonArray trajectory = root.value("chargeTrajectory").toArray();
-    QCOMPARE(trajectory.size(), 36);
-    for (int i = 0; i < 36; ++i) {
-        const QJsonObject point = trajectory.at(i).toObject();
-        QCOMPARE(point.value("month").toString(), month(inputs, i));
-        QVERIFY2(point.value("charge").toDouble() == r.chargeTrajectory[std::size_t(i)],
-                 qPrintable(QString::number(i)));
-    }
-
-    const SimulationSummary s = Summary::summarize(inputs, r);
-    const QJsonObject summary = root.value("summary").toObject();
-    QVERIFY(summary.value("yearlyHarvest").toDouble() == s.yearlyHarvest);
-    QVERIFY(summary.value("yearlyNet").toDouble() == s.yearlyNet);
-    QVERIFY(summary.value("lowestCharge").toDouble() == s.lowestCharge);
-    QCOMPARE(summary.value("lowestChargeMonth").toString(), month(inputs, s.lowestChargeIndex));
-    if (s.runsEmpty())
-        QCOMPARE(summary.value("firstEmptyMonth").toString(), month(inputs, s.firstEmptyIndex));
-    else
-        QVERIFY(summary.value("firstEmptyMonth").isNull());
-    QCOMPARE(summary.value("monthsAtFullCapacity").toInt(), s.monthsAtFullCapacity);
-    QVERIFY(summary.value("chargeLostToFullBattery").toDouble() == s.chargeLostToFullBattery);
-}
-
-void TestSim::csv_data()
-{
-    scenarios();
-}
-
-void TestSim::csv()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(SimulationInputs, inputs);
-    const Run run = sim(arguments << "--format=csv");
-    QCOMPARE(run.exitCode, 0);
-    const QStringList blocks = QString::fromUtf8(run.out).split("\n\n");
-    QCOMPARE(blocks.size(), 2);
-
-    const SimulationResult r = EnergyBalance::compute(inputs);
-    const QStringList rows = blocks[0].split('\n');
-    QCOMPARE(rows.size(), 37);
-    QCOMPARE(rows[0], QString("month,harvest_mAh,net_mAh,charge_mAh"));
-    for (int i = 0; i < 36; ++i) {
-        const QStringList cells = rows[i + 1].split(',');
-        QCOMPARE(cells.size(), 4);
-        QCOMPARE(cells[0], month(inputs, i));
-        QVERIFY(cells[1].toDouble() == r.monthlyHarvest[std::size_t(i % 12)]);
-        QVERIFY(cells[2].toDouble() == r.monthlyNet[std::size_t(i % 12)]);
-        QVERIFY(cells[3].toDouble() == r.chargeTrajectory[std::size_t(i)]);
-    }
-
-    const SimulationSummary s = Summary::summarize(inputs, r);
-    QMap<QString, QString> summary;
-    const QStringList summaryRows = blocks[1].trimmed().split('\n');
-    QCOMPARE(summaryRows.value(0), QString("summary,value"));
-    for (const QString &row : summaryRows.mid(1))
-        summary.insert(row.section(',', 0, 0), row.section(',', 1));
-    QCOMPARE(summary.size(), 7);
-    QVERIFY(summary["yearlyHarvest"].toDouble() == s.yearlyHarvest);
-    QVERIFY(summary["yearlyNet"].toDouble() == s.yearlyNet);
-    QVERIFY(summary["lowestCharge"].toDouble() == s.lowestCharge);
-    QCOMPARE(summary["lowestChargeMonth"], month(inputs, s.lowestChargeIndex));
-    QCOMPARE(summary["firstEmptyMonth"],
-             s.runsEmpty() ? month(inputs, s.firstEmptyIndex) : QString("never"));
-    QCOMPARE(summary["monthsAtFullCapacity"].toInt(), s.monthsAtFullCapacity);
-    QVERIFY(summary["chargeLostToFullBattery"].toDouble() == s.chargeLostToFullBattery);
-}
-
-// The table is for people: two decimals, nets with their sign, columns that line up, and
-// the summary in words. The figures are the worked example's.
-void TestSim::table()
-{
-    const Run run = sim({});
-    QCOMPARE(run.exitCode, 0);
-    const QStringList lines = QString::fromUtf8(run.out).split('\n');
-
-    QStringList months;
-    for (const QString &line : lines)
-        if (QRegularExpression("^\\d{4}-\\d{2}  ").match(line).hasMatch())
-            months << line;
-    QCOMPARE(months.size(), 36);
-    // Right-aligned columns: every decimal point of a column at the same position.
-    for (const QString &line : months) {
-        QCOMPARE(line.indexOf('.'), months[0].indexOf('.'));
-        QCOMPARE(line.indexOf('.', line.indexOf('.') + 1),
-                 months[0].indexOf('.', months[0].indexOf('.') + 1));
-        QCOMPARE(line.lastIndexOf('.'), months[0].lastIndexOf('.'));
-    }
-    auto simplified = [](const QString &line) { return line.simplified(); };
-    QCOMPARE(simplified(months[3]), QString("2016-04 122.10 +28.50 0.00"));
-    QCOMPARE(simplified(months[4]), QString("2016-05 135.18 +41.58 120.00 start"));
-    QCOMPARE(simplified(months[7]), QString("2016-08 126.17 +32.57 220.00 full"));
-    QCOMPARE(simplified(months[12]), QString("2017-01 75.58 -18.02 171.67"));
-
-    const QString text = QString::fromUtf8(run.out);
-    QVERIFY(text.contains(QRegularExpression("Yearly harvest +1286\\.59 mAh\n")));
-    QVERIFY(text.contains(QRegularExpression("Yearly net +\\+163\\.39 mAh\n")));
-    QVERIFY(text.contains(
-        QRegularExpression("Lowest charge after the start +153\\.95 mAh in 2017-02\n")));
-    QVERIFY(text.contains(QRegularExpression("Runs empty +never\n")));
-    QVERIFY(text.contains(QRegularExpression("Months at full capacity +15 of 32\n")));
-    QVERIFY(text.contains(QRegularExpression("Charge lost to the full battery +370\\.41 mAh\n")));
-    QVERIFY(text.contains(QRegularExpression("Cell area +1\\.60 cm²\n")));
-
-    const Run drained = sim({"--profile", "indoor-office", "--technology", "amorphous-silicon"});
-    QVERIFY(QString::fromUtf8(drained.out)
-                .contains(QRegularExpression("Runs empty +first in 2016-07\n")));
-    QVERIFY(QString::fromUtf8(drained.out)
-                .contains(QRegularExpression("\n2016-07 .* 0\\.00  empty\n")));
+    QFETCH(int, exitCode);
+    const Run run = sim(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.out, libraryReport(arguments));
 }
 
 void TestSim::badInput_data()
@@ -264,22 +129,21 @@ void TestSim::badInput_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    const QString area = "give a number from 0 to 100000 with at most two decimals";
     QTest::newRow("unknown option") << QStringList{"--colour", "red"}
                                     << "unknown option '--colour': the options are --consumption";
     QTest::newRow("unknown short option") << QStringList{"-q"} << "unknown option '-q'";
-    QTest::newRow("missing value") << QStringList{"--area"} << "--area: no value given: " + area;
+    QTest::newRow("missing value") << QStringList{"--area"} << "--area: no value given: " + kArea;
     QTest::newRow("not a number") << QStringList{"--area", "big"}
-                                  << "--area: 'big' is not allowed: " + area;
+                                  << "--area: 'big' is not allowed: " + kArea;
     QTest::newRow("exponent") << QStringList{"--area", "1e3"}
-                              << "--area: '1e3' is not allowed: " + area;
+                              << "--area: '1e3' is not allowed: " + kArea;
     QTest::newRow("comma decimal")
-        << QStringList{"--area", "1,5"} << "--area: '1,5' is not allowed: " + area;
-    QTest::newRow("empty value") << QStringList{"--area="} << "--area: '' is not allowed: " + area;
+        << QStringList{"--area", "1,5"} << "--area: '1,5' is not allowed: " + kArea;
+    QTest::newRow("empty value") << QStringList{"--area="} << "--area: '' is not allowed: " + kArea;
     QTest::newRow("three decimals")
-        << QStringList{"--area", "1.605"} << "--area: '1.605' is not allowed: " + area;
+        << QStringList{"--area", "1.605"} << "--area: '1.605' is not allowed: " + kArea;
     QTest::newRow("above the maximum")
-        << QStringList{"--area", "100000.01"} << "--area: '100000.01' is not allowed: " + area;
+        << QStringList{"--area", "100000.01"} << "--area: '100000.01' is not allowed: " + kArea;
     QTest::newRow("voltage above 99.99")
         << QStringList{"--voltage", "100"}
         << "--voltage: '100' is not allowed: give a number from 0 to 99.99 with at most two "
@@ -294,13 +158,13 @@ void TestSim::badInput_data()
     QTest::newRow("initial charge not a number")
         << QStringList{"--initial-charge", "nan"}
         << "--initial-charge: 'nan' is not allowed: give a number from 0 to 100000";
-    const QString dates = "give a date as YYYY-MM-DD from 1752-09-14 to 9999-12-31";
     QTest::newRow("no such day") << QStringList{"--start", "2017-02-29"}
-                                 << "--start: '2017-02-29' is not allowed: " + dates;
+                                 << "--start: '2017-02-29' is not allowed: " + kDates;
     QTest::newRow("not ISO") << QStringList{"--start", "01.04.2016"}
-                             << "--start: '01.04.2016' is not allowed: " + dates;
+                             << "--start: '01.04.2016' is not allowed: " + kDates;
     QTest::newRow("before the date field's range")
-        << QStringList{"--start", "1752-09-13"} << "--start: '1752-09-13' is not allowed: " + dates;
+        << QStringList{"--start", "1752-09-13"}
+        << "--start: '1752-09-13' is not allowed: " + kDates;
     QTest::newRow("unknown profile")
         << QStringList{"--profile", "Indoor"}
         << "--profile: 'Indoor' is not allowed: give one of outdoor, indoor, indoor-office, "
@@ -323,20 +187,22 @@ void TestSim::badInput_data()
         << "--capacity: '50' is not allowed: the option cannot be given with --solve capacity";
     QTest::newRow("an argument that is no option")
         << QStringList{"1.6"} << "'1.6' is not allowed: every input is an option";
-    const QString sizes = "give WIDTHxHEIGHT in pixels, each from 100 to 5000";
     QTest::newRow("picture into a missing folder")
         << QStringList{"--png", "missing/charts.png"}
         << "--png: 'missing/charts.png' is not allowed: cannot write it (";
+    QTest::newRow("picture with a newline in its name")
+        << QStringList{"--png", "missing/a\nb.png"}
+        << "--png: 'missing/a\\nb.png' is not allowed: cannot write it (";
     QTest::newRow("picture onto a folder")
         << QStringList{"--png", "."} << "--png: '.' is not allowed: cannot write it (";
     QTest::newRow("picture without a name")
         << QStringList{"--png="} << "--png: '' is not allowed: give the name of the PNG file";
     QTest::newRow("picture too small") << QStringList{"--png", "charts.png", "--size", "99x700"}
-                                       << "--size: '99x700' is not allowed: " + sizes;
+                                       << "--size: '99x700' is not allowed: " + kSizes;
     QTest::newRow("picture too large") << QStringList{"--png", "charts.png", "--size", "1000x5001"}
-                                       << "--size: '1000x5001' is not allowed: " + sizes;
+                                       << "--size: '1000x5001' is not allowed: " + kSizes;
     QTest::newRow("size not WxH") << QStringList{"--png", "charts.png", "--size", "1000*700"}
-                                  << "--size: '1000*700' is not allowed: " + sizes;
+                                  << "--size: '1000*700' is not allowed: " + kSizes;
     QTest::newRow("size without a picture")
         << QStringList{"--size", "800x600"}
         << "--size: '800x600' is not allowed: the option sizes the --png picture and needs it";
@@ -346,10 +212,92 @@ void TestSim::badInput_data()
     QTest::newRow("a good option before a bad one")
         << QStringList{"--format", "json", "--voltage", "3.001"}
         << "--voltage: '3.001' is not allowed: give a number from 0 to 99.99";
+
+    // Empty and missing values.
+    QTest::newRow("empty consumption")
+        << QStringList{"--consumption="} << "--consumption: '' is not allowed: " + kConsumption;
+    QTest::newRow("empty voltage, separate")
+        << QStringList{"--voltage", ""} << "--voltage: '' is not allowed: " + kVoltage;
+    QTest::newRow("empty start") << QStringList{"--start="}
+                                 << "--start: '' is not allowed: " + kDates;
+    QTest::newRow("empty profile")
+        << QStringList{"--profile", ""} << "--profile: '' is not allowed: give one of outdoor";
+    QTest::newRow("empty size") << QStringList{"--png", "c.png", "--size="}
+                                << "--size: '' is not allowed: " + kSizes;
+    QTest::newRow("missing value at the end")
+        << QStringList{"--area", "2", "--initial-charge"}
+        << "--initial-charge: no value given: give a number from 0 to 100000";
+    QTest::newRow("missing value swallows the next option")
+        << QStringList{"--area", "--capacity", "5"}
+        << "--area: '--capacity' is not allowed: " + kArea;
+
+    // Numbers no field takes, or no double holds.
+    QTest::newRow("beyond a double") << QStringList{"--consumption", "1e400"}
+                                     << "--consumption: '1e400' is not allowed: " + kConsumption;
+    QTest::newRow("forty digits") << QStringList{"--area", QString(40, QLatin1Char('9'))}
+                                  << "--area: '" + QString(40, QLatin1Char('9')) +
+                                         "' is not allowed: " + kArea;
+    QTest::newRow("below the smallest double")
+        << QStringList{"--area", "1e-999"} << "--area: '1e-999' is not allowed: " + kArea;
+    QTest::newRow("hexadecimal") << QStringList{"--area", "0x10"}
+                                 << "--area: '0x10' is not allowed: " + kArea;
+    QTest::newRow("picture side beyond int")
+        << QStringList{"--png", "c.png", "--size", "2147483648x100"}
+        << "--size: '2147483648x100' is not allowed: " + kSizes;
+    QTest::newRow("negative picture sides") << QStringList{"--png", "c.png", "--size", "-1x-1"}
+                                            << "--size: '-1x-1' is not allowed: " + kSizes;
+    QTest::newRow("year 99999") << QStringList{"--start", "99999-01-01"}
+                                << "--start: '99999-01-01' is not allowed: " + kDates;
+
+    // NaN and infinity, as printf and people spell them.
+    for (const char *word : {"nan", "NaN", "-nan", "inf", "+inf", "-inf", "Infinity", "INF"})
+        QTest::newRow(word) << QStringList{"--voltage", word}
+                            << "--voltage: '" + QString::fromLatin1(word) +
+                                   "' is not allowed: " + kVoltage;
+
+    // Odd Unicode: digits of other scripts, invisible characters (spelt out in the message),
+    // look-alike letters.
+    QTest::newRow("full-width digits")
+        << QStringList{"--area", QString::fromUtf8("\uff15")}
+        << QString::fromUtf8("--area: '\uff15' is not allowed: ") + kArea;
+    QTest::newRow("Arabic-Indic digits")
+        << QStringList{"--area", QString::fromUtf8("\u0661\u0662")}
+        << QString::fromUtf8("--area: '\u0661\u0662' is not allowed: ") + kArea;
+    QTest::newRow("zero-width space") << QStringList{"--area", QString::fromUtf8("1.5\u200b")}
+                                      << "--area: '1.5\\u200b' is not allowed: " + kArea;
+    QTest::newRow("no-break space")
+        << QStringList{"--area", QString::fromUtf8("1\u00a05")}
+        << QString::fromUtf8("--area: '1\u00a05' is not allowed: ") + kArea;
+    QTest::newRow("right-to-left override") << QStringList{"--area", QString::fromUtf8("\u202e5.1")}
+                                            << "--area: '\\u202e5.1' is not allowed: " + kArea;
+    QTest::newRow("Cyrillic o in indoor")
+        << QStringList{"--profile", QString::fromUtf8("ind\u043e\u043er")}
+        << QString::fromUtf8("--profile: 'ind\u043e\u043er' is not allowed: give one of");
+    QTest::newRow("superscript two") << QStringList{"--capacity", QString::fromUtf8("2\u00b2")}
+                                     << QString::fromUtf8("--capacity: '2\u00b2' is not allowed");
+
+    // Control characters: a trailing newline is no more a number than a trailing space,
+    // and neither a newline nor a terminal escape reaches the terminal raw.
+    QTest::newRow("voltage with a newline")
+        << QStringList{"--voltage", "3\n"} << "--voltage: '3\\n' is not allowed: " + kVoltage;
+    QTest::newRow("date with a newline") << QStringList{"--start", "2016-04-01\n"}
+                                         << "--start: '2016-04-01\\n' is not allowed: " + kDates;
+    QTest::newRow("size with a newline") << QStringList{"--png", "c.png", "--size", "200x200\n"}
+                                         << "--size: '200x200\\n' is not allowed: " + kSizes;
+    QTest::newRow("tab inside a number")
+        << QStringList{"--area", "1\t5"} << "--area: '1\\t5' is not allowed: " + kArea;
+    QTest::newRow("terminal escape as profile")
+        << QStringList{"--profile", "\x1b[2J"}
+        << "--profile: '\\u001b[2J' is not allowed: give one of outdoor";
+    QTest::newRow("escape in an unknown option")
+        << QStringList{"--\x1b[31mred"} << "unknown option '--\\u001b[31mred': the options are";
+    QTest::newRow("stray argument with a newline")
+        << QStringList{"one\ntwo"} << "'one\\ntwo' is not allowed: every input is an option";
 }
 
-// One line on stderr that names the option, the value and what is allowed; exit code 2;
-// nothing on stdout and nothing in the working directory.
+// One line on stderr that names the option, shows the value and says what is allowed, with
+// no terminal escape in it; exit code 2; nothing on stdout and nothing in the working
+// directory.
 void TestSim::badInput()
 {
     QFETCH(QStringList, arguments);
@@ -361,142 +309,97 @@ void TestSim::badInput()
     QVERIFY2(run.out.isEmpty(), run.out.constData());
     const QString err = QString::fromUtf8(run.err);
     QVERIFY2(err.startsWith("pellix-sim: " + message), qPrintable(err));
-    QVERIFY(err.endsWith('\n'));
-    QCOMPARE(err.count('\n'), 1);
+    QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, qPrintable(err));
+    QVERIFY(!err.contains(QChar(0x1b)));
     QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
-void TestSim::solve_data()
+void TestSim::cannotWriteStandardOutput_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<SimulationInputs>("inputs");
-    QTest::addColumn<bool>("area");
-    QTest::addColumn<bool>("found");
-    QTest::addColumn<double>("expected"); // -1: not worked out by hand
-
-    QTest::newRow("area, default scenario")
-        << QStringList{"--solve", "area"} << defaultInputs() << true << true << -1.0;
-    QTest::newRow("capacity, default scenario")
-        << QStringList{"--solve", "capacity"} << defaultInputs() << false << true << 66.05;
-
-    SimulationInputs drained = defaultInputs();
-    drained.profileId = ReferenceData::kIndoorOfficeId;
-    drained.technologyId = ReferenceData::kAmorphousSiliconId;
-    const QStringList office{"--profile", "indoor-office", "--technology", "amorphous-silicon"};
-    QTest::newRow("area, office") << (QStringList{"--solve", "area"} + office) << drained << true
-                                  << true << -1.0;
-    QTest::newRow("capacity, office: none")
-        << (QStringList{"--solve", "capacity"} + office) << drained << false << false << -1.0;
-
-    SimulationInputs idle = defaultInputs();
-    idle.consumption = 0;
-    QTest::newRow("area, nothing drawn: the minimum")
-        << QStringList{"--solve", "area", "--consumption", "0"} << idle << true << true << 0.0;
-
-    SimulationInputs heavy = drained;
-    heavy.consumption = 1000000;
-    QTest::newRow("area, 1 A in an office: none")
-        << (QStringList{"--solve", "area", "--consumption", "1000000"} + office) << heavy << true
-        << false << -1.0;
-
-    SimulationInputs december = defaultInputs();
-    december.startDate = QDate(2017, 12, 24);
-    december.technologyId = ReferenceData::kGalliumArsenideId;
-    december.cellArea = 1;
-    QTest::newRow("capacity, December start, gallium arsenide")
-        << QStringList{"--solve",      "capacity",         "--start", "2017-12-24",
-                       "--technology", "gallium-arsenide", "--area",  "1"}
-        << december << false << true << -1.0;
-
-    // A surplus in every month: the smallest battery above 0 will do.
-    SimulationInputs surplus = defaultInputs();
-    surplus.technologyId = ReferenceData::kGalliumArsenideId;
-    QTest::newRow("capacity, surplus every month: 0.01")
-        << QStringList{"--solve", "capacity", "--technology", "gallium-arsenide"} << surplus
-        << false << true << 0.01;
+    QTest::newRow("table") << QStringList();
+    QTest::newRow("csv") << QStringList{"--format", "csv"};
+    QTest::newRow("json") << QStringList{"--format", "json"};
+    QTest::newRow("solve, json") << QStringList{"--solve", "area", "--format", "json"};
+    QTest::newRow("solve, no answer") << QStringList{
+        "--solve", "capacity", "--profile", "indoor-office", "--technology", "amorphous-silicon"};
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("version") << QStringList{"--version"};
 }
 
-// The answer x keeps the battery from running empty and x - 0.01 does not (or x is 0);
-// without an answer even the range's maximum fails, and the exit code is 3.
-void TestSim::solve()
+// A full disk behind the standard output is a failure of its own, exit code 1, told in one
+// line; a script that pipes the output on is never told that all went well.
+void TestSim::cannotWriteStandardOutput()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(SimulationInputs, inputs);
-    QFETCH(bool, area);
-    QFETCH(bool, found);
-    QFETCH(double, expected);
-    const Run run = sim(arguments << "--format"
-                                  << "json");
-    QCOMPARE(run.exitCode, found ? 0 : 3);
-    QVERIFY(run.err.isEmpty());
-    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
-    const QJsonValue answer = root.value(area ? "smallestCellArea" : "smallestCapacity");
-    const double maximum = area ? Sizing::kMaxCellArea : Sizing::kMaxCapacity;
-    if (!found) {
-        QVERIFY(answer.isNull());
-        QVERIFY(!holds(inputs, area, maximum));
-        QVERIFY(!root.value("summary").toObject().value("firstEmptyMonth").isNull());
-        return;
+    RunSetting setting;
+    setting.standardOutputFile = QStringLiteral("/dev/full");
+    const Run run = sim(arguments, setting);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("pellix-sim: cannot write the standard output: No space left on "
+                            "device\n"));
+}
+
+// A device cannot be replaced by a new file: it is written directly, and its failure is
+// seen. The report is not printed after a picture that failed.
+void TestSim::pngCannotBeWritten()
+{
+    const Run run = sim({"--png", "/dev/full"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.isEmpty(), run.out.constData());
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("pellix-sim: cannot write '/dev/full': No space left on device\n"));
+    QVERIFY(isCharacterDevice("/dev/full"));
+}
+
+// A regular file that cannot take the whole picture (here through a file size limit far
+// below a picture's size) keeps its old content, and nothing else is left beside it.
+void TestSim::pngIntoFullFileLeavesTheOldOne()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("charts.png");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older picture");
     }
-    QVERIFY(answer.isDouble());
-    const double x = answer.toDouble();
-    QCOMPARE(x, std::round(x * 100) / 100);
-    QVERIFY(x >= 0 && x <= maximum);
-    QVERIFY(holds(inputs, area, x));
-    if (expected >= 0)
-        QCOMPARE(x, expected);
-    if (x > 0)
-        QVERIFY2(!holds(inputs, area, std::round(x * 100 - 1) / 100),
-                 qPrintable(QString::number(x)));
-    // The scenario shown is the solved one.
-    const QJsonObject in = root.value("inputs").toObject();
-    QVERIFY(in.value(area ? "cellArea" : "batteryCapacity").toDouble() == x);
-    QVERIFY(root.value("summary").toObject().value("firstEmptyMonth").isNull());
+    RunSetting setting;
+    setting.workingDirectory = dir.path();
+    // Ignored, the signal of an oversized write turns into an error of the write itself.
+    setting.shellPrelude = QStringLiteral("trap '' XFSZ; ulimit -f 4");
+    const Run run = sim({"--png", "charts.png"}, setting);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.isEmpty(), run.out.constData());
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("pellix-sim: cannot write 'charts.png': File too large\n"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an older picture"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"charts.png"});
 }
 
-void TestSim::solveFormats()
+// A named pipe stays a pipe, and the reader at its other end gets the whole picture.
+void TestSim::pngIntoPipe()
 {
-    const Run table = sim({"--solve", "capacity"});
-    QCOMPARE(table.exitCode, 0);
-    QVERIFY(table.out.startsWith(
-        "Smallest battery capacity that never runs the battery empty: 66.05 mAh\n"));
-    QVERIFY(QString::fromUtf8(table.out).contains(
-        QRegularExpression("Battery capacity +66\\.05 mAh\n")));
-
-    const Run csv = sim({"--solve", "capacity", "--format", "csv"});
-    QCOMPARE(csv.exitCode, 0);
-    QVERIFY(csv.out.startsWith("summary,value\nsmallestCapacity,66.05\nyearlyHarvest,"));
-
-    const QStringList none{"--solve",       "capacity",     "--profile",
-                           "indoor-office", "--technology", "amorphous-silicon"};
-    const Run noTable = sim(none);
-    QCOMPARE(noTable.exitCode, 3);
-    QVERIFY(noTable.out.startsWith(
-        "No battery capacity up to 10000.00 mAh keeps the battery from running empty.\n"));
-    QVERIFY(QString::fromUtf8(noTable.out)
-                .contains(QRegularExpression("Runs empty +first in 2016-07\n")));
-    const Run noCsv = sim(QStringList(none) << "--format"
-                                            << "csv");
-    QCOMPARE(noCsv.exitCode, 3);
-    QVERIFY(noCsv.out.startsWith("summary,value\nsmallestCapacity,none\n"));
-}
-
-void TestSim::helpAndVersion()
-{
-    const Run help = sim({"--help"});
-    QCOMPARE(help.exitCode, 0);
-    for (const char *option :
-         {"--consumption", "--voltage", "--capacity", "--initial-charge", "--start", "--profile",
-          "--technology", "--area", "--format", "--solve", "--version"})
-        QVERIFY2(help.out.contains(option), option);
-    QVERIFY(help.out.contains("1000000"));
-    QVERIFY(help.out.contains("99.99"));
-
-    const Run version = sim({"--version"});
-    QCOMPARE(version.exitCode, 0);
-    QVERIFY(QRegularExpression("^pellix-sim \\d+\\.\\d+\\.\\d+\n$")
-                .match(QString::fromUtf8(version.out))
-                .hasMatch());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("charts.fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile pipe(path);
+        if (pipe.open(QIODevice::ReadOnly))
+            received = pipe.readAll();
+    });
+    const Run run = sim({"--png", path, "--size", "300x200"});
+    reader.join();
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(QImage::fromData(received, "PNG").size(), QSize(300, 200));
+    QVERIFY(!QFileInfo(path).isFile());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+             QStringList{"charts.fifo"});
 }
 
 namespace {
@@ -588,6 +491,27 @@ void TestSim::pngReplacedOnlyWhenComplete()
     QCOMPARE(QImage(path, "PNG").size(), QSize(300, 200));
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{"charts.png"});
+}
+
+void TestSim::helpAndVersion()
+{
+    const Run help = sim({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *option :
+         {"--consumption", "--voltage", "--capacity", "--initial-charge", "--start", "--profile",
+          "--technology", "--area", "--format", "--solve", "--version"})
+        QVERIFY2(help.out.contains(option), option);
+    QVERIFY(help.out.contains("1000000"));
+    QVERIFY(help.out.contains("99.99"));
+    QVERIFY(help.out.contains("Exit codes: 0 done, 1 an output could not be written, 2 bad "
+                              "input (nothing is written), 3 no value in range suffices for "
+                              "--solve."));
+
+    const Run version = sim({"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY(QRegularExpression("^pellix-sim \\d+\\.\\d+\\.\\d+\n$")
+                .match(QString::fromUtf8(version.out))
+                .hasMatch());
 }
 
 QTEST_GUILESS_MAIN(TestSim)

@@ -1,11 +1,11 @@
-#include "sim_picture.h"
+#include "chartimage.h"
 
 #include "resultcharts.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace SimPicture {
+namespace ChartImage {
 
 QImage render(const SimulationInputs &inputs, const SimulationResult &result, const QSize &size)
 {
@@ -35,4 +35,4 @@ QImage render(const SimulationInputs &inputs, const SimulationResult &result, co
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-} // namespace SimPicture
+} // namespace ChartImage

@@ -1,0 +1,279 @@
+#include "options.h"
+
+#include "values.h"
+
+#include <QStringList>
+
+namespace {
+
+using SimOptions::Option;
+
+template <typename Keys> QStringList keysOf(const Keys &table)
+{
+    QStringList keys;
+    for (const auto &entry : table)
+        keys << QString::fromLatin1(entry.key);
+    return keys;
+}
+
+QString oneOf(const QStringList &keys)
+{
+    return QStringLiteral("give one of ") + keys.join(QStringLiteral(", "));
+}
+
+Option numberOption(const Scenario::NumberInput &input)
+{
+    const QString decimals = SimValues::decimalsText(input.range.decimals);
+    const QString minimum = SimValues::plain(input.range.minimum, input.range.decimals);
+    const QString maximum = SimValues::plain(input.range.maximum, input.range.decimals);
+    const QString unit = QString::fromUtf8(input.unit);
+    return {
+        QString::fromLatin1(input.option), unit,
+        QStringLiteral("%1 in %2, %3 to %4 with %5 (default %6).")
+            .arg(QString::fromUtf8(input.description), unit, minimum, maximum, decimals,
+                 SimValues::plain(input.range.defaultValue, input.range.decimals)),
+        QStringLiteral("give a number from %1 to %2 with at most %3")
+            .arg(minimum, maximum, decimals),
+        [&input](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+            return SimValues::parseNumber(value, input, request.inputs.*input.field);
+        }};
+}
+
+Option dateOption(const Scenario::DateInput &input)
+{
+    return {
+        QString::fromLatin1(input.option), QStringLiteral("date"),
+        QStringLiteral("%1, YYYY-MM-DD (default %2). Its month fixes when the initial "
+                       "charge stands; its year dates the months.")
+            .arg(QString::fromUtf8(input.description),
+                 input.defaultValue.date().toString(Qt::ISODate)),
+        QStringLiteral("give a date as YYYY-MM-DD from %1 to %2")
+            .arg(input.minimum.date().toString(Qt::ISODate),
+                 input.maximum.date().toString(Qt::ISODate)),
+        [&input](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+            return SimValues::parseDate(value, input, request.inputs.*input.field);
+        }};
+}
+
+Option choiceOption(const Scenario::ChoiceInput &input)
+{
+    const QStringList keys = keysOf(input.choices);
+    return {
+        QString::fromLatin1(input.option), QStringLiteral("name"),
+        QStringLiteral("%1: %2 (default %3).")
+            .arg(QString::fromUtf8(input.description), keys.join(QStringLiteral(", ")),
+                 Scenario::keyOf(input, input.defaultId)),
+        oneOf(keys),
+        [&input](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+            const Scenario::Choice *choice = Scenario::choiceByKey(input, value);
+            if (choice)
+                request.inputs.*input.field = choice->id;
+            return choice != nullptr;
+        }};
+}
+
+Option formatOption()
+{
+    return {QStringLiteral("format"), QStringLiteral("format"),
+            QStringLiteral("Output: table (aligned for a terminal, the default), csv (one row "
+                           "per month, then the summary after an empty line) or json."),
+            oneOf(keysOf(SimOptions::kFormats)),
+            [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+                for (const SimOptions::FormatChoice &choice : SimOptions::kFormats) {
+                    if (value == QLatin1String(choice.key)) {
+                        request.format = choice.format;
+                        return true;
+                    }
+                }
+                return false;
+            }};
+}
+
+Option solveOption()
+{
+    const QStringList keys = keysOf(SimOptions::kSolveChoices);
+    return {QStringLiteral("solve"), keys.join(QLatin1Char('|')),
+            QStringLiteral("Instead of the months, print the smallest cell area (area) or "
+                           "battery capacity (capacity), to 0.01 within the range of its "
+                           "option, for which the battery never runs empty after the start, "
+                           "with the other inputs as given."),
+            oneOf(keys),
+            [](const QString &value, const QCommandLineParser &given, SimRequest &request,
+               QString &error) {
+                for (const SimOptions::SolveChoice &choice : SimOptions::kSolveChoices) {
+                    if (value != QLatin1String(choice.key))
+                        continue;
+                    request.solve = choice.quantity;
+                    // Fixing the quantity that is to be found contradicts the question.
+                    const QString fixed =
+                        QString::fromLatin1(Sizing::input(choice.quantity).option);
+                    if (!given.isSet(fixed))
+                        return true;
+                    error = SimOptions::rejected(
+                        fixed, given.value(fixed),
+                        QStringLiteral("the option cannot be given with --solve ") + value);
+                    return false;
+                }
+                return false;
+            }};
+}
+
+Option pngOption()
+{
+    return {QStringLiteral("png"), QStringLiteral("file"),
+            QStringLiteral("Also write the three charts, laid out as in the window, to this PNG "
+                           "file (replaced as a whole, never left half-written; a device or a "
+                           "pipe is written directly)."),
+            QStringLiteral("give the name of the PNG file to write"),
+            [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+                request.pngPath = value;
+                return !value.isEmpty();
+            }};
+}
+
+Option sizeOption()
+{
+    const QSize size = SimRequest().pngSize;
+    return {
+        QStringLiteral("size"), QStringLiteral("WxH"),
+        QStringLiteral("Size of the --png picture in pixels (default %1x%2), each side %3 "
+                       "to %4.")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(SimValues::kMinImageSide)
+            .arg(SimValues::kMaxImageSide),
+        QStringLiteral("give WIDTHxHEIGHT in pixels, each from %1 to %2")
+            .arg(SimValues::kMinImageSide)
+            .arg(SimValues::kMaxImageSide),
+        [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &error) {
+            if (!SimValues::parseSize(value, request.pngSize))
+                return false;
+            // --png comes first in the table, so its path is known here.
+            if (request.pngPath.isEmpty())
+                error = SimOptions::rejected(
+                    QStringLiteral("size"), value,
+                    QStringLiteral("the option sizes the --png picture and needs it"));
+            return error.isEmpty();
+        }};
+}
+
+const Option *optionNamed(const QString &name)
+{
+    for (const Option &option : SimOptions::options())
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+QString allOptionNames()
+{
+    QStringList names;
+    for (const Option &option : SimOptions::options())
+        names << QStringLiteral("--") + option.name;
+    names << QStringLiteral("--help") << QStringLiteral("--version");
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+namespace SimOptions {
+
+const SolveChoice &solveChoice(Sizing::Quantity quantity)
+{
+    for (const SolveChoice &choice : kSolveChoices)
+        if (choice.quantity == quantity)
+            return choice;
+    return kSolveChoices[0];
+}
+
+const std::vector<Option> &options()
+{
+    static const std::vector<Option> table = [] {
+        std::vector<Option> all;
+        for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+            all.push_back(numberOption(*input));
+        all.push_back(dateOption(Scenario::kStartDate));
+        for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs)
+            all.push_back(choiceOption(*input));
+        all.push_back(formatOption());
+        all.push_back(solveOption());
+        all.push_back(pngOption());
+        all.push_back(sizeOption());
+        return all;
+    }();
+    return table;
+}
+
+QString rejected(const QString &option, const QString &value, const QString &allowed)
+{
+    return QStringLiteral("--%1: '%2' is not allowed: %3")
+        .arg(option, SimValues::printable(value), allowed);
+}
+
+void define(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Computes the charge that a solar cell harvests each month through the Pellix chip, "
+        "the monthly balance after the application's consumption and the battery's charge "
+        "over 36 months, and answers how large the cell or the battery must be so that the "
+        "battery never runs empty once the application has started.\n"
+        "With no option it computes the window's default scenario.\n"
+        "Exit codes: 0 done, 1 an output could not be written, 2 bad input (nothing is "
+        "written), 3 no value in range suffices for --solve."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const Option &option : options())
+        parser.addOption(QCommandLineOption(option.name, option.help, option.valueName));
+}
+
+Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimRequest &request,
+              QString &error)
+{
+    request = SimRequest();
+    error.clear();
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString lastArgument = arguments.isEmpty() ? QString() : arguments.last();
+        const Option *last = lastArgument.startsWith(QLatin1String("--"))
+                                 ? optionNamed(lastArgument.mid(2))
+                                 : nullptr;
+        if (!unknown.isEmpty()) {
+            const QString &name = unknown.first();
+            error = QStringLiteral("unknown option '%1%2': the options are %3")
+                        .arg(name.size() > 1 ? QStringLiteral("--") : QStringLiteral("-"),
+                             SimValues::printable(name), allOptionNames());
+        } else if (last) {
+            // The parser takes the next argument, whatever it is, as an option's value, so
+            // only the last one can lack its value.
+            error = QStringLiteral("%1: no value given: %2").arg(lastArgument, last->allowed);
+        } else {
+            error = parser.errorText();
+        }
+        return Outcome::Error;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        return Outcome::ShowHelp;
+    if (parser.isSet(QStringLiteral("version")))
+        return Outcome::ShowVersion;
+    for (const Option &option : options()) {
+        if (!parser.isSet(option.name))
+            continue;
+        const QString value = parser.value(option.name);
+        if (!option.apply(value, parser, request, error)) {
+            if (error.isEmpty())
+                error = rejected(option.name, value, option.allowed);
+            return Outcome::Error;
+        }
+    }
+    // Checked last: an option given without its value takes the next option as its value
+    // ("--area --capacity 5"), and its own error says so better than the stray "5" would.
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("'%1' is not allowed: every input is an option, see --help")
+                    .arg(SimValues::printable(parser.positionalArguments().first()));
+        return Outcome::Error;
+    }
+    return Outcome::Run;
+}
+
+} // namespace SimOptions

@@ -1,0 +1,107 @@
+#pragma once
+
+// The command line of pellix-sim: every input of the model's vocabulary as an option with
+// its default and range, plus what to print, whether to solve for a size and whether to
+// draw the charts. One table of options gives the parser its definitions, --help its
+// texts, the errors their "allowed" wording, the list of names and the dispatch. Parsing
+// either gives a complete request or one line that says what is wrong; nothing is printed
+// or written before the whole command line has been accepted.
+
+#include "scenario.h"
+#include "sizing.h"
+
+#include <QCommandLineParser>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+enum class OutputFormat
+{
+    Table,
+    Csv,
+    Json
+};
+
+struct SimRequest
+{
+    SimulationInputs inputs = Scenario::defaultInputs();
+    OutputFormat format = OutputFormat::Table;
+    std::optional<Sizing::Quantity> solve; // nothing: compute the scenario as given
+    QString pngPath;                       // empty: no picture
+    QSize pngSize{1000, 700};
+};
+
+namespace SimOptions {
+
+// How pellix-sim ends, as --help and the README list it.
+enum ExitCode
+{
+    kDone = 0,
+    kCannotWrite = 1, // an output could not be written
+    kBadInput = 2,    // one line on stderr, nothing written
+    kNothingSuffices = 3
+};
+
+// The values of --format.
+struct FormatChoice
+{
+    OutputFormat format;
+    const char *key;
+};
+inline constexpr FormatChoice kFormats[] = {
+    {OutputFormat::Table, "table"}, {OutputFormat::Csv, "csv"}, {OutputFormat::Json, "json"}};
+
+// The values of --solve, and how the answer is named.
+struct SolveChoice
+{
+    Sizing::Quantity quantity;
+    const char *key;       // "area"
+    const char *answerKey; // the answer's name in JSON and CSV: "smallestCellArea"
+    const char *prose;     // "cell area"
+};
+inline constexpr SolveChoice kSolveChoices[] = {
+    {Sizing::Quantity::CellArea, "area", "smallestCellArea", "cell area"},
+    {Sizing::Quantity::Capacity, "capacity", "smallestCapacity", "battery capacity"},
+};
+
+const SolveChoice &solveChoice(Sizing::Quantity quantity);
+
+struct Option
+{
+    QString name;      // without the dashes
+    QString valueName; // --help shows it in angle brackets
+    QString help;
+    QString allowed; // what the value may be, as errors say it: "give one of table, csv, json"
+    // Reads the value into the request, with every other option given at hand. On false
+    // the value is refused: with `error` left empty as the option's own "allowed" says,
+    // otherwise with the line in `error`.
+    std::function<bool(const QString &value, const QCommandLineParser &given, SimRequest &request,
+                       QString &error)>
+        apply;
+};
+
+// Every option that takes a value, in the order of --help and of the checks.
+const std::vector<Option> &options();
+
+enum class Outcome
+{
+    Run,      // the request is complete
+    ShowHelp, // --help: print the parser's helpText() and stop
+    ShowVersion,
+    Error // print the error line and stop with kBadInput
+};
+
+// Gives the parser the description and every option.
+void define(QCommandLineParser &parser);
+
+// Parses `arguments` (the program name first) with a parser set up by define().
+Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimRequest &request,
+              QString &error);
+
+// "--OPTION: 'VALUE' is not allowed: ALLOWED", with the value made printable.
+QString rejected(const QString &option, const QString &value, const QString &allowed);
+
+} // namespace SimOptions

@@ -1,0 +1,333 @@
+#include "report.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+using SimReport::Facts;
+
+QString monthText(const QDate &startDate, int index)
+{
+    return Summary::trajectoryMonth(startDate, index).toString(QStringLiteral("yyyy-MM"));
+}
+
+// Full precision for machines: the shortest text that reads back as the same double.
+QString exact(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// Two decimals for people, as the form shows its fields.
+QString twoDecimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString signedTwoDecimals(double value)
+{
+    const QString text = twoDecimals(value);
+    return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char('+') + text;
+}
+
+QString mAh(const QString &value)
+{
+    return value + QStringLiteral(" mAh");
+}
+
+QString lowestChargeMonth(const Facts &f)
+{
+    return monthText(f.inputs.startDate, f.summary.lowestChargeIndex);
+}
+
+QJsonValue firstEmptyMonth(const Facts &f)
+{
+    return f.summary.runsEmpty()
+               ? QJsonValue(monthText(f.inputs.startDate, f.summary.firstEmptyIndex))
+               : QJsonValue(QJsonValue::Null);
+}
+
+const std::vector<SimReport::SummaryField> kSummaryFields = {
+    {"yearlyHarvest", "Yearly harvest",
+     [](const Facts &f) { return QJsonValue(f.summary.yearlyHarvest); }, "",
+     [](const Facts &f) { return mAh(twoDecimals(f.summary.yearlyHarvest)); }},
+    {"yearlyNet", "Yearly net", [](const Facts &f) { return QJsonValue(f.summary.yearlyNet); }, "",
+     [](const Facts &f) { return mAh(signedTwoDecimals(f.summary.yearlyNet)); }},
+    {"lowestCharge", "Lowest charge after the start",
+     [](const Facts &f) { return QJsonValue(f.summary.lowestCharge); }, "",
+     [](const Facts &f) {
+         return mAh(twoDecimals(f.summary.lowestCharge)) + QStringLiteral(" in ") +
+                lowestChargeMonth(f);
+     }},
+    {"lowestChargeMonth", nullptr, [](const Facts &f) { return QJsonValue(lowestChargeMonth(f)); },
+     "", nullptr},
+    {"firstEmptyMonth", "Runs empty", firstEmptyMonth, "never",
+     [](const Facts &f) {
+         const QJsonValue month = firstEmptyMonth(f);
+         return month.isNull() ? QStringLiteral("never")
+                               : QStringLiteral("first in ") + month.toString();
+     }},
+    {"monthsAtFullCapacity", "Months at full capacity",
+     [](const Facts &f) { return QJsonValue(f.summary.monthsAtFullCapacity); }, "",
+     [](const Facts &f) {
+         return QStringLiteral("%1 of %2")
+             .arg(f.summary.monthsAtFullCapacity)
+             .arg(int(kTrajectoryMonths) - Summary::startIndex(f.inputs));
+     }},
+    {"chargeLostToFullBattery", "Charge lost to the full battery",
+     [](const Facts &f) { return QJsonValue(f.summary.chargeLostToFullBattery); }, "",
+     [](const Facts &f) { return mAh(twoDecimals(f.summary.chargeLostToFullBattery)); }},
+};
+
+// A JSON value as one CSV cell.
+QString csvCell(const QJsonValue &value, const char *none)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        return exact(value.toDouble());
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QString::fromLatin1(none);
+    }
+}
+
+QJsonObject inputsJson(const SimulationInputs &in)
+{
+    QJsonObject o;
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+        o[QLatin1String(input->name)] = in.*input->field;
+    o[QLatin1String(Scenario::kStartDate.name)] =
+        (in.*Scenario::kStartDate.field).toString(Qt::ISODate);
+    for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs)
+        o[QLatin1String(input->name)] = Scenario::keyOf(*input, in.*input->field);
+    return o;
+}
+
+QJsonObject summaryJson(const Facts &facts)
+{
+    QJsonObject o;
+    for (const SimReport::SummaryField &field : kSummaryFields)
+        o[QLatin1String(field.key)] = field.exact(facts);
+    return o;
+}
+
+QString csvSummary(const Facts &facts)
+{
+    QString text;
+    for (const SimReport::SummaryField &field : kSummaryFields)
+        text += QLatin1String(field.key) + QLatin1Char(',') +
+                csvCell(field.exact(facts), field.none) + QLatin1Char('\n');
+    return text;
+}
+
+using Rows = QList<QPair<QString, QString>>;
+
+// Label and value columns. Numbers are right-aligned so that their decimal points line up;
+// a unit or a month may follow them. Any other value starts where the numbers start.
+QString tableLines(const Rows &rows)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?\\d+(\\.\\d+)?$"));
+    auto numberOf = [](const QString &value) {
+        const QString first = value.section(QLatin1Char(' '), 0, 0);
+        return number.match(first).hasMatch() ? first : QString();
+    };
+    int labelWidth = 0;
+    int numberWidth = 0;
+    for (const auto &row : rows) {
+        labelWidth = qMax(labelWidth, row.first.size());
+        numberWidth = qMax(numberWidth, numberOf(row.second).size());
+    }
+    QString text;
+    for (const auto &row : rows) {
+        const QString n = numberOf(row.second);
+        const QString value =
+            n.isEmpty() ? row.second : n.rightJustified(numberWidth) + row.second.mid(n.size());
+        text += QStringLiteral("  ") + row.first.leftJustified(labelWidth + 2) + value +
+                QLatin1Char('\n');
+    }
+    return text;
+}
+
+QPair<QString, QString> numberRow(const Scenario::NumberInput &input, const SimulationInputs &in)
+{
+    return {QString::fromUtf8(input.label),
+            QString::number(in.*input.field, 'f', input.range.decimals) + QLatin1Char(' ') +
+                QString::fromUtf8(input.unit)};
+}
+
+QPair<QString, QString> choiceRow(const Scenario::ChoiceInput &input, const SimulationInputs &in)
+{
+    return {QString::fromUtf8(input.label), Scenario::keyOf(input, in.*input.field)};
+}
+
+// The battery and the load first, then the date, the light and the cell.
+QString tableInputs(const SimulationInputs &in, const SimulationResult &r)
+{
+    using namespace Scenario;
+    return QStringLiteral("Inputs\n") +
+           tableLines({
+               numberRow(kConsumption, in),
+               numberRow(kBatteryVoltage, in),
+               numberRow(kBatteryCapacity, in),
+               numberRow(kInitialCharge, in),
+               {QString::fromUtf8(kStartDate.label), (in.*kStartDate.field).toString(Qt::ISODate)},
+               choiceRow(kProfile, in),
+               choiceRow(kTechnology, in),
+               numberRow(kCellArea, in),
+               {QStringLiteral("Monthly consumption"), mAh(twoDecimals(r.monthlyConsumption))},
+           });
+}
+
+QString tableSummary(const Facts &facts)
+{
+    Rows rows;
+    for (const SimReport::SummaryField &field : kSummaryFields)
+        if (field.human)
+            rows.append({QString::fromUtf8(field.label), field.human(facts)});
+    return QStringLiteral("Summary\n") + tableLines(rows);
+}
+
+QString tableMonths(const SimulationInputs &in, const SimulationResult &r)
+{
+    const QStringList header{QStringLiteral("Month"), QStringLiteral("Harvest (mAh)"),
+                             QStringLiteral("Net (mAh)"), QStringLiteral("Charge (mAh)")};
+    const int w = header[1].size();
+    QString text = header[0].leftJustified(7) + QStringLiteral("  ") + header[1] +
+                   QStringLiteral("  ") + header[2].rightJustified(w) + QStringLiteral("  ") +
+                   header[3].rightJustified(w) + QLatin1Char('\n');
+    const int s = Summary::startIndex(in);
+    for (int i = 0; i < int(kTrajectoryMonths); ++i) {
+        const std::size_t m = std::size_t(i) % kMonthCount;
+        const double charge = r.chargeTrajectory[std::size_t(i)];
+        QString note;
+        if (i == s)
+            note = QStringLiteral("start");
+        else if (i > s && !(charge > 0))
+            note = QStringLiteral("empty");
+        if (i >= s && charge == in.batteryCapacity)
+            note += note.isEmpty() ? QStringLiteral("full") : QStringLiteral(", full");
+        text += monthText(in.startDate, i).leftJustified(7) + QStringLiteral("  ") +
+                twoDecimals(r.monthlyHarvest[m]).rightJustified(w) + QStringLiteral("  ") +
+                signedTwoDecimals(r.monthlyNet[m]).rightJustified(w) + QStringLiteral("  ") +
+                twoDecimals(charge).rightJustified(w) +
+                (note.isEmpty() ? QString() : QStringLiteral("  ") + note) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+namespace SimReport {
+
+const std::vector<SummaryField> &summaryFields()
+{
+    return kSummaryFields;
+}
+
+QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
+                    const SimulationResult &result)
+{
+    const SimulationSummary summary = Summary::summarize(inputs, result);
+    const Facts facts{inputs, result, summary};
+    switch (format) {
+    case OutputFormat::Json: {
+        QJsonArray harvest;
+        QJsonArray net;
+        for (std::size_t m = 0; m < kMonthCount; ++m) {
+            harvest.append(result.monthlyHarvest[m]);
+            net.append(result.monthlyNet[m]);
+        }
+        QJsonArray trajectory;
+        for (int i = 0; i < int(kTrajectoryMonths); ++i) {
+            QJsonObject point;
+            point[QStringLiteral("month")] = monthText(inputs.startDate, i);
+            point[QStringLiteral("charge")] = result.chargeTrajectory[std::size_t(i)];
+            trajectory.append(point);
+        }
+        QJsonObject root;
+        root[QStringLiteral("inputs")] = inputsJson(inputs);
+        root[QStringLiteral("monthlyConsumption")] = result.monthlyConsumption;
+        root[QStringLiteral("monthlyHarvest")] = harvest;
+        root[QStringLiteral("monthlyNet")] = net;
+        root[QStringLiteral("chargeTrajectory")] = trajectory;
+        root[QStringLiteral("summary")] = summaryJson(facts);
+        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    }
+    case OutputFormat::Csv: {
+        QString text = QStringLiteral("month,harvest_mAh,net_mAh,charge_mAh\n");
+        for (int i = 0; i < int(kTrajectoryMonths); ++i) {
+            const std::size_t m = std::size_t(i) % kMonthCount;
+            text += monthText(inputs.startDate, i) + QLatin1Char(',') +
+                    exact(result.monthlyHarvest[m]) + QLatin1Char(',') +
+                    exact(result.monthlyNet[m]) + QLatin1Char(',') +
+                    exact(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');
+        }
+        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts);
+        return text.toUtf8();
+    }
+    case OutputFormat::Table:
+        break;
+    }
+    return (tableInputs(inputs, result) + QLatin1Char('\n') + tableMonths(inputs, result) +
+            QLatin1Char('\n') + tableSummary(facts))
+        .toUtf8();
+}
+
+QByteArray solution(OutputFormat format, Sizing::Quantity quantity,
+                    const Sizing::Solution &solution, const SimulationResult &result)
+{
+    const SimulationInputs &inputs = solution.inputs;
+    const SimulationSummary summary = Summary::summarize(inputs, result);
+    const Facts facts{inputs, result, summary};
+    const SimOptions::SolveChoice &choice = SimOptions::solveChoice(quantity);
+    const QJsonValue answer =
+        solution.value ? QJsonValue(*solution.value) : QJsonValue(QJsonValue::Null);
+    switch (format) {
+    case OutputFormat::Json: {
+        QJsonObject root;
+        root[QStringLiteral("inputs")] = inputsJson(inputs);
+        root[QLatin1String(choice.answerKey)] = answer;
+        root[QStringLiteral("summary")] = summaryJson(facts);
+        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    }
+    case OutputFormat::Csv:
+        return (QStringLiteral("summary,value\n") + QLatin1String(choice.answerKey) +
+                QLatin1Char(',') + csvCell(answer, "none") + QLatin1Char('\n') + csvSummary(facts))
+            .toUtf8();
+    case OutputFormat::Table:
+        break;
+    }
+    const Scenario::NumberInput &sized = Sizing::input(quantity);
+    const QString unit = QLatin1Char(' ') + QString::fromUtf8(sized.unit);
+    const QString what = QString::fromLatin1(choice.prose);
+    const QString line =
+        solution.value ? QStringLiteral("Smallest %1 that never runs the battery empty: %2\n")
+                             .arg(what, twoDecimals(*solution.value) + unit)
+                       : QStringLiteral("No %1 up to %2 keeps the battery from running empty.\n")
+                             .arg(what, twoDecimals(sized.range.maximum) + unit);
+    return (line + QLatin1Char('\n') + tableInputs(inputs, result) + QLatin1Char('\n') +
+            tableSummary(facts))
+        .toUtf8();
+}
+
+Report forRequest(const SimRequest &request)
+{
+    Report report;
+    if (request.solve)
+        report.solution = Sizing::solve(request.inputs, *request.solve);
+    report.inputs = report.solution ? report.solution->inputs : request.inputs;
+    report.result = EnergyBalance::compute(report.inputs);
+    report.text = report.solution
+                      ? solution(request.format, *request.solve, *report.solution, report.result)
+                      : scenario(request.format, report.inputs, report.result);
+    return report;
+}
+
+} // namespace SimReport

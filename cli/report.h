@@ -1,0 +1,64 @@
+#pragma once
+
+// What pellix-sim prints: one computed scenario, or the answer of the sizing solver, as an
+// aligned table, as CSV or as JSON, always with the summary of the scenario. One list of
+// summary fields gives all three formats their names, labels and values.
+
+#include "options.h"
+#include "summary.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+#include <vector>
+
+namespace SimReport {
+
+// Everything a summary field may be read from.
+struct Facts
+{
+    const SimulationInputs &inputs;
+    const SimulationResult &result;
+    const SimulationSummary &summary;
+};
+
+struct SummaryField
+{
+    const char *key;   // the JSON member and the CSV row: "lowestCharge"
+    const char *label; // the table's: "Lowest charge after the start"
+    // The value at full precision for JSON and CSV; null where there is none.
+    QJsonValue (*exact)(const Facts &facts);
+    const char *none; // what CSV writes for null: "never"
+    // The value for people: two decimals, the unit, the month.
+    QString (*human)(const Facts &facts);
+};
+
+// In the order in which every format lists them.
+const std::vector<SummaryField> &summaryFields();
+
+// The months, the harvest and net of each, the charge, and the summary.
+QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
+                    const SimulationResult &result);
+
+// The answer of Sizing::solve for `quantity`, and the summary of the scenario it was found
+// for; `result` is what EnergyBalance::compute gives for solution.inputs.
+QByteArray solution(OutputFormat format, Sizing::Quantity quantity,
+                    const Sizing::Solution &solution, const SimulationResult &result);
+
+// What a request computes: under --solve the solution, and in any case the scenario shown
+// (the solved one under --solve), its result and the report in the requested format.
+struct Report
+{
+    std::optional<Sizing::Solution> solution;
+    SimulationInputs inputs;
+    SimulationResult result;
+    QByteArray text;
+
+    // False when --solve found no value in range.
+    bool answered() const { return !solution || solution->value; }
+};
+
+Report forRequest(const SimRequest &request);
+
+} // namespace SimReport

@@ -1,0 +1,98 @@
+#include "values.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <iterator>
+
+namespace SimValues {
+
+bool parseNumber(const QString &text, const Scenario::NumberInput &input, double &value)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(\\d+(\\.(\\d*))?|\\.(\\d+))\\z"));
+    const QRegularExpressionMatch match = decimal.match(text);
+    if (!match.hasMatch())
+        return false;
+    bool ok = false;
+    const double read = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(read))
+        return false;
+    QString decimals = match.captured(3) + match.captured(4);
+    while (decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+    if (decimals.size() > input.range.decimals || read < input.range.minimum ||
+        read > input.range.maximum)
+        return false;
+    value = read + 0.0; // "-0" is 0
+    return true;
+}
+
+bool parseDate(const QString &text, const Scenario::DateInput &input, QDate &date)
+{
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\z"));
+    if (!iso.match(text).hasMatch())
+        return false;
+    const QDate read = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!read.isValid() || read < input.minimum.date() || read > input.maximum.date())
+        return false;
+    date = read;
+    return true;
+}
+
+bool parseSize(const QString &text, QSize &size)
+{
+    static const QRegularExpression wxh(QStringLiteral("^(\\d{1,9})x(\\d{1,9})\\z"));
+    const QRegularExpressionMatch match = wxh.match(text);
+    const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
+    auto inRange = [](int side) { return side >= kMinImageSide && side <= kMaxImageSide; };
+    if (!inRange(w) || !inRange(h))
+        return false;
+    size = QSize(w, h);
+    return true;
+}
+
+QString printable(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+                 c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString plain(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (decimals > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString decimalsText(int decimals)
+{
+    static const char *const words[] = {"no", "one", "two", "three", "four", "five", "six"};
+    const QString count = decimals >= 0 && decimals < int(std::size(words))
+                              ? QString::fromLatin1(words[decimals])
+                              : QString::number(decimals);
+    return count + (decimals == 1 ? QStringLiteral(" decimal") : QStringLiteral(" decimals"));
+}
+
+} // namespace SimValues

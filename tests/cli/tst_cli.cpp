@@ -1,0 +1,523 @@
+// The command line as a library: what the options read into a request, the reports of every
+// format compared with the model to the last bit, the sizing answers, and the option table
+// that the parser, the errors and the help are made from. What only the process shows (exit
+// codes, streams, files) is tests/sim's.
+
+#include "default_inputs.h"
+#include "options.h"
+#include "report.h"
+#include "values.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+struct Parsed
+{
+    SimOptions::Outcome outcome = SimOptions::Outcome::Error;
+    SimRequest request;
+    QString error;
+};
+
+Parsed parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    SimOptions::define(parser);
+    Parsed parsed;
+    parsed.outcome =
+        SimOptions::parse(parser, QStringList{QStringLiteral("pellix-sim")} + arguments,
+                          parsed.request, parsed.error);
+    return parsed;
+}
+
+// The report that pellix-sim prints for these arguments, which must be accepted.
+QByteArray reportFor(const QStringList &arguments)
+{
+    const Parsed parsed = parse(arguments);
+    if (parsed.outcome != SimOptions::Outcome::Run)
+        qFatal("refused: %s", qPrintable(parsed.error));
+    return SimReport::forRequest(parsed.request).text;
+}
+
+QString month(const SimulationInputs &in, int index)
+{
+    return Summary::trajectoryMonth(in.startDate, index).toString(QStringLiteral("yyyy-MM"));
+}
+
+bool holds(SimulationInputs in, Sizing::Quantity quantity, double value)
+{
+    in.*Sizing::input(quantity).field = value;
+    return Sizing::neverRunsEmpty(in, EnergyBalance::compute(in));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SimulationInputs)
+Q_DECLARE_METATYPE(Sizing::Quantity)
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void json_data();
+    void json();
+    void csv_data();
+    void csv();
+    void table();
+    void solve_data();
+    void solve();
+    void solveFormats();
+    void everyOptionSaysWhatItAllows_data();
+    void everyOptionSaysWhatItAllows();
+    void numbersAsTheFormTakesThem_data();
+    void numbersAsTheFormTakesThem();
+
+private:
+    void scenarios();
+};
+
+// Each row: the options and the inputs they stand for, written out by hand.
+void TestCli::scenarios()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<SimulationInputs>("inputs");
+
+    QTest::newRow("no options: the window's default scenario") << QStringList() << defaultInputs();
+
+    SimulationInputs every;
+    every.consumption = 999999.99;
+    every.batteryVoltage = 99.99;
+    every.batteryCapacity = 10000;
+    every.initialCharge = 0.01;
+    every.startDate = QDate(2020, 2, 29);
+    every.profileId = ReferenceData::kOutdoorId;
+    every.technologyId = ReferenceData::kGalliumArsenideId;
+    every.cellArea = 100000;
+    QTest::newRow("every input given") << QStringList{"--consumption",    "999999.99",
+                                                      "--voltage",        "99.99",
+                                                      "--capacity",       "10000",
+                                                      "--initial-charge", "0.01",
+                                                      "--start",          "2020-02-29",
+                                                      "--profile",        "outdoor",
+                                                      "--technology",     "gallium-arsenide",
+                                                      "--area",           "100000"}
+                                       << every;
+
+    SimulationInputs december = defaultInputs();
+    december.startDate = QDate(2016, 12, 1);
+    december.profileId = ReferenceData::kIndoorHomeId;
+    december.technologyId = ReferenceData::kAmorphousSiliconId;
+    december.initialCharge = 300;
+    QTest::newRow("December start, overfull, indoor home")
+        << QStringList{"--start=2016-12-01", "--profile=indoor-home",
+                       "--technology=amorphous-silicon", "--initial-charge=300"}
+        << december;
+
+    SimulationInputs drained = defaultInputs();
+    drained.profileId = ReferenceData::kIndoorOfficeId;
+    drained.technologyId = ReferenceData::kAmorphousSiliconId;
+    QTest::newRow("drained in an office")
+        << QStringList{"--profile", "indoor-office", "--technology", "amorphous-silicon"}
+        << drained;
+
+    SimulationInputs zeros = defaultInputs();
+    zeros.consumption = 0;
+    zeros.batteryVoltage = 0;
+    zeros.cellArea = 0;
+    zeros.batteryCapacity = 0;
+    QTest::newRow("zeros, trailing zeros and a plus sign")
+        << QStringList{"--consumption", "0",    "--voltage",  "0.00",
+                       "--area",        "+0.0", "--capacity", "000"}
+        << zeros;
+
+    SimulationInputs twice = defaultInputs();
+    twice.cellArea = 6;
+    QTest::newRow("an option given twice: the last one counts")
+        << QStringList{"--area", "5", "--area", "6"} << twice;
+}
+
+void TestCli::parse_data()
+{
+    scenarios();
+}
+
+// The request holds exactly the inputs that the options stand for, and nothing else is set.
+void TestCli::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(SimulationInputs, inputs);
+    const Parsed parsed = ::parse(arguments);
+    QCOMPARE(parsed.outcome, SimOptions::Outcome::Run);
+    QVERIFY(parsed.error.isEmpty());
+    const SimulationInputs &in = parsed.request.inputs;
+    QVERIFY(in.consumption == inputs.consumption);
+    QVERIFY(in.batteryVoltage == inputs.batteryVoltage);
+    QVERIFY(in.batteryCapacity == inputs.batteryCapacity);
+    QVERIFY(in.initialCharge == inputs.initialCharge);
+    QVERIFY(in.cellArea == inputs.cellArea);
+    for (double value : {in.consumption, in.batteryVoltage, in.batteryCapacity, in.cellArea})
+        QVERIFY(!std::signbit(value));
+    QCOMPARE(in.startDate, inputs.startDate);
+    QCOMPARE(in.profileId, inputs.profileId);
+    QCOMPARE(in.technologyId, inputs.technologyId);
+    QVERIFY(parsed.request.format == OutputFormat::Table);
+    QVERIFY(!parsed.request.solve);
+    QVERIFY(parsed.request.pngPath.isEmpty());
+}
+
+void TestCli::json_data()
+{
+    scenarios();
+}
+
+// Every number in the JSON is the model's double, to the last bit.
+void TestCli::json()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(SimulationInputs, inputs);
+    QJsonParseError parseError;
+    const QJsonObject root = QJsonDocument::fromJson(reportFor(arguments << "--format"
+                                                                         << "json"),
+                                                     &parseError)
+                                 .object();
+    QCOMPARE(parseError.error, QJsonParseError::NoError);
+
+    const SimulationResult r = EnergyBalance::compute(inputs);
+    const QJsonObject in = root.value("inputs").toObject();
+    QVERIFY(in.value("consumption").toDouble() == inputs.consumption);
+    QVERIFY(in.value("batteryVoltage").toDouble() == inputs.batteryVoltage);
+    QVERIFY(in.value("batteryCapacity").toDouble() == inputs.batteryCapacity);
+    QVERIFY(in.value("initialCharge").toDouble() == inputs.initialCharge);
+    QVERIFY(in.value("cellArea").toDouble() == inputs.cellArea);
+    QCOMPARE(in.value("startDate").toString(), inputs.startDate.toString(Qt::ISODate));
+
+    QVERIFY(root.value("monthlyConsumption").toDouble() == r.monthlyConsumption);
+    const QJsonArray harvest = root.value("monthlyHarvest").toArray();
+    const QJsonArray net = root.value("monthlyNet").toArray();
+    QCOMPARE(harvest.size(), 12);
+    QCOMPARE(net.size(), 12);
+    for (int m = 0; m < 12; ++m) {
+        QVERIFY2(harvest.at(m).toDouble() == r.monthlyHarvest[std::size_t(m)],
+                 qPrintable(QString::number(m)));
+        QVERIFY2(net.at(m).toDouble() == r.monthlyNet[std::size_t(m)],
+                 qPrintable(QString::number(m)));
+    }
+    const QJsonArray trajectory = root.value("chargeTrajectory").toArray();
+    QCOMPARE(trajectory.size(), 36);
+    for (int i = 0; i < 36; ++i) {
+        const QJsonObject point = trajectory.at(i).toObject();
+        QCOMPARE(point.value("month").toString(), month(inputs, i));
+        QVERIFY2(point.value("charge").toDouble() == r.chargeTrajectory[std::size_t(i)],
+                 qPrintable(QString::number(i)));
+    }
+
+    const SimulationSummary s = Summary::summarize(inputs, r);
+    const QJsonObject summary = root.value("summary").toObject();
+    QCOMPARE(summary.size(), 7);
+    QVERIFY(summary.value("yearlyHarvest").toDouble() == s.yearlyHarvest);
+    QVERIFY(summary.value("yearlyNet").toDouble() == s.yearlyNet);
+    QVERIFY(summary.value("lowestCharge").toDouble() == s.lowestCharge);
+    QCOMPARE(summary.value("lowestChargeMonth").toString(), month(inputs, s.lowestChargeIndex));
+    if (s.runsEmpty())
+        QCOMPARE(summary.value("firstEmptyMonth").toString(), month(inputs, s.firstEmptyIndex));
+    else
+        QVERIFY(summary.value("firstEmptyMonth").isNull());
+    QCOMPARE(summary.value("monthsAtFullCapacity").toInt(), s.monthsAtFullCapacity);
+    QVERIFY(summary.value("chargeLostToFullBattery").toDouble() == s.chargeLostToFullBattery);
+}
+
+void TestCli::csv_data()
+{
+    scenarios();
+}
+
+void TestCli::csv()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(SimulationInputs, inputs);
+    const QStringList blocks =
+        QString::fromUtf8(reportFor(arguments << "--format=csv")).split("\n\n");
+    QCOMPARE(blocks.size(), 2);
+
+    const SimulationResult r = EnergyBalance::compute(inputs);
+    const QStringList rows = blocks[0].split('\n');
+    QCOMPARE(rows.size(), 37);
+    QCOMPARE(rows[0], QString("month,harvest_mAh,net_mAh,charge_mAh"));
+    for (int i = 0; i < 36; ++i) {
+        const QStringList cells = rows[i + 1].split(',');
+        QCOMPARE(cells.size(), 4);
+        QCOMPARE(cells[0], month(inputs, i));
+        QVERIFY(cells[1].toDouble() == r.monthlyHarvest[std::size_t(i % 12)]);
+        QVERIFY(cells[2].toDouble() == r.monthlyNet[std::size_t(i % 12)]);
+        QVERIFY(cells[3].toDouble() == r.chargeTrajectory[std::size_t(i)]);
+    }
+
+    const SimulationSummary s = Summary::summarize(inputs, r);
+    QStringList names;
+    QMap<QString, QString> summary;
+    const QStringList summaryRows = blocks[1].trimmed().split('\n');
+    QCOMPARE(summaryRows.value(0), QString("summary,value"));
+    for (const QString &row : summaryRows.mid(1)) {
+        names << row.section(',', 0, 0);
+        summary.insert(names.last(), row.section(',', 1));
+    }
+    // The order of the summary fields, which the JSON and the table share.
+    QStringList fieldKeys;
+    for (const SimReport::SummaryField &field : SimReport::summaryFields())
+        fieldKeys << QString::fromLatin1(field.key);
+    QCOMPARE(names, fieldKeys);
+    QCOMPARE(summary.size(), 7);
+    QVERIFY(summary["yearlyHarvest"].toDouble() == s.yearlyHarvest);
+    QVERIFY(summary["yearlyNet"].toDouble() == s.yearlyNet);
+    QVERIFY(summary["lowestCharge"].toDouble() == s.lowestCharge);
+    QCOMPARE(summary["lowestChargeMonth"], month(inputs, s.lowestChargeIndex));
+    QCOMPARE(summary["firstEmptyMonth"],
+             s.runsEmpty() ? month(inputs, s.firstEmptyIndex) : QString("never"));
+    QCOMPARE(summary["monthsAtFullCapacity"].toInt(), s.monthsAtFullCapacity);
+    QVERIFY(summary["chargeLostToFullBattery"].toDouble() == s.chargeLostToFullBattery);
+}
+
+// The table is for people: two decimals, nets with their sign, columns that line up, and
+// the summary in words. The figures are the worked example's.
+void TestCli::table()
+{
+    const QString text = QString::fromUtf8(reportFor({}));
+    const QStringList lines = text.split('\n');
+
+    QStringList months;
+    for (const QString &line : lines)
+        if (QRegularExpression("^\\d{4}-\\d{2}  ").match(line).hasMatch())
+            months << line;
+    QCOMPARE(months.size(), 36);
+    // Right-aligned columns: every decimal point of a column at the same position.
+    for (const QString &line : months) {
+        QCOMPARE(line.indexOf('.'), months[0].indexOf('.'));
+        QCOMPARE(line.indexOf('.', line.indexOf('.') + 1),
+                 months[0].indexOf('.', months[0].indexOf('.') + 1));
+        QCOMPARE(line.lastIndexOf('.'), months[0].lastIndexOf('.'));
+    }
+    auto simplified = [](const QString &line) { return line.simplified(); };
+    QCOMPARE(simplified(months[3]), QString("2016-04 122.10 +28.50 0.00"));
+    QCOMPARE(simplified(months[4]), QString("2016-05 135.18 +41.58 120.00 start"));
+    QCOMPARE(simplified(months[7]), QString("2016-08 126.17 +32.57 220.00 full"));
+    QCOMPARE(simplified(months[12]), QString("2017-01 75.58 -18.02 171.67"));
+
+    QVERIFY(text.contains(QRegularExpression("Yearly harvest +1286\\.59 mAh\n")));
+    QVERIFY(text.contains(QRegularExpression("Yearly net +\\+163\\.39 mAh\n")));
+    QVERIFY(text.contains(
+        QRegularExpression("Lowest charge after the start +153\\.95 mAh in 2017-02\n")));
+    QVERIFY(text.contains(QRegularExpression("Runs empty +never\n")));
+    QVERIFY(text.contains(QRegularExpression("Months at full capacity +15 of 32\n")));
+    QVERIFY(text.contains(QRegularExpression("Charge lost to the full battery +370\\.41 mAh\n")));
+    QVERIFY(text.contains(QRegularExpression("Cell area +1\\.60 cm²\n")));
+
+    const QString drained = QString::fromUtf8(
+        reportFor({"--profile", "indoor-office", "--technology", "amorphous-silicon"}));
+    QVERIFY(drained.contains(QRegularExpression("Runs empty +first in 2016-07\n")));
+    QVERIFY(drained.contains(QRegularExpression("\n2016-07 .* 0\\.00  empty\n")));
+}
+
+void TestCli::solve_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<Sizing::Quantity>("quantity");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<double>("expected"); // -1: not worked out by hand
+
+    using Sizing::Quantity;
+    QTest::newRow("area, default scenario")
+        << QStringList{"--solve", "area"} << defaultInputs() << Quantity::CellArea << true << -1.0;
+    QTest::newRow("capacity, default scenario")
+        << QStringList{"--solve", "capacity"} << defaultInputs() << Quantity::Capacity << true
+        << 66.05;
+
+    SimulationInputs drained = defaultInputs();
+    drained.profileId = ReferenceData::kIndoorOfficeId;
+    drained.technologyId = ReferenceData::kAmorphousSiliconId;
+    const QStringList office{"--profile", "indoor-office", "--technology", "amorphous-silicon"};
+    QTest::newRow("area, office") << (QStringList{"--solve", "area"} + office) << drained
+                                  << Quantity::CellArea << true << -1.0;
+    QTest::newRow("capacity, office: none") << (QStringList{"--solve", "capacity"} + office)
+                                            << drained << Quantity::Capacity << false << -1.0;
+
+    SimulationInputs idle = defaultInputs();
+    idle.consumption = 0;
+    QTest::newRow("area, nothing drawn: the minimum")
+        << QStringList{"--solve", "area", "--consumption", "0"} << idle << Quantity::CellArea
+        << true << 0.0;
+
+    SimulationInputs heavy = drained;
+    heavy.consumption = 1000000;
+    QTest::newRow("area, 1 A in an office: none")
+        << (QStringList{"--solve", "area", "--consumption", "1000000"} + office) << heavy
+        << Quantity::CellArea << false << -1.0;
+
+    SimulationInputs december = defaultInputs();
+    december.startDate = QDate(2017, 12, 24);
+    december.technologyId = ReferenceData::kGalliumArsenideId;
+    december.cellArea = 1;
+    QTest::newRow("capacity, December start, gallium arsenide")
+        << QStringList{"--solve",      "capacity",         "--start", "2017-12-24",
+                       "--technology", "gallium-arsenide", "--area",  "1"}
+        << december << Quantity::Capacity << true << -1.0;
+
+    // A surplus in every month: the smallest battery above 0 will do.
+    SimulationInputs surplus = defaultInputs();
+    surplus.technologyId = ReferenceData::kGalliumArsenideId;
+    QTest::newRow("capacity, surplus every month: 0.01")
+        << QStringList{"--solve", "capacity", "--technology", "gallium-arsenide"} << surplus
+        << Quantity::Capacity << true << 0.01;
+}
+
+// The answer x keeps the battery from running empty and x - 0.01 does not (or x is 0);
+// without an answer even the range's maximum fails, and the scenario shown holds it.
+void TestCli::solve()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(Sizing::Quantity, quantity);
+    QFETCH(bool, found);
+    QFETCH(double, expected);
+    const Parsed parsed = ::parse(arguments << "--format"
+                                            << "json");
+    QCOMPARE(parsed.outcome, SimOptions::Outcome::Run);
+    QVERIFY(parsed.request.solve == quantity);
+    const SimReport::Report report = SimReport::forRequest(parsed.request);
+    QCOMPARE(report.answered(), found);
+
+    const QJsonObject root = QJsonDocument::fromJson(report.text).object();
+    const bool area = quantity == Sizing::Quantity::CellArea;
+    const QJsonValue answer = root.value(area ? "smallestCellArea" : "smallestCapacity");
+    const double maximum = Sizing::input(quantity).range.maximum;
+    const QJsonObject in = root.value("inputs").toObject();
+    const char *sized = area ? "cellArea" : "batteryCapacity";
+    if (!found) {
+        QVERIFY(answer.isNull());
+        QVERIFY(!holds(inputs, quantity, maximum));
+        QVERIFY(in.value(sized).toDouble() == maximum);
+        QVERIFY(!root.value("summary").toObject().value("firstEmptyMonth").isNull());
+        return;
+    }
+    QVERIFY(answer.isDouble());
+    const double x = answer.toDouble();
+    QCOMPARE(x, std::round(x * 100) / 100);
+    QVERIFY(x >= 0 && x <= maximum);
+    QVERIFY(holds(inputs, quantity, x));
+    if (expected >= 0)
+        QCOMPARE(x, expected);
+    if (x > 0)
+        QVERIFY2(!holds(inputs, quantity, std::round(x * 100 - 1) / 100),
+                 qPrintable(QString::number(x)));
+    // The scenario shown is the solved one.
+    QVERIFY(in.value(sized).toDouble() == x);
+    QVERIFY(root.value("summary").toObject().value("firstEmptyMonth").isNull());
+}
+
+void TestCli::solveFormats()
+{
+    const QByteArray table = reportFor({"--solve", "capacity"});
+    QVERIFY(table.startsWith("Smallest battery capacity that never runs the battery empty: 66.05 "
+                             "mAh\n"));
+    QVERIFY(
+        QString::fromUtf8(table).contains(QRegularExpression("Battery capacity +66\\.05 mAh\n")));
+
+    const QByteArray csv = reportFor({"--solve", "capacity", "--format", "csv"});
+    QVERIFY(csv.startsWith("summary,value\nsmallestCapacity,66.05\nyearlyHarvest,"));
+
+    const QStringList none{"--solve",       "capacity",     "--profile",
+                           "indoor-office", "--technology", "amorphous-silicon"};
+    const QByteArray noTable = reportFor(none);
+    QVERIFY(noTable.startsWith(
+        "No battery capacity up to 10000.00 mAh keeps the battery from running empty.\n"));
+    QVERIFY(
+        QString::fromUtf8(noTable).contains(QRegularExpression("Runs empty +first in 2016-07\n")));
+    const QByteArray noCsv = reportFor(QStringList(none) << "--format"
+                                                         << "csv");
+    QVERIFY(noCsv.startsWith("summary,value\nsmallestCapacity,none\n"));
+}
+
+void TestCli::everyOptionSaysWhatItAllows_data()
+{
+    QTest::addColumn<int>("index");
+    const std::vector<SimOptions::Option> &options = SimOptions::options();
+    for (std::size_t i = 0; i < options.size(); ++i)
+        QTest::newRow(qPrintable(options[i].name)) << int(i);
+}
+
+// The errors of every option come from its row of the table: an empty value is refused
+// with the option's "allowed", a missing one names it too, --help shows the option with its
+// value name, and the unknown-option error lists it.
+void TestCli::everyOptionSaysWhatItAllows()
+{
+    QFETCH(int, index);
+    const SimOptions::Option &option = SimOptions::options()[std::size_t(index)];
+    const QString dashed = QStringLiteral("--") + option.name;
+    QVERIFY(!option.allowed.isEmpty());
+    QVERIFY(!option.help.isEmpty());
+
+    const Parsed empty = ::parse({dashed + QLatin1Char('=')});
+    QCOMPARE(empty.outcome, SimOptions::Outcome::Error);
+    QCOMPARE(empty.error, dashed + QStringLiteral(": '' is not allowed: ") + option.allowed);
+
+    const Parsed missing = ::parse({dashed});
+    QCOMPARE(missing.outcome, SimOptions::Outcome::Error);
+    QCOMPARE(missing.error, dashed + QStringLiteral(": no value given: ") + option.allowed);
+
+    QCommandLineParser parser;
+    SimOptions::define(parser);
+    QVERIFY(parser.helpText().contains(dashed + QStringLiteral(" <") + option.valueName + '>'));
+
+    const Parsed unknown = ::parse({"--no-such-option"});
+    QVERIFY(unknown.error.contains(QRegularExpression(
+        QStringLiteral("the options are .*") + QRegularExpression::escape(dashed) + "(,|$)")));
+}
+
+void TestCli::numbersAsTheFormTakesThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("value");
+    QTest::newRow("minus zero is zero") << "-0" << true << 0.0;
+    QTest::newRow("minus zero with decimals") << "-0.00" << true << 0.0;
+    QTest::newRow("decimals only") << ".5" << true << 0.5;
+    QTest::newRow("a point without decimals") << "5." << true << 5.0;
+    QTest::newRow("trailing zeros beyond two decimals") << "1.6000" << true << 1.6;
+    QTest::newRow("leading zeros") << "0001.25" << true << 1.25;
+    QTest::newRow("the maximum") << "100000" << true << 100000.0;
+    QTest::newRow("the maximum, written long") << "100000.000" << true << 100000.0;
+    QTest::newRow("just above the maximum") << "100000.001" << false << 0.0;
+    QTest::newRow("three decimals") << "1.605" << false << 0.0;
+    QTest::newRow("a point alone") << "." << false << 0.0;
+    QTest::newRow("a sign alone") << "-" << false << 0.0;
+    QTest::newRow("below zero by a hundredth") << "-0.01" << false << 0.0;
+    QTest::newRow("leading space") << " 1" << false << 0.0;
+    QTest::newRow("trailing space") << "1 " << false << 0.0;
+}
+
+// The cell area's field: from 0 to 100000, two decimals. A refused text leaves the value.
+void TestCli::numbersAsTheFormTakesThem()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(double, value);
+    double read = -1;
+    QCOMPARE(SimValues::parseNumber(text, Scenario::kCellArea, read), accepted);
+    if (!accepted) {
+        QVERIFY(read == -1);
+        return;
+    }
+    QVERIFY(read == value);
+    QVERIFY(!std::signbit(read));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
