@@ -66,12 +66,15 @@ void BM_Compute(benchmark::State &state)
 void BM_InlineBaseline(benchmark::State &state)
 {
     SimulationInputs in = defaultInputs();
+    // The tables of the default scenario, copied once.
+    const TableView<double> technology = ReferenceData::technologyYields(in.technologyId);
+    const TableView<CategoryValues> profile = ReferenceData::profileHours(in.profileId);
     double yields[4], efficiency[4], hours[12][4];
     for (int c = 0; c < 4; ++c) {
-        yields[c] = ReferenceData::kMonocrystallineSiliconYield[std::size_t(c)];
-        efficiency[c] = ReferenceData::kConverterEfficiency[std::size_t(c)];
+        yields[c] = technology[std::size_t(c)];
+        efficiency[c] = ReferenceData::converterEfficiency()[std::size_t(c)];
         for (int m = 0; m < 12; ++m)
-            hours[m][c] = ReferenceData::kIndoorProfile[std::size_t(m)][std::size_t(c)];
+            hours[m][c] = profile[std::size_t(m)][std::size_t(c)];
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(in);
