@@ -42,6 +42,27 @@ QByteArray libraryReport(const QStringList &arguments)
     return SimReport::forRequest(request).text;
 }
 
+// A picture that an earlier run left in the folder: the runs of a test must replace it whole
+// or not at all.
+QString writeOlderPicture(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath("charts.png");
+    QFile old(path);
+    if (!old.open(QIODevice::WriteOnly) || old.write("an older picture") != 16)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The folder holds the older picture, untouched, and nothing beside it.
+void checkOnlyTheOlderPicture(const QTemporaryDir &dir)
+{
+    QFile old(dir.filePath("charts.png"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an older picture"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"charts.png"});
+}
+
 bool isCharacterDevice(const char *path)
 {
     struct stat status;
@@ -358,12 +379,7 @@ void TestSim::pngCannotBeWritten()
 void TestSim::pngIntoFullFileLeavesTheOldOne()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("charts.png");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older picture");
-    }
+    writeOlderPicture(dir);
     RunSetting setting;
     setting.workingDirectory = dir.path();
     // Ignored, the signal of an oversized write turns into an error of the write itself.
@@ -373,11 +389,7 @@ void TestSim::pngIntoFullFileLeavesTheOldOne()
     QVERIFY2(run.out.isEmpty(), run.out.constData());
     QCOMPARE(QString::fromUtf8(run.err),
              QStringLiteral("pellix-sim: cannot write 'charts.png': File too large\n"));
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("an older picture"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList{"charts.png"});
+    checkOnlyTheOlderPicture(dir);
 }
 
 // A named pipe stays a pipe, and the reader at its other end gets the whole picture.
@@ -467,24 +479,16 @@ void TestSim::png()
 void TestSim::pngReplacedOnlyWhenComplete()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("charts.png");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older picture");
-    }
+    const QString path = writeOlderPicture(dir);
     const Run bad = sim({"--png", path, "--voltage", "120"}, dir.path());
     QCOMPARE(bad.exitCode, 2);
     const Run unreachable = sim({"--png", path, "--solve", "capacity", "--profile", "indoor-office",
                                  "--technology", "amorphous-silicon"},
                                 dir.path());
     QCOMPARE(unreachable.exitCode, 3);
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("an older picture"));
-    old.close();
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList{"charts.png"});
+    checkOnlyTheOlderPicture(dir);
+    if (QTest::currentTestFailed())
+        return;
 
     const Run good = sim({"--png", path, "--size", "300x200"}, dir.path());
     QCOMPARE(good.exitCode, 0);

@@ -8,8 +8,6 @@
 
 #include <QAbstractButton>
 
-#include <memory>
-
 Q_DECLARE_METATYPE(const Scenario::NumberInput *)
 Q_DECLARE_METATYPE(const Scenario::ChoiceInput *)
 
@@ -18,8 +16,6 @@ class TestVocabulary : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void numberFields_data();
     void numberFields();
     void everyFieldIsInTheVocabulary();
@@ -29,18 +25,8 @@ private slots:
     void windowOpensWithTheDefaultScenario();
 
 private:
-    std::unique_ptr<Widget> window;
+    const Widget window; // made after the application, as QTEST_MAIN makes the test
 };
-
-void TestVocabulary::initTestCase()
-{
-    window = std::make_unique<Widget>();
-}
-
-void TestVocabulary::cleanupTestCase()
-{
-    window.reset();
-}
 
 void TestVocabulary::numberFields_data()
 {
@@ -53,7 +39,7 @@ void TestVocabulary::numberFields_data()
 void TestVocabulary::numberFields()
 {
     QFETCH(const Scenario::NumberInput *, input);
-    const QDoubleSpinBox *field = ChartProbe::spinBox(*window, input->formField);
+    const QDoubleSpinBox *field = ChartProbe::spinBox(window, input->formField);
     QVERIFY(field->value() == input->range.defaultValue);
     QVERIFY(field->minimum() == input->range.minimum);
     QVERIFY(field->maximum() == input->range.maximum);
@@ -70,7 +56,7 @@ void TestVocabulary::everyFieldIsInTheVocabulary()
         if (input->formField)
             named << QString::fromLatin1(input->formField);
     QStringList fields;
-    for (const QDoubleSpinBox *field : window->findChildren<QDoubleSpinBox *>())
+    for (const QDoubleSpinBox *field : window.findChildren<QDoubleSpinBox *>())
         fields << field->objectName();
     named.sort();
     fields.sort();
@@ -82,7 +68,7 @@ void TestVocabulary::everyFieldIsInTheVocabulary()
 void TestVocabulary::startDate()
 {
     const Scenario::DateInput &input = Scenario::kStartDate;
-    auto *field = ChartProbe::child<QDateEdit>(*window, input.formField);
+    auto *field = ChartProbe::child<QDateEdit>(window, input.formField);
     QCOMPARE(field->date(), input.defaultValue.date());
     QVERIFY(field->minimumDate() <= input.minimum.date());
     QCOMPARE(field->maximumDate(), input.maximum.date());
@@ -102,7 +88,7 @@ void TestVocabulary::choices_data()
 void TestVocabulary::choices()
 {
     QFETCH(const Scenario::ChoiceInput *, input);
-    auto *group = ChartProbe::child<QButtonGroup>(*window, input->formGroup);
+    auto *group = ChartProbe::child<QButtonGroup>(window, input->formGroup);
     const QList<QAbstractButton *> buttons = group->buttons();
     QCOMPARE(std::size_t(buttons.size()), input->choices.size());
     for (int i = 0; i < buttons.size(); ++i) {
@@ -118,7 +104,7 @@ void TestVocabulary::choices()
 // The scenario of the vocabulary is what the form shows when the window opens.
 void TestVocabulary::windowOpensWithTheDefaultScenario()
 {
-    const SimulationInputs form = ChartProbe::formInputs(*window);
+    const SimulationInputs form = ChartProbe::formInputs(window);
     const SimulationInputs vocabulary = Scenario::defaultInputs();
     QVERIFY(form.consumption == vocabulary.consumption);
     QVERIFY(form.batteryCapacity == vocabulary.batteryCapacity);
