@@ -34,31 +34,6 @@ namespace {
 
 using Endurance::Verdict;
 
-// The same guard as the computation's: a sum of huge finite values is held at the largest
-// double, and finite values pass unchanged.
-double saturated(double value)
-{
-    constexpr double largest = std::numeric_limits<double>::max();
-    if (value > largest)
-        return largest;
-    if (value < -largest)
-        return -largest;
-    return value;
-}
-
-// One month of the trajectory after the start, in the computation's order of operations,
-// so that a retention of 1 gives its doubles exactly.
-double nextCharge(double previous, double harvest, double consumption, double retention,
-                  double capacity)
-{
-    double value = saturated(saturated(previous * retention + harvest) - consumption);
-    if (value < 0)
-        value = 0;
-    if (value > capacity)
-        value = capacity;
-    return value;
-}
-
 // The same sum, in the same order, as the summary's yearly net.
 double yearlyNetOf(const SimulationResult &result)
 {
@@ -107,8 +82,12 @@ public:
     Walk(const SimulationInputs &inputs, const SimulationResult &result, double retention)
         : result(result), capacity(inputs.batteryCapacity),
           retention(std::clamp(retention, 0.0, 1.0)), index(inputs.startDate.month()),
-          charge(inputs.initialCharge > capacity ? capacity : inputs.initialCharge)
-    {}
+          charge(inputs.initialCharge > capacity ? capacity : inputs.initialCharge),
+          step(EnergyBalance::monthStep(inputs, result))
+    {
+        // The computation's month step, with this battery's retention.
+        step.retention = this->retention;
+    }
 
     Verdict run(Depth depth)
     {
@@ -144,8 +123,7 @@ private:
         full = false;
         for (std::size_t t = 0; t < kMonthCount; ++t) {
             ++index;
-            charge = nextCharge(charge, result.monthlyHarvest[std::size_t(calendarMonth(index))],
-                                result.monthlyConsumption, retention, capacity);
+            charge = step.next(charge, result.monthlyHarvest[std::size_t(calendarMonth(index))]);
             year[t] = charge;
             if (!(charge > 0)) {
                 verdict.firstEmptyIndex = index;
@@ -261,6 +239,7 @@ private:
     double retention;
     std::int64_t index;
     double charge;
+    EnergyBalance::MonthStep step;
     bool netHolds = false;
     std::array<double, kMonthCount> year{};
     Verdict verdict;

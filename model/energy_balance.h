@@ -66,11 +66,14 @@ struct MonthStep
 {
     double consumption = 0; // mAh drawn in every month
     double capacity = 0;    // mAh, the upper limit of the charge
+    // The fraction of its charge that the battery keeps over the month. At 1, the lossless
+    // battery of the computation, previous * 1 is previous exactly.
+    double retention = 1;
 
-    // previous + harvest - consumption, in this order, before it is held.
+    // previous * retention + harvest - consumption, in this order, before it is held.
     double unclamped(double previous, double harvest) const
     {
-        return saturated(saturated(previous + harvest) - consumption);
+        return saturated(saturated(previous * retention + harvest) - consumption);
     }
 
     // The charge at the end of the month: the unclamped value held in [0, capacity].
