@@ -51,36 +51,41 @@ QJsonValue firstEmptyMonth(const Facts &f)
                : QJsonValue(QJsonValue::Null);
 }
 
+// A charge of the summary: full precision for machines, two decimals in mAh for people.
+SimReport::SummaryField charge(const char *key, const char *label, double SimulationSummary::*value,
+                               QString (*decimals)(double) = twoDecimals)
+{
+    return {key, label, [value](const Facts &f) { return QJsonValue(f.summary.*value); },
+            [value, decimals](const Facts &f) { return mAh(decimals(f.summary.*value)); }};
+}
+
 const std::vector<SimReport::SummaryField> kSummaryFields = {
-    {"yearlyHarvest", "Yearly harvest",
-     [](const Facts &f) { return QJsonValue(f.summary.yearlyHarvest); }, "",
-     [](const Facts &f) { return mAh(twoDecimals(f.summary.yearlyHarvest)); }},
-    {"yearlyNet", "Yearly net", [](const Facts &f) { return QJsonValue(f.summary.yearlyNet); }, "",
-     [](const Facts &f) { return mAh(signedTwoDecimals(f.summary.yearlyNet)); }},
+    charge("yearlyHarvest", "Yearly harvest", &SimulationSummary::yearlyHarvest),
+    charge("yearlyNet", "Yearly net", &SimulationSummary::yearlyNet, signedTwoDecimals),
     {"lowestCharge", "Lowest charge after the start",
-     [](const Facts &f) { return QJsonValue(f.summary.lowestCharge); }, "",
+     [](const Facts &f) { return QJsonValue(f.summary.lowestCharge); },
      [](const Facts &f) {
          return mAh(twoDecimals(f.summary.lowestCharge)) + QStringLiteral(" in ") +
                 lowestChargeMonth(f);
      }},
     {"lowestChargeMonth", nullptr, [](const Facts &f) { return QJsonValue(lowestChargeMonth(f)); },
-     "", nullptr},
-    {"firstEmptyMonth", "Runs empty", firstEmptyMonth, "never",
+     nullptr},
+    {"firstEmptyMonth", "Runs empty", firstEmptyMonth,
      [](const Facts &f) {
          const QJsonValue month = firstEmptyMonth(f);
          return month.isNull() ? QStringLiteral("never")
                                : QStringLiteral("first in ") + month.toString();
-     }},
+     },
+     "never"},
     {"monthsAtFullCapacity", "Months at full capacity",
-     [](const Facts &f) { return QJsonValue(f.summary.monthsAtFullCapacity); }, "",
+     [](const Facts &f) { return QJsonValue(f.summary.monthsAtFullCapacity); },
      [](const Facts &f) {
          return QStringLiteral("%1 of %2")
              .arg(f.summary.monthsAtFullCapacity)
              .arg(int(kTrajectoryMonths) - Summary::startIndex(f.inputs));
      }},
-    {"chargeLostToFullBattery", "Charge lost to the full battery",
-     [](const Facts &f) { return QJsonValue(f.summary.chargeLostToFullBattery); }, "",
-     [](const Facts &f) { return mAh(twoDecimals(f.summary.chargeLostToFullBattery)); }},
+    charge("chargeLostToFullBattery", "Charge lost to the full battery",
+           &SimulationSummary::chargeLostToFullBattery),
 };
 
 // A JSON value as one CSV cell.

@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace SimReport {
@@ -28,10 +29,11 @@ struct SummaryField
     const char *key;   // the JSON member and the CSV row: "lowestCharge"
     const char *label; // the table's: "Lowest charge after the start"
     // The value at full precision for JSON and CSV; null where there is none.
-    QJsonValue (*exact)(const Facts &facts);
-    const char *none; // what CSV writes for null: "never"
-    // The value for people: two decimals, the unit, the month.
-    QString (*human)(const Facts &facts);
+    std::function<QJsonValue(const Facts &)> exact;
+    // The value for people: two decimals, the unit, the month; none when the table shows
+    // it with another field.
+    std::function<QString(const Facts &)> human;
+    const char *none = ""; // what CSV writes for null: "never"
 };
 
 // In the order in which every format lists them.
