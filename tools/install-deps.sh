@@ -8,7 +8,7 @@ purpose=${1:-run}
 
 packages=(
     cmake g++ make pkg-config help2man
-    qtbase5-dev libqt5charts5-dev
+    qtbase5-dev libqt5charts5-dev libqt5svg5-dev
     libbenchmark-dev
     fonts-dejavu-core
     xvfb xauth x11-apps imagemagick python3 python3-xlib
@@ -22,7 +22,7 @@ if [ "$purpose" = test ]; then
         clang-format
         clang-14 libclang-rt-14-dev # libFuzzer, for the fuzz target of the model
         poppler-utils icoutils binutils-mingw-w64-x86-64 # the note, the icon, the .rc
-        qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+        qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
         desktop-file-utils appstream man-db
         dpkg-dev file fakeroot lintian
         tzdata # the zones with daylight saving that the time-axis tests run in

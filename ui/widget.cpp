@@ -2,6 +2,7 @@
 
 #include "aboutdialog.h"
 #include "charttooltips.h"
+#include "designanswers.h"
 #include "helpdocument.h"
 #include "ui_widget.h"
 
@@ -47,6 +48,11 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     // never runs before the charts exist.
     charts.build(ui->vlOverTheYear);
     new ChartToolTips(charts, this);
+    answers = new DesignAnswers({this, ui->tabWidget, ui->verticalLayout_2,
+                                 ui->btGrroupIlluminationProfile, ui->btGroupTechno},
+                                charts);
+    connect(answers, &DesignAnswers::cellAreaChosen, ui->CellSize, &QDoubleSpinBox::setValue);
+    connect(answers, &DesignAnswers::capacityChosen, ui->BattCapacity, &QDoubleSpinBox::setValue);
     update();
 }
 
@@ -69,6 +75,7 @@ void Widget::update()
 
     const SimulationResult result = EnergyBalance::compute(inputs);
     charts.refresh(result, inputs);
+    answers->refresh(inputs, result);
 }
 
 void Widget::infoDialogBox()

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+class DesignAnswers;
+
 namespace Ui {
 class Widget;
 }
@@ -36,4 +38,6 @@ private slots:
 private:
     Ui::Widget *ui;
     ResultCharts charts;
+    // The verdict line, the Sizing tab and the export; owned by the window.
+    DesignAnswers *answers = nullptr;
 };

@@ -1,0 +1,128 @@
+#include "designanswers.h"
+
+#include "feasibilitymapview.h"
+#include "resultexport.h"
+#include "sizingpanel.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString checkedName(const QButtonGroup *group)
+{
+    const QAbstractButton *button = group->checkedButton();
+    return button ? button->text() : QString();
+}
+
+} // namespace
+
+DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
+    : QObject(form.window), form(form), charts(charts)
+{
+    verdict = new QLabel;
+    verdict->setObjectName(QStringLiteral("verdictLabel"));
+    verdict->setWordWrap(true);
+    verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form.chartGroup->addWidget(verdict);
+
+    sizing = new SizingPanel;
+    sizing->setObjectName(QStringLiteral("sizingTab"));
+    form.tabs->addTab(sizing, tr("Sizing"));
+    connect(sizing, &SizingPanel::cellAreaChosen, this, &DesignAnswers::cellAreaChosen);
+    connect(sizing, &SizingPanel::capacityChosen, this, &DesignAnswers::capacityChosen);
+
+    report = new QAction(tr("Save report…"), this);
+    report->setShortcut(QKeySequence::Print);
+    form.window->addAction(report);
+    connect(report, &QAction::triggered, this, &DesignAnswers::saveReport);
+    connect(sizing, &SizingPanel::reportRequested, this, &DesignAnswers::saveReport);
+
+    auto drawView = [](QWidget *view) {
+        return [view](QPainter &painter, const QSize &) { view->render(&painter); };
+    };
+    addExport(charts.trajectoryView, QStringLiteral("battery-charge"),
+              charts.trajectoryView->chart()->title(), drawView(charts.trajectoryView),
+              [this] { return ResultExport::trajectoryCsv(inputs, result); });
+    addExport(charts.harvestView, QStringLiteral("monthly-harvest"),
+              charts.harvestView->chart()->title(), drawView(charts.harvestView),
+              [this] { return ResultExport::harvestCsv(result); });
+    addExport(charts.netView, QStringLiteral("monthly-net"), charts.netView->chart()->title(),
+              drawView(charts.netView), [this] { return ResultExport::netCsv(result); });
+    FeasibilityMapView *map = sizing->mapView();
+    addExport(
+        map, QStringLiteral("feasibility-map"), FeasibilityMapView::title(),
+        [map](QPainter &painter, const QSize &size) {
+            map->paintMap(painter, QRect(QPoint(), size));
+        },
+        [map] { return ResultExport::mapCsv(map->map()); });
+}
+
+void DesignAnswers::refresh(const SimulationInputs &shown, const SimulationResult &computed)
+{
+    inputs = shown;
+    result = computed;
+    const Endurance::Verdict assessed = Endurance::assess(inputs, result);
+    verdict->setText(DesignFigures::verdictText(inputs, assessed));
+    sizing->setDesign(inputs, assessed);
+}
+
+void DesignAnswers::addExport(QWidget *view, const QString &fileName, const QString &title,
+                              std::function<void(QPainter &, const QSize &)> draw,
+                              std::function<QString()> csv)
+{
+    auto *save = new QAction(tr("Save image…"), view);
+    auto *copy = new QAction(tr("Copy data"), view);
+    auto *separator = new QAction(view);
+    separator->setSeparator(true);
+    view->addAction(save);
+    view->addAction(copy);
+    view->addAction(separator);
+    view->addAction(report);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(save, &QAction::triggered, this, [=] {
+        const QString path = ResultExport::askFileName(
+            form.window,
+            {tr("Save image"), fileName, {ResultExport::pngFilter(), ResultExport::svgFilter()}});
+        if (path.isEmpty())
+            return;
+        const QSize size = view->size();
+        QString error;
+        if (!ResultExport::saveImage(
+                path, size, view->devicePixelRatioF(), title,
+                [&](QPainter &painter) { draw(painter, size); }, &error))
+            complain(tr("%1 could not be saved.").arg(QDir::toNativeSeparators(path)), error);
+    });
+    connect(copy, &QAction::triggered, this, [csv] { ResultExport::copyCsv(csv()); });
+}
+
+void DesignAnswers::saveReport()
+{
+    const QString path = ResultExport::askFileName(
+        form.window,
+        {tr("Save report"), QStringLiteral("pellix-design-report"), {ResultExport::pdfFilter()}});
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!ResultExport::writeReport(
+            path, {inputs, checkedName(form.profiles), checkedName(form.technologies)}, &error))
+        complain(tr("%1 could not be saved.").arg(QDir::toNativeSeparators(path)), error);
+}
+
+void DesignAnswers::complain(const QString &what, const QString &why)
+{
+    // Window-modal and not waiting: the window stays as it was.
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, tr("Export"), what, QMessageBox::Ok, form.window);
+    box->setInformativeText(why);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}

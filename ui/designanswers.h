@@ -1,0 +1,60 @@
+#pragma once
+
+// What the main window adds to the charts to answer the sizing question: the verdict line
+// below the charts, the Sizing tab beside the first one, and the export of every chart and
+// of the feasibility map (context menus "Save image…" and "Copy data", and "Save report…",
+// also Ctrl+P). The window hands every computed design to refresh(); a value the user
+// picks on the Sizing tab comes back through cellAreaChosen() and capacityChosen().
+
+#include "resultcharts.h"
+
+#include <QObject>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QTabWidget;
+class SizingPanel;
+
+class DesignAnswers : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The parts of the window's form that the answers go into or read.
+    struct Form
+    {
+        QWidget *window;
+        QTabWidget *tabs;        // gets the Sizing tab, after the first
+        QVBoxLayout *chartGroup; // gets the verdict line, below the charts
+        QButtonGroup *profiles;  // the names of the checked buttons go into the report
+        QButtonGroup *technologies;
+    };
+
+    // `window` owns the object; the charts must live as long as it.
+    DesignAnswers(const Form &form, const ResultCharts &charts);
+
+    void refresh(const SimulationInputs &inputs, const SimulationResult &result);
+
+    // The action of "Save report…", in every context menu and on Ctrl+P.
+    QAction *reportAction() const { return report; }
+
+signals:
+    void cellAreaChosen(double area);
+    void capacityChosen(double capacity);
+
+private:
+    void addExport(QWidget *view, const QString &fileName, const QString &title,
+                   std::function<void(QPainter &, const QSize &)> draw,
+                   std::function<QString()> csv);
+    void saveReport();
+    void complain(const QString &what, const QString &why);
+
+    Form form;
+    ResultCharts charts;
+    SimulationInputs inputs;
+    SimulationResult result;
+    QLabel *verdict;
+    SizingPanel *sizing;
+    QAction *report;
+};

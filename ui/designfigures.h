@@ -1,0 +1,62 @@
+#pragma once
+
+// The answers that the window gives beside the charts, and their wording: whether the
+// design runs for ever (the verdict line), the smallest cell area and battery capacity that
+// would, and the two areas at which the energy balances. Everything comes from the model's
+// Endurance and Sizing functions for one SimulationInputs record; the texts are the ones
+// the verdict line, the Sizing tab and the report show. Nothing here keeps state.
+
+#include "endurance.h"
+
+#include <QString>
+
+#include <optional>
+
+// The sizing answers for one design; each is on the form's 0.01 grid, or none within the
+// form's range.
+struct SizingFigures
+{
+    std::optional<double> smallestCellArea; // cm², runs for ever at the design's capacity
+    std::optional<double> smallestCapacity; // mAh, runs for ever at the design's cell area
+    std::optional<double> energyNeutralArea;
+    std::optional<double> noDeficitArea;
+
+    static SizingFigures of(const SimulationInputs &inputs);
+};
+
+namespace DesignFigures {
+
+enum class Quantity
+{
+    CellArea,
+    Capacity
+};
+
+// The smallest value of `quantity` on the 0.01 grid within the form's range at which the
+// design runs for ever, the other inputs as given; none when even the range's maximum does
+// not. Every sizing answer of the window goes through this one function.
+std::optional<double> smallestThatRunsForever(const SimulationInputs &inputs, Quantity quantity);
+
+// "Runs for ever. Lowest charge: 61.52 mAh in Feb-2017. Year's net: +45.68 mAh." or
+// "Runs empty in Jul-2016. ...", for the verdict `verdict` of `inputs`.
+QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &verdict);
+
+// A month as the charts' time axis names it: "Jul-2016".
+QString monthText(const QDate &month);
+
+// Two decimals with the unit, as the form shows its fields: "1.40 cm²", "66.05 mAh"; the
+// signed form gives "+45.68 mAh" and "-45.68 mAh".
+QString areaText(double area);
+QString capacityText(double capacity);
+QString signedChargeText(double charge);
+
+// A sizing answer, or what it means when there is none within the form's range.
+QString areaText(const std::optional<double> &area);
+QString capacityText(const std::optional<double> &capacity);
+
+// The criterion an outcome meets, for people ("Runs for ever") and for data files
+// ("runs-for-ever").
+QString outcomeText(Endurance::Outcome outcome);
+QString outcomeKey(Endurance::Outcome outcome);
+
+} // namespace DesignFigures

@@ -1,0 +1,160 @@
+#include "sizingpanel.h"
+
+#include "feasibilitymapview.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *figureLabel(const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton *useButton(const char *name, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+} // namespace
+
+SizingPanel::SizingPanel(QWidget *parent) : QWidget(parent)
+{
+    // Scrolled like the first tab, so a small window or a large font loses nothing.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(11, 11, 11, 11);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto *contents = new QWidget;
+    auto *column = new QVBoxLayout(contents);
+    column->setContentsMargins(11, 11, 11, 11);
+    column->setSpacing(6);
+
+    designLabel = new QLabel(contents);
+    designLabel->setObjectName(QStringLiteral("designSummaryLabel"));
+    designLabel->setWordWrap(true);
+    designLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(designLabel);
+
+    auto *row = new QHBoxLayout;
+    auto *smallest = new QGroupBox(tr("Smallest design that runs for ever"), contents);
+    auto *smallestGrid = new QGridLayout(smallest);
+    areaLabel = new QLabel(smallest);
+    smallestArea = figureLabel("smallestAreaLabel", smallest);
+    useArea = useButton("useSmallestArea", tr("Use this area"), smallest);
+    useArea->setToolTip(tr("Puts this cell area into the form"));
+    capacityLabel = new QLabel(smallest);
+    smallestCapacity = figureLabel("smallestCapacityLabel", smallest);
+    useCapacity = useButton("useSmallestCapacity", tr("Use this capacity"), smallest);
+    useCapacity->setToolTip(tr("Puts this battery capacity into the form"));
+    smallestGrid->addWidget(areaLabel, 0, 0);
+    smallestGrid->addWidget(smallestArea, 0, 1);
+    smallestGrid->addWidget(useArea, 0, 2);
+    smallestGrid->addWidget(capacityLabel, 1, 0);
+    smallestGrid->addWidget(smallestCapacity, 1, 1);
+    smallestGrid->addWidget(useCapacity, 1, 2);
+    row->addWidget(smallest);
+
+    auto *balance = new QGroupBox(tr("Where the energy balances"), contents);
+    auto *balanceGrid = new QGridLayout(balance);
+    energyNeutralArea = figureLabel("energyNeutralAreaLabel", balance);
+    noDeficitArea = figureLabel("noDeficitAreaLabel", balance);
+    balanceGrid->addWidget(
+        new QLabel(tr("Energy-neutral area (the year's net is not negative):"), balance), 0, 0);
+    balanceGrid->addWidget(energyNeutralArea, 0, 1);
+    balanceGrid->addWidget(new QLabel(tr("No-deficit area (no month in deficit):"), balance), 1, 0);
+    balanceGrid->addWidget(noDeficitArea, 1, 1);
+    row->addWidget(balance);
+    row->addStretch(1);
+    column->addLayout(row);
+
+    map = new FeasibilityMapView(contents);
+    map->setObjectName(QStringLiteral("feasibilityMap"));
+    column->addWidget(map, 1);
+
+    auto *bottom = new QHBoxLayout;
+    auto *hint = new QLabel(tr("Click a cell of the map to put its cell area and battery "
+                               "capacity into the form. Right-click for export."),
+                            contents);
+    hint->setWordWrap(true);
+    bottom->addWidget(hint, 1);
+    auto *report = new QPushButton(tr("Save report…"), contents);
+    report->setObjectName(QStringLiteral("saveReportButton"));
+    report->setToolTip(tr("Saves the inputs, the verdict, the sizing figures and the charts as "
+                          "a PDF (Ctrl+P)"));
+    bottom->addWidget(report);
+    column->addLayout(bottom);
+    scroll->setWidget(contents);
+
+    setTabOrder(useArea, useCapacity);
+    setTabOrder(useCapacity, map);
+    setTabOrder(map, report);
+
+    connect(useArea, &QPushButton::clicked, this, [this] {
+        if (figures.smallestCellArea)
+            emit cellAreaChosen(*figures.smallestCellArea);
+    });
+    connect(useCapacity, &QPushButton::clicked, this, [this] {
+        if (figures.smallestCapacity)
+            emit capacityChosen(*figures.smallestCapacity);
+    });
+    connect(map, &FeasibilityMapView::pointChosen, this, [this](double area, double capacity) {
+        emit cellAreaChosen(area);
+        emit capacityChosen(capacity);
+    });
+    connect(report, &QPushButton::clicked, this, &SizingPanel::reportRequested);
+}
+
+void SizingPanel::setDesign(const SimulationInputs &inputs, const Endurance::Verdict &assessed)
+{
+    design = inputs;
+    verdict = assessed;
+    stale = true;
+    if (isVisible())
+        refresh();
+}
+
+void SizingPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (stale)
+        refresh();
+}
+
+void SizingPanel::refresh()
+{
+    using namespace DesignFigures;
+    stale = false;
+    figures = SizingFigures::of(design);
+
+    designLabel->setText(tr("Current design: %1 and %2. %3")
+                             .arg(areaText(design.cellArea), capacityText(design.batteryCapacity),
+                                  verdictText(design, verdict)));
+    areaLabel->setText(tr("Cell area at %1:").arg(capacityText(design.batteryCapacity)));
+    smallestArea->setText(areaText(figures.smallestCellArea));
+    useArea->setEnabled(figures.smallestCellArea && *figures.smallestCellArea != design.cellArea);
+    capacityLabel->setText(tr("Battery capacity at %1:").arg(areaText(design.cellArea)));
+    smallestCapacity->setText(capacityText(figures.smallestCapacity));
+    useCapacity->setEnabled(figures.smallestCapacity &&
+                            *figures.smallestCapacity != design.batteryCapacity);
+    energyNeutralArea->setText(areaText(figures.energyNeutralArea));
+    noDeficitArea->setText(areaText(figures.noDeficitArea));
+
+    map->setMap(Endurance::feasibilityMap(design, Endurance::mapRangesAround(design)),
+                design.cellArea, design.batteryCapacity);
+}
