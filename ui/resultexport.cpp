@@ -22,9 +22,11 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtCharts/QDateTimeAxis>
 
 #include <memory>
 
@@ -103,12 +105,32 @@ double screenDpi()
     return screen ? screen->logicalDotsPerInch() : 96;
 }
 
+QByteArray svgOf(const QSize &size, const QString &title,
+                 const std::function<void(QPainter &)> &draw)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(), size));
+    // Fonts in points come out at the size the screen shows them.
+    svg.setResolution(qRound(screenDpi()));
+    svg.setTitle(title);
+    svg.setDescription(tr("Drawn by the Pellix Solar System Simulator"));
+    QPainter painter(&svg);
+    draw(painter);
+    painter.end();
+    return bytes;
+}
+
 // The report's picture blocks are laid out in pixels of 1/96 inch.
 constexpr double kReportDpi = 96;
 constexpr double kBlockGap = 14;
 
-// The three charts as the window draws them, off screen, each view at its own size. The
-// holder is never shown: render() sends the views their pending resizes.
+// The three charts as the window draws them, off screen. The holder is never shown: it
+// lays out the one chart to draw alone at the size it is drawn, as the window would.
 struct ReportCharts
 {
     QWidget holder;
@@ -117,17 +139,30 @@ struct ReportCharts
     ReportCharts(const SimulationInputs &inputs, const SimulationResult &result)
     {
         auto *area = new QVBoxLayout(&holder);
+        area->setContentsMargins(0, 0, 0, 0);
         charts.build(area);
         charts.refresh(result, inputs);
+        // A page is narrower than the window: a tick every six months keeps the dates
+        // readable.
+        const auto axes = charts.trajectorySeries->attachedAxes();
+        for (QAbstractAxis *axis : axes)
+            if (auto *dates = qobject_cast<QDateTimeAxis *>(axis))
+                dates->setTickCount(7);
     }
 
-    static void draw(QPainter &painter, QWidget *view, const QRectF &target)
+    // Through an SVG drawing: a widget rendered straight to a printer becomes one large
+    // bitmap, the drawing keeps its lines as lines.
+    void draw(QPainter &painter, QChartView *view, const QRectF &target)
     {
-        view->resize(target.size().toSize());
-        painter.save();
-        painter.translate(target.topLeft());
-        view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.restore();
+        for (QChartView *chart : {charts.trajectoryView, charts.harvestView, charts.netView})
+            chart->setHidden(chart != view);
+        const QSize size = target.size().toSize();
+        holder.resize(size);
+        holder.layout()->activate();
+        QSvgRenderer drawing(svgOf(size, QString(), [this](QPainter &svg) {
+            holder.render(&svg, QPoint(), QRegion(), QWidget::DrawChildren);
+        }));
+        drawing.render(&painter, target);
     }
 };
 
@@ -254,20 +289,8 @@ bool saveImage(const QString &path, const QSize &size, double pixelRatio, const 
 {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     if (suffix == "svg") {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(), size));
-        // Fonts in points come out at the size the screen shows them.
-        svg.setResolution(qRound(screenDpi()));
-        svg.setTitle(title);
-        svg.setDescription(tr("Drawn by the Pellix Solar System Simulator"));
-        QPainter painter(&svg);
-        draw(painter);
-        painter.end();
+        bytes = svgOf(size, title, draw);
     } else if (!suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix)) {
         QImage image((QSizeF(size) * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(pixelRatio);
@@ -275,6 +298,8 @@ bool saveImage(const QString &path, const QSize &size, double pixelRatio, const 
         QPainter painter(&image);
         draw(painter);
         painter.end();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, suffix);
         if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
             *error = writer.errorString();
@@ -351,7 +376,7 @@ bool writeReport(const QString &path, const ReportContent &content, QString *err
                  text.drawContents(&painter);
                  painter.restore();
              }},
-            {300, [&](const QRectF &t) { charts.draw(painter, charts.charts.trajectoryView, t); }},
+            {380, [&](const QRectF &t) { charts.draw(painter, charts.charts.trajectoryView, t); }},
             {260, [&](const QRectF &t) { charts.draw(painter, charts.charts.harvestView, t); }},
             {260, [&](const QRectF &t) { charts.draw(painter, charts.charts.netView, t); }},
             {400, [&](const QRectF &t) { map.paintMap(painter, t.toRect()); }},

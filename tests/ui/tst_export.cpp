@@ -1,0 +1,500 @@
+// Export from the window: the context menu of each chart and of the feasibility map saves
+// a PNG image or an SVG drawing and copies the values as CSV; "Save report…" (Ctrl+P, the
+// menus, the Sizing tab's button) writes a PDF. The file names come through the export's
+// seam instead of a dialog; every file is read back and checked against the model.
+
+#include "chartprobe.h"
+#include "feasibilitymapview.h"
+#include "resultexport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+using namespace ChartProbe;
+
+namespace {
+
+enum class View
+{
+    Trajectory,
+    Harvest,
+    Net,
+    Map
+};
+
+QAction *actionOf(QWidget *view, const QString &text)
+{
+    const auto actions = view->actions();
+    for (QAction *action : actions)
+        if (action->text() == text)
+            return action;
+    qFatal("%s has no action %s", qPrintable(view->objectName()), qPrintable(text));
+    return nullptr;
+}
+
+// The rows of a CSV text without its header, split at the commas.
+QList<QStringList> csvRows(const QString &csv, const QString &header)
+{
+    QStringList lines = csv.split(QLatin1Char('\n'));
+    if (lines.value(0) != header || !lines.last().isEmpty())
+        return {};
+    lines.removeFirst();
+    lines.removeLast();
+    QList<QStringList> rows;
+    for (const QString &line : lines)
+        rows << line.split(QLatin1Char(','));
+    return rows;
+}
+
+double number(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        qFatal("\"%s\" is no number", qPrintable(text));
+    return value;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                     path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+int pdfPages(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitCode() != 0)
+        return -1;
+    const QStringList lines = QString::fromUtf8(pdfinfo.readAllStandardOutput()).split('\n');
+    for (const QString &line : lines)
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(View)
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menusOfferTheExports_data();
+    void menusOfferTheExports();
+    void savedImage_data();
+    void savedImage();
+    void copiedData_data();
+    void copiedData();
+    void report_data();
+    void report();
+    void reportFromTheSizingTab();
+    void cancelWritesNothing();
+    void failureIsReported_data();
+    void failureIsReported();
+
+private:
+    QWidget *view(View which);
+    QString path(const QString &name) const { return folder->filePath(name); }
+    // Answers the next request for a file name with `answer`.
+    void answerWith(const QString &answer)
+    {
+        ResultExport::setFileAsker(
+            [this, answer](QWidget *parent, const ResultExport::SaveRequest &request) {
+                requests << request;
+                parents << parent;
+                return answer;
+            });
+    }
+    QMessageBox *shownMessage() const
+    {
+        const auto boxes = window->findChildren<QMessageBox *>();
+        for (QMessageBox *box : boxes)
+            if (box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+    std::unique_ptr<Widget> window;
+    std::unique_ptr<QTemporaryDir> folder;
+    QList<ResultExport::SaveRequest> requests;
+    QList<QWidget *> parents;
+};
+
+void TestExport::initTestCase()
+{
+    qRegisterMetaType<View>();
+}
+
+void TestExport::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    requests.clear();
+    parents.clear();
+    window = std::make_unique<Widget>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestExport::cleanup()
+{
+    window.reset();
+    ResultExport::setFileAsker({});
+}
+
+QWidget *TestExport::view(View which)
+{
+    const ResultCharts &charts = window->resultCharts();
+    switch (which) {
+    case View::Trajectory:
+        return charts.trajectoryView;
+    case View::Harvest:
+        return charts.harvestView;
+    case View::Net:
+        return charts.netView;
+    case View::Map:
+        break;
+    }
+    // The map is drawn while its tab is shown.
+    child<QTabWidget>(*window, "tabWidget")->setCurrentIndex(1);
+    return child<FeasibilityMapView>(*window, "feasibilityMap");
+}
+
+void TestExport::menusOfferTheExports_data()
+{
+    QTest::addColumn<View>("which");
+    QTest::newRow("trajectory chart") << View::Trajectory;
+    QTest::newRow("harvest chart") << View::Harvest;
+    QTest::newRow("net chart") << View::Net;
+    QTest::newRow("feasibility map") << View::Map;
+}
+
+void TestExport::menusOfferTheExports()
+{
+    QFETCH(View, which);
+    QWidget *shown = view(which);
+    QCOMPARE(shown->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList texts;
+    const auto actions = shown->actions();
+    for (const QAction *action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    QCOMPARE(texts, QStringList({"Save image…", "Copy data", "--", "Save report…"}));
+    QCOMPARE(actionOf(shown, "Save report…")->shortcut(), QKeySequence(QKeySequence::Print));
+
+    // A right-click opens the menu with these entries.
+    QStringList shownEntries;
+    QTimer::singleShot(0, this, [&shownEntries] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            const auto entries = popup->actions();
+            for (const QAction *entry : entries)
+                shownEntries << (entry->isSeparator() ? QStringLiteral("--") : entry->text());
+            popup->close();
+        }
+    });
+    // The click goes to the widget under the mouse: a chart view's viewport.
+    const QPoint centre = shown->rect().center();
+    QWidget *target = shown->childAt(centre) ? shown->childAt(centre) : shown;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFrom(shown, centre),
+                            shown->mapToGlobal(centre));
+    QApplication::sendEvent(target, &event);
+    QCOMPARE(shownEntries, texts);
+}
+
+void TestExport::savedImage_data()
+{
+    QTest::addColumn<View>("which");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("suggested");
+    const char *const suffixes[] = {"png", "svg"};
+    for (const char *suffix : suffixes) {
+        QTest::addRow("trajectory chart, %s", suffix)
+            << View::Trajectory << suffix << "Battery charge over 3 years (mAh)"
+            << "battery-charge";
+        QTest::addRow("harvest chart, %s", suffix)
+            << View::Harvest << suffix << "Output capacity extracted by month (mAh)"
+            << "monthly-harvest";
+        QTest::addRow("net chart, %s", suffix)
+            << View::Net << suffix << "Resulting capacity by month (mAh)"
+            << "monthly-net";
+        QTest::addRow("feasibility map, %s", suffix)
+            << View::Map << suffix << FeasibilityMapView::title() << "feasibility-map";
+    }
+}
+
+void TestExport::savedImage()
+{
+    QFETCH(View, which);
+    QFETCH(QString, suffix);
+    QFETCH(QString, title);
+    QFETCH(QString, suggested);
+    QWidget *shown = view(which);
+    const QString file = path(QStringLiteral("picture.") + suffix);
+    answerWith(file);
+    actionOf(shown, "Save image…")->trigger();
+
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(parents.value(0), window.get());
+    QCOMPARE(requests[0].suggestedName, suggested);
+    QCOMPARE(requests[0].filters, QStringList({"PNG image (*.png)", "SVG drawing (*.svg)"}));
+    QVERIFY(!shownMessage());
+
+    if (suffix == QLatin1String("png")) {
+        QImage image;
+        QVERIFY(image.load(file, "PNG"));
+        QCOMPARE(image.size(), shown->size() * shown->devicePixelRatioF());
+        // What the screen shows, pixel for pixel.
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
+                 shown->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        return;
+    }
+
+    QFile svg(file);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    QString drawnText;
+    QString viewBox;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("svg"))
+            viewBox = xml.attributes().value(QLatin1String("viewBox")).toString();
+        else if (xml.name() == QLatin1String("text"))
+            drawnText += xml.readElementText(QXmlStreamReader::IncludeChildElements) + '\n';
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY2(drawnText.contains(title), qPrintable(drawnText));
+    QCOMPARE(viewBox, QStringLiteral("0 0 %1 %2").arg(shown->width()).arg(shown->height()));
+}
+
+void TestExport::copiedData_data()
+{
+    QTest::addColumn<View>("which");
+    QTest::addColumn<double>("area");
+    QTest::newRow("trajectory chart") << View::Trajectory << 1.6;
+    QTest::newRow("trajectory chart, runs empty") << View::Trajectory << 0.37;
+    QTest::newRow("harvest chart") << View::Harvest << 1.6;
+    QTest::newRow("net chart") << View::Net << 0.37;
+    QTest::newRow("feasibility map") << View::Map << 1.6;
+    QTest::newRow("feasibility map, a large cell") << View::Map << 123.45;
+}
+
+void TestExport::copiedData()
+{
+    QFETCH(View, which);
+    QFETCH(double, area);
+    spinBox(*window, "CellSize")->setValue(area);
+    QWidget *shown = view(which);
+    QGuiApplication::clipboard()->clear();
+    actionOf(shown, "Copy data")->trigger();
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    const QString csv = copied->text();
+    QCOMPARE(QString::fromUtf8(copied->data(QStringLiteral("text/csv"))), csv);
+
+    const SimulationInputs in = formInputs(*window);
+    const SimulationResult result = EnergyBalance::compute(in);
+    static const QStringList months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    switch (which) {
+    case View::Trajectory: {
+        const QList<QStringList> rows = csvRows(csv, QStringLiteral("month,charge_mAh"));
+        QCOMPARE(rows.size(), 36);
+        for (int i = 0; i < 36; ++i) {
+            QCOMPARE(rows[i].value(0), QStringLiteral("%1-%2")
+                                           .arg(2016 + i / 12)
+                                           .arg(i % 12 + 1, 2, 10, QLatin1Char('0')));
+            QVERIFY(number(rows[i].value(1)) == result.chargeTrajectory[std::size_t(i)]);
+        }
+        break;
+    }
+    case View::Harvest:
+    case View::Net: {
+        const bool harvest = which == View::Harvest;
+        const QList<QStringList> rows =
+            csvRows(csv, harvest ? QStringLiteral("month,harvest_mAh") : "month,net_mAh");
+        QCOMPARE(rows.size(), 12);
+        for (int m = 0; m < 12; ++m) {
+            QCOMPARE(rows[m].value(0), months[m]);
+            const double expected =
+                harvest ? result.monthlyHarvest[std::size_t(m)] : result.monthlyNet[std::size_t(m)];
+            QVERIFY(number(rows[m].value(1)) == expected);
+        }
+        break;
+    }
+    case View::Map: {
+        const Endurance::FeasibilityMap map =
+            Endurance::feasibilityMap(in, Endurance::mapRangesAround(in));
+        const QList<QStringList> rows =
+            csvRows(csv, QStringLiteral("cell_area_cm2,battery_capacity_mAh,outcome"));
+        const std::size_t columns = map.cellAreas.size();
+        QCOMPARE(std::size_t(rows.size()), columns * map.capacities.size());
+        static const QStringList keys = {"runs-empty", "lasts-36-months", "runs-for-ever"};
+        for (int i = 0; i < rows.size(); ++i) {
+            const std::size_t column = std::size_t(i) % columns;
+            const std::size_t row = std::size_t(i) / columns;
+            QVERIFY(number(rows[i].value(0)) == map.cellAreas[column]);
+            QVERIFY(number(rows[i].value(1)) == map.capacities[row]);
+            QCOMPARE(rows[i].value(2), keys[int(map.at(column, row))]);
+        }
+        break;
+    }
+    }
+}
+
+void TestExport::report_data()
+{
+    QTest::addColumn<QString>("profileButton");
+    QTest::addColumn<double>("area");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("default design") << "pushButton_2" << 1.6
+                                    << QStringList{"130.00 µA",
+                                                   "3.00 V",
+                                                   "220.00 mAh",
+                                                   "120.00 mAh",
+                                                   "2016-04-01",
+                                                   "Indoor",
+                                                   "Monocrystaline Silicon",
+                                                   "1.60 cm²",
+                                                   "1.40 cm²",
+                                                   "66.05 mAh"};
+    QTest::newRow("outdoor, a small cell")
+        << "pushButton" << 0.05 << QStringList{"Outdoor", "Monocrystaline Silicon", "0.05 cm²"};
+}
+
+void TestExport::report()
+{
+    QFETCH(QString, profileButton);
+    QFETCH(double, area);
+    QFETCH(QStringList, shown);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+
+    child<QPushButton>(*window, profileButton.toLatin1().constData())->click();
+    spinBox(*window, "CellSize")->setValue(area);
+    const QString file = path(QStringLiteral("report.pdf"));
+    answerWith(file);
+    QTest::keyClick(spinBox(*window, "Idd"), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].filters, QStringList({"PDF document (*.pdf)"}));
+    QCOMPARE(requests[0].suggestedName, QStringLiteral("pellix-design-report"));
+    QVERIFY(!shownMessage());
+
+    // pdftotext gives ligatures as their own characters ("ﬁ"); compatibility form on both
+    // sides compares the letters.
+    auto plain = [](const QString &text) {
+        return text.normalized(QString::NormalizationForm_KC).simplified();
+    };
+    const QString text = plain(pdfText(file));
+    if (qEnvironmentVariableIsSet("PELLIX_KEEP_REPORT"))
+        QFile::copy(file, qEnvironmentVariable("PELLIX_KEEP_REPORT") + QTest::currentDataTag() +
+                              QStringLiteral(".pdf"));
+    QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+    const int pages = pdfPages(file);
+    QVERIFY2(pages >= 1 && pages <= 2, qPrintable(QString::number(pages)));
+
+    // The inputs, the verdict line, the sizing figures (each beside its label) and the
+    // titles of the charts and the map.
+    const SimulationInputs in = formInputs(*window);
+    auto areaText = [](const std::optional<double> &value) {
+        return value ? QString::number(*value, 'f', 2) + QStringLiteral(" cm²")
+                     : QStringLiteral("none up to 100000.00 cm²");
+    };
+    QStringList expected = shown;
+    expected << child<QLabel>(*window, "verdictLabel")->text()
+             << QStringLiteral("Energy-neutral area (the year's net is not negative) ") +
+                    areaText(Endurance::energyNeutralArea(in))
+             << QStringLiteral("No-deficit area (no month in deficit) ") +
+                    areaText(Endurance::noDeficitArea(in))
+             << QStringLiteral("Smallest cell area that runs for ever at 220.00 mAh")
+             << QStringLiteral("Battery charge over 3 years (mAh)")
+             << QStringLiteral("Output capacity extracted by month (mAh)")
+             << QStringLiteral("Resulting capacity by month (mAh)") << FeasibilityMapView::title();
+    for (const QString &item : expected)
+        QVERIFY2(text.contains(plain(item)), qPrintable(item + " not in: " + text));
+}
+
+void TestExport::reportFromTheSizingTab()
+{
+    child<QTabWidget>(*window, "tabWidget")->setCurrentIndex(1);
+    const QString file = path(QStringLiteral("from-the-tab.pdf"));
+    answerWith(file);
+    QTest::mouseClick(child<QPushButton>(*window, "saveReportButton"), Qt::LeftButton);
+    QCOMPARE(requests.size(), 1);
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+
+    // The same action from a chart's menu.
+    actionOf(window->resultCharts().netView, "Save report…")->trigger();
+    QCOMPARE(requests.size(), 2);
+}
+
+void TestExport::cancelWritesNothing()
+{
+    answerWith(QString());
+    actionOf(view(View::Harvest), "Save image…")->trigger();
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(QDir(folder->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    QVERIFY(!shownMessage());
+}
+
+void TestExport::failureIsReported_data()
+{
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("image into a missing folder") << false << "missing/chart.png";
+    QTest::newRow("image of an unknown format") << false << "chart.xyz";
+    QTest::newRow("drawing into a missing folder") << false << "missing/chart.svg";
+    QTest::newRow("report into a missing folder") << true << "missing/report.pdf";
+}
+
+void TestExport::failureIsReported()
+{
+    QFETCH(bool, report);
+    QFETCH(QString, name);
+    const QString file = path(name);
+    answerWith(file);
+    if (report)
+        QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    else
+        actionOf(view(View::Trajectory), "Save image…")->trigger();
+    QCOMPARE(requests.size(), 1);
+    QVERIFY(!QFileInfo::exists(file));
+    QMessageBox *box = shownMessage();
+    QVERIFY(box);
+    QVERIFY2(box->text().contains(QDir::toNativeSeparators(file)), qPrintable(box->text()));
+    QVERIFY(!box->informativeText().isEmpty());
+    box->close();
+}
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"

@@ -1,0 +1,387 @@
+// The answers beside the charts: the verdict line below them, and the Sizing tab with the
+// smallest area and capacity that run for ever, the energy-neutral and no-deficit areas and
+// the feasibility map, each checked against the model and driven as a user drives them.
+
+#include "chartprobe.h"
+#include "default_inputs.h"
+#include "feasibilitymapview.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+
+using namespace ChartProbe;
+
+namespace {
+
+// A change of the default design, made through the form.
+struct Change
+{
+    double area = 1.6;
+    double capacity = 220;
+    double initialCharge = 120;
+    double consumption = 130;
+    QDate start = QDate(2016, 4, 1);
+    double voltage = 3;
+};
+
+void apply(Widget &window, const Change &change)
+{
+    // Capacity first: the initial charge is read as it is, whatever the capacity.
+    spinBox(window, "BattCapacity")->setValue(change.capacity);
+    spinBox(window, "ChargeInit")->setValue(change.initialCharge);
+    spinBox(window, "Idd")->setValue(change.consumption);
+    spinBox(window, "CellSize")->setValue(change.area);
+    spinBox(window, "BattVoltage")->setValue(change.voltage);
+    child<QDateEdit>(window, "StartDate")->setDate(change.start);
+}
+
+QString month(const QDate &startDate, std::int64_t index)
+{
+    return QLocale(QLocale::English, QLocale::AnyCountry)
+        .toString(Endurance::monthOf(startDate, index), QStringLiteral("MMM-yyyy"));
+}
+
+QString mAh(double value)
+{
+    return QString::number(value, 'f', 2) + QStringLiteral(" mAh");
+}
+
+// The verdict as the line must word it, from the model's verdict of the form's design.
+QString expectedVerdict(const SimulationInputs &in)
+{
+    const Endurance::Verdict v = Endurance::assess(in, EnergyBalance::compute(in));
+    const QString net = mAh(v.yearlyNet);
+    return (v.runsForever
+                ? QStringLiteral("Runs for ever.")
+                : QStringLiteral("Runs empty in %1.").arg(month(in.startDate, v.firstEmptyIndex))) +
+           QStringLiteral(" Lowest charge: %1 in %2. Year's net: %3.")
+               .arg(mAh(v.lowestCharge), month(in.startDate, v.lowestChargeIndex),
+                    net.startsWith(QLatin1Char('-')) ? net : QLatin1Char('+') + net);
+}
+
+bool runsForever(SimulationInputs in, double SimulationInputs::*quantity, double value)
+{
+    in.*quantity = value;
+    return Endurance::runsForever(in, EnergyBalance::compute(in));
+}
+
+// The number a figure label shows before its unit, or NaN for "none up to ...".
+double shownFigure(const QLabel *label)
+{
+    bool ok = false;
+    const double value = label->text().section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    return ok ? value : std::nan("");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestSizingTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensOnTheFirstTab();
+    void verdictLine_data();
+    void verdictLine();
+    void sizingFigures_data();
+    void sizingFigures();
+    void buttonsPutFiguresIntoTheForm();
+    void clickOnMapChangesTheForm_data();
+    void clickOnMapChangesTheForm();
+    void keyboardChoosesACell();
+    void mapFollowsTheFormWhileShown();
+    void tabOrder();
+
+private:
+    void showSizingTab();
+    QLabel *figure(const char *name) { return child<QLabel>(*window, name); }
+    FeasibilityMapView *map() { return child<FeasibilityMapView>(*window, "feasibilityMap"); }
+
+    std::unique_ptr<Widget> window;
+};
+
+void TestSizingTab::init()
+{
+    window = std::make_unique<Widget>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestSizingTab::cleanup()
+{
+    window.reset();
+}
+
+void TestSizingTab::showSizingTab()
+{
+    child<QTabWidget>(*window, "tabWidget")->setCurrentIndex(1);
+    QVERIFY(child<QWidget>(*window, "sizingTab")->isVisible());
+}
+
+void TestSizingTab::opensOnTheFirstTab()
+{
+    auto *tabs = child<QTabWidget>(*window, "tabWidget");
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->widget(0), child<QWidget>(*window, "tab"));
+    QCOMPARE(tabs->widget(1), child<QWidget>(*window, "sizingTab"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Sizing"));
+
+    // The verdict sits in the chart group below the charts, which keep their place; the
+    // chart group keeps all the extra height.
+    auto *group = child<QLayout>(*window, "verticalLayout_2");
+    QCOMPARE(group->count(), 2);
+    QCOMPARE(group->itemAt(0)->layout(), child<QLayout>(*window, "vlOverTheYear"));
+    QCOMPARE(group->itemAt(1)->widget(), child<QLabel>(*window, "verdictLabel"));
+    QCOMPARE(child<QVBoxLayout>(*window, "verticalLayout")->stretch(1), 1);
+    QCOMPARE(child<QVBoxLayout>(*window, "vlOverTheYear")->count(), 2);
+}
+
+void TestSizingTab::verdictLine_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("lasts36Months");
+
+    QTest::newRow("default design") << Change{} << "Runs for ever." << true;
+    QTest::newRow("too small a cell: empty within 36 months")
+        << Change{0.5} << "Runs empty in Aug-2016." << false;
+    // 1.34 cm² survives the 36 months and loses charge every year.
+    QTest::newRow("1.34 cm²: empty after the 36 months")
+        << Change{1.34} << "Runs empty in " << true;
+    QTest::newRow("December start")
+        << Change{1.6, 220, 120, 130, QDate(2016, 12, 1)} << "Runs for ever." << true;
+    // The initial charge stands at index 4 (May) for an April start; June is the first
+    // month after it.
+    QTest::newRow("no battery") << Change{1.6, 0} << "Runs empty in Jun-2016." << false;
+    QTest::newRow("initial charge above the capacity")
+        << Change{1.6, 50, 400} << "Runs empty in " << false;
+    QTest::newRow("no consumption") << Change{0, 220, 120, 0} << "Runs for ever." << true;
+}
+
+void TestSizingTab::verdictLine()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, start);
+    QFETCH(bool, lasts36Months);
+    apply(*window, change);
+    const QString shown = child<QLabel>(*window, "verdictLabel")->text();
+    QVERIFY2(shown.startsWith(start), qPrintable(shown));
+    const SimulationInputs in = formInputs(*window);
+    QCOMPARE(shown, expectedVerdict(in));
+    QCOMPARE(Endurance::assess(in, EnergyBalance::compute(in)).lasts36Months, lasts36Months);
+}
+
+void TestSizingTab::sizingFigures_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("default design") << Change{};
+    QTest::newRow("small cell") << Change{0.3};
+    QTest::newRow("small battery") << Change{1.6, 30, 20};
+    QTest::newRow("December start") << Change{1.6, 220, 120, 130, QDate(2016, 12, 1)};
+    QTest::newRow("no battery") << Change{1.6, 0};
+    QTest::newRow("heavy load at a high voltage: no cell is large enough")
+        << Change{1.6, 220, 120, 1000000, QDate(2016, 4, 1), 99.99};
+}
+
+void TestSizingTab::sizingFigures()
+{
+    QFETCH(Change, change);
+    apply(*window, change);
+    showSizingTab();
+    const SimulationInputs in = formInputs(*window);
+
+    // The smallest area and capacity are the grid values where "runs for ever" begins.
+    const double area = shownFigure(figure("smallestAreaLabel"));
+    if (std::isnan(area)) {
+        QCOMPARE(figure("smallestAreaLabel")->text(), QStringLiteral("none up to 100000.00 cm²"));
+        QVERIFY(!runsForever(in, &SimulationInputs::cellArea, 100000));
+    } else {
+        QVERIFY(runsForever(in, &SimulationInputs::cellArea, area));
+        QVERIFY(area == 0 || !runsForever(in, &SimulationInputs::cellArea, area - 0.01));
+    }
+    const double capacity = shownFigure(figure("smallestCapacityLabel"));
+    if (std::isnan(capacity)) {
+        QCOMPARE(figure("smallestCapacityLabel")->text(),
+                 QStringLiteral("none up to 10000.00 mAh"));
+        QVERIFY(!runsForever(in, &SimulationInputs::batteryCapacity, 10000));
+    } else {
+        QVERIFY(runsForever(in, &SimulationInputs::batteryCapacity, capacity));
+        QVERIFY(capacity == 0 ||
+                !runsForever(in, &SimulationInputs::batteryCapacity, capacity - 0.01));
+    }
+
+    auto areaText = [](const std::optional<double> &value) {
+        return value ? QString::number(*value, 'f', 2) + QStringLiteral(" cm²")
+                     : QStringLiteral("none up to 100000.00 cm²");
+    };
+    QCOMPARE(figure("energyNeutralAreaLabel")->text(), areaText(Endurance::energyNeutralArea(in)));
+    QCOMPARE(figure("noDeficitAreaLabel")->text(), areaText(Endurance::noDeficitArea(in)));
+    QCOMPARE(figure("designSummaryLabel")->text(),
+             QStringLiteral("Current design: %1 cm² and %2 mAh. ")
+                     .arg(in.cellArea, 0, 'f', 2)
+                     .arg(in.batteryCapacity, 0, 'f', 2) +
+                 expectedVerdict(in));
+    QCOMPARE(figure("designSummaryLabel")
+                 ->text()
+                 .mid(figure("designSummaryLabel")->text().indexOf(QStringLiteral("Runs"))),
+             child<QLabel>(*window, "verdictLabel")->text());
+
+    if (QByteArray(QTest::currentDataTag()) == "default design") {
+        // The worked values of the default scenario.
+        QCOMPARE(figure("smallestAreaLabel")->text(), QStringLiteral("1.40 cm²"));
+        QCOMPARE(figure("smallestCapacityLabel")->text(), QStringLiteral("66.05 mAh"));
+    }
+}
+
+void TestSizingTab::buttonsPutFiguresIntoTheForm()
+{
+    showSizingTab();
+    auto *useArea = child<QPushButton>(*window, "useSmallestArea");
+    auto *useCapacity = child<QPushButton>(*window, "useSmallestCapacity");
+    QVERIFY(useArea->isEnabled());
+    QTest::mouseClick(useArea, Qt::LeftButton);
+    QCOMPARE(shownNumber(*window, "CellSize"), 1.4);
+    QCOMPARE(shownNumber(*window, "BattCapacity"), 220.0);
+    QVERIFY2(!useArea->isEnabled(), "the form holds this area already");
+    QCOMPARE(child<QLabel>(*window, "verdictLabel")->text(), expectedVerdict(formInputs(*window)));
+
+    // At 1.40 cm² the smallest capacity is another one; the button puts that one in.
+    const double capacity = shownFigure(figure("smallestCapacityLabel"));
+    QVERIFY(!std::isnan(capacity));
+    QTest::mouseClick(useCapacity, Qt::LeftButton);
+    QCOMPARE(shownNumber(*window, "BattCapacity"), capacity);
+    QCOMPARE(shownNumber(*window, "CellSize"), 1.4);
+    QVERIFY(child<QLabel>(*window, "verdictLabel")->text().startsWith("Runs for ever."));
+
+    // None to put in: the buttons are off.
+    apply(*window, Change{1.6, 220, 120, 1000000, QDate(2016, 4, 1), 99.99});
+    QVERIFY(!useArea->isEnabled());
+    QVERIFY(!useCapacity->isEnabled());
+}
+
+void TestSizingTab::clickOnMapChangesTheForm_data()
+{
+    QTest::addColumn<double>("across"); // where in the plot, 0 to 1 from the left
+    QTest::addColumn<double>("up");     // and from the bottom
+    QTest::newRow("bottom left cell") << 0.0 << 0.0;
+    QTest::newRow("top right cell") << 1.0 << 1.0;
+    QTest::newRow("left of the middle") << 0.3 << 0.6;
+    QTest::newRow("a small area, a large battery") << 0.2 << 0.9;
+    QTest::newRow("a large area, a small battery") << 0.8 << 0.1;
+}
+
+void TestSizingTab::clickOnMapChangesTheForm()
+{
+    QFETCH(double, across);
+    QFETCH(double, up);
+    showSizingTab();
+    const SimulationInputs in = formInputs(*window);
+    const Endurance::FeasibilityMap expected =
+        Endurance::feasibilityMap(in, Endurance::mapRangesAround(in));
+    FeasibilityMapView *view = map();
+    QVERIFY(view->map().cellAreas == expected.cellAreas);
+    QVERIFY(view->map().capacities == expected.capacities);
+    QVERIFY(view->map().outcomes == expected.outcomes);
+
+    const std::size_t columns = expected.cellAreas.size();
+    const std::size_t rows = expected.capacities.size();
+    const auto column = std::min(columns - 1, std::size_t(across * double(columns)));
+    const auto row = std::min(rows - 1, std::size_t(up * double(rows)));
+    const QRect plot = view->plotRect();
+    const QPoint centre(plot.left() + int((double(column) + 0.5) * plot.width() / double(columns)),
+                        plot.top() + plot.height() - 1 -
+                            int((double(row) + 0.5) * plot.height() / double(rows)));
+
+    // The cell shows the colour of its outcome (the rows keep clear of the design's marker).
+    const QImage shown = view->grab().toImage();
+    const double ratio = shown.devicePixelRatio();
+    QCOMPARE(shown.pixelColor(int(centre.x() * ratio), int(centre.y() * ratio)),
+             FeasibilityMapView::colourOf(expected.at(column, row)));
+
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(shownNumber(*window, "CellSize"), expected.cellAreas[column]);
+    QCOMPARE(shownNumber(*window, "BattCapacity"), expected.capacities[row]);
+    QCOMPARE(child<QLabel>(*window, "verdictLabel")->text(), expectedVerdict(formInputs(*window)));
+    // The map is drawn anew around the chosen design.
+    const SimulationInputs chosen = formInputs(*window);
+    QVERIFY(view->map().outcomes ==
+            Endurance::feasibilityMap(chosen, Endurance::mapRangesAround(chosen)).outcomes);
+    QVERIFY(view->map().cellAreas ==
+            Endurance::feasibilityMap(chosen, Endurance::mapRangesAround(chosen)).cellAreas);
+
+    // A click beside the cells changes nothing.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QCOMPARE(formInputs(*window).cellArea, chosen.cellArea);
+    QCOMPARE(formInputs(*window).batteryCapacity, chosen.batteryCapacity);
+}
+
+void TestSizingTab::keyboardChoosesACell()
+{
+    showSizingTab();
+    const SimulationInputs in = formInputs(*window);
+    const Endurance::FeasibilityMap expected =
+        Endurance::feasibilityMap(in, Endurance::mapRangesAround(in));
+    FeasibilityMapView *view = map();
+    view->setFocus();
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(view, Qt::Key_Left);
+        QTest::keyClick(view, Qt::Key_Down);
+    }
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(shownNumber(*window, "CellSize"), expected.cellAreas[1]);
+    QCOMPARE(shownNumber(*window, "BattCapacity"), expected.capacities[2]);
+}
+
+void TestSizingTab::mapFollowsTheFormWhileShown()
+{
+    showSizingTab();
+    FeasibilityMapView *view = map();
+    const std::vector<double> before = view->map().cellAreas;
+
+    // Hidden, the tab is left as it is; shown again, it follows the form.
+    child<QTabWidget>(*window, "tabWidget")->setCurrentIndex(0);
+    spinBox(*window, "CellSize")->setValue(12.5);
+    QVERIFY(view->map().cellAreas == before);
+    QCOMPARE(figure("smallestCapacityLabel")->text(), QStringLiteral("66.05 mAh"));
+    showSizingTab();
+    SimulationInputs in = formInputs(*window);
+    QVERIFY(view->map().cellAreas ==
+            Endurance::feasibilityMap(in, Endurance::mapRangesAround(in)).cellAreas);
+    QVERIFY(figure("smallestCapacityLabel")->text() != QStringLiteral("66.05 mAh"));
+
+    // Shown, every change of the form redraws it at once.
+    spinBox(*window, "BattCapacity")->setValue(1000);
+    in = formInputs(*window);
+    QVERIFY(view->map().capacities ==
+            Endurance::feasibilityMap(in, Endurance::mapRangesAround(in)).capacities);
+}
+
+void TestSizingTab::tabOrder()
+{
+    showSizingTab();
+    QWidget *first = child<QPushButton>(*window, "useSmallestArea");
+    first->setFocus();
+    QCOMPARE(QApplication::focusWidget(), first);
+    const char *order[] = {"useSmallestCapacity", "feasibilityMap", "saveReportButton"};
+    for (const char *name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+}
+
+QTEST_MAIN(TestSizingTab)
+#include "tst_sizingtab.moc"
