@@ -129,8 +129,9 @@ QByteArray svgOf(const QSize &size, const QString &title,
 constexpr double kReportDpi = 96;
 constexpr double kBlockGap = 14;
 
-// The three charts as the window draws them, off screen. The holder is never shown: it
-// lays out the one chart to draw alone at the size it is drawn, as the window would.
+// The three charts as the window draws them, off screen: the holder is shown without
+// reaching the screen, so that it lays out the one chart to draw alone at the size it is
+// drawn, as the window would.
 struct ReportCharts
 {
     QWidget holder;
@@ -148,21 +149,19 @@ struct ReportCharts
         for (QAbstractAxis *axis : axes)
             if (auto *dates = qobject_cast<QDateTimeAxis *>(axis))
                 dates->setTickCount(7);
+        holder.setAttribute(Qt::WA_DontShowOnScreen);
+        holder.show();
     }
 
-    // Through an SVG drawing: a widget rendered straight to a printer becomes one large
-    // bitmap, the drawing keeps its lines as lines.
+    // The chart's scene, not its view: a widget rendered to a printer becomes one large
+    // bitmap, the scene keeps its lines and its text.
     void draw(QPainter &painter, QChartView *view, const QRectF &target)
     {
         for (QChartView *chart : {charts.trajectoryView, charts.harvestView, charts.netView})
-            chart->setHidden(chart != view);
-        const QSize size = target.size().toSize();
-        holder.resize(size);
+            chart->setVisible(chart == view);
+        holder.resize(target.size().toSize());
         holder.layout()->activate();
-        QSvgRenderer drawing(svgOf(size, QString(), [this](QPainter &svg) {
-            holder.render(&svg, QPoint(), QRegion(), QWidget::DrawChildren);
-        }));
-        drawing.render(&painter, target);
+        view->scene()->render(&painter, target, view->sceneRect());
     }
 };
 
