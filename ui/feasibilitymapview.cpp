@@ -245,15 +245,20 @@ void FeasibilityMapView::paintMap(QPainter &painter, const QRect &area) const
         return;
     }
 
-    // The cells, edge to edge: each edge is rounded once, so neighbours share it.
+    // The cells, edge to edge: each edge is rounded once, so neighbours share it, and a run
+    // of cells with one outcome is one rectangle (no seams in a drawing, and fast).
     for (int row = 0; row < rows; ++row) {
         const int top = plot.top() + plot.height() - (edge(0, plot.height(), row + 1, rows));
         const int bottom = plot.top() + plot.height() - (edge(0, plot.height(), row, rows));
-        for (int column = 0; column < columns; ++column) {
+        for (int column = 0; column < columns;) {
+            const Outcome outcome = cells.at(std::size_t(column), std::size_t(row));
+            int end = column + 1;
+            while (end < columns && cells.at(std::size_t(end), std::size_t(row)) == outcome)
+                ++end;
             const int left = edge(plot.left(), plot.width(), column, columns);
-            const int right = edge(plot.left(), plot.width(), column + 1, columns);
-            painter.fillRect(QRect(left, top, right - left, bottom - top),
-                             colourOf(cells.at(std::size_t(column), std::size_t(row))));
+            const int right = edge(plot.left(), plot.width(), end, columns);
+            painter.fillRect(QRect(left, top, right - left, bottom - top), colourOf(outcome));
+            column = end;
         }
     }
     painter.setPen(text);
