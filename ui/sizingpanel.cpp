@@ -74,10 +74,16 @@ SizingPanel::SizingPanel(QWidget *parent) : QWidget(parent)
     auto *balanceGrid = new QGridLayout(balance);
     energyNeutralArea = figureLabel("energyNeutralAreaLabel", balance);
     noDeficitArea = figureLabel("noDeficitAreaLabel", balance);
-    balanceGrid->addWidget(
-        new QLabel(tr("Energy-neutral area (the year's net is not negative):"), balance), 0, 0);
+    // Short labels keep the row narrow; what each area means is one hover away.
+    auto *neutralLabel = new QLabel(tr("Energy-neutral area:"), balance);
+    neutralLabel->setToolTip(tr("The smallest cell area at which the year's net is not negative"));
+    energyNeutralArea->setToolTip(neutralLabel->toolTip());
+    auto *noDeficitLabel = new QLabel(tr("No-deficit area:"), balance);
+    noDeficitLabel->setToolTip(tr("The smallest cell area at which no month is in deficit"));
+    noDeficitArea->setToolTip(noDeficitLabel->toolTip());
+    balanceGrid->addWidget(neutralLabel, 0, 0);
     balanceGrid->addWidget(energyNeutralArea, 0, 1);
-    balanceGrid->addWidget(new QLabel(tr("No-deficit area (no month in deficit):"), balance), 1, 0);
+    balanceGrid->addWidget(noDeficitLabel, 1, 0);
     balanceGrid->addWidget(noDeficitArea, 1, 1);
     row->addWidget(balance);
     row->addStretch(1);
