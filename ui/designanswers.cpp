@@ -25,7 +25,7 @@ QString checkedName(const QButtonGroup *group)
 } // namespace
 
 DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
-    : QObject(form.window), form(form), charts(charts)
+    : QObject(form.window), form(form)
 {
     verdict = new QLabel;
     verdict->setObjectName(QStringLiteral("verdictLabel"));

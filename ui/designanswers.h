@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QAction;
 class QButtonGroup;
 class QLabel;
@@ -36,9 +38,6 @@ public:
 
     void refresh(const SimulationInputs &inputs, const SimulationResult &result);
 
-    // The action of "Save report…", in every context menu and on Ctrl+P.
-    QAction *reportAction() const { return report; }
-
 signals:
     void cellAreaChosen(double area);
     void capacityChosen(double capacity);
@@ -51,10 +50,9 @@ private:
     void complain(const QString &what, const QString &why);
 
     Form form;
-    ResultCharts charts;
     SimulationInputs inputs;
     SimulationResult result;
     QLabel *verdict;
     SizingPanel *sizing;
-    QAction *report;
+    QAction *report; // "Save report…", in every context menu and on Ctrl+P
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -26,8 +27,10 @@ constexpr int kMarkerRadius = 5;
 double fractionOf(double value, const std::vector<double> &values)
 {
     const int count = int(values.size());
-    if (count < 2 || !(values.back() > values.front()) || !(value > 0))
-        return count < 2 || value >= values.back() ? 0.5 : 0.5 / count;
+    if (count < 2 || !(values.back() > values.front()))
+        return 0.5;
+    if (!(value > 0)) // no place on a logarithmic axis: the first cell
+        return 0.5 / count;
     const double t = std::log(value / values.front()) / std::log(values.back() / values.front());
     return std::clamp((t * (count - 1) + 0.5) / count, 0.0, 1.0);
 }
@@ -70,11 +73,6 @@ QString capacityAxisTitle()
     return FeasibilityMapView::tr("Battery capacity (mAh)");
 }
 
-QString designLegend()
-{
-    return FeasibilityMapView::tr("Current design");
-}
-
 void drawMarker(QPainter &painter, const QPointF &centre)
 {
     painter.save();
@@ -97,7 +95,8 @@ struct Frame
 struct LegendItem
 {
     QString text;
-    QRect box; // relative to the legend's top left
+    QRect box;                      // relative to the legend's top left
+    std::optional<Outcome> outcome; // none for the design's marker
 };
 
 std::vector<LegendItem> legendItems(const QFontMetrics &metrics, int width)
@@ -106,18 +105,18 @@ std::vector<LegendItem> legendItems(const QFontMetrics &metrics, int width)
     const int swatch = metrics.height() - 4;
     int x = 0;
     int y = 0;
-    auto add = [&](const QString &text) {
+    auto add = [&](const QString &text, std::optional<Outcome> outcome) {
         const int itemWidth = swatch + kGap + metrics.horizontalAdvance(text);
         if (x > 0 && x + itemWidth > width) {
             x = 0;
             y += metrics.height() + 2;
         }
-        items.push_back({text, QRect(x, y, itemWidth, metrics.height())});
+        items.push_back({text, QRect(x, y, itemWidth, metrics.height()), outcome});
         x += itemWidth + 3 * kGap;
     };
     for (Outcome outcome : kOutcomes)
-        add(DesignFigures::outcomeText(outcome));
-    add(designLegend());
+        add(DesignFigures::outcomeText(outcome), outcome);
+    add(FeasibilityMapView::tr("Current design"), std::nullopt);
     return items;
 }
 
@@ -224,12 +223,10 @@ void FeasibilityMapView::paintMap(QPainter &painter, const QRect &area) const
     for (const LegendItem &item : legendItems(metrics, frame.legend.width())) {
         const QRect box = item.box.translated(frame.legend.topLeft());
         const QRect mark(box.left(), box.top() + 2, swatch, swatch);
-        if (item.text == designLegend()) {
+        if (!item.outcome) {
             drawMarker(painter, QRectF(mark).center());
         } else {
-            for (Outcome outcome : kOutcomes)
-                if (item.text == DesignFigures::outcomeText(outcome))
-                    painter.fillRect(mark, colourOf(outcome));
+            painter.fillRect(mark, colourOf(*item.outcome));
             painter.setPen(text.lighter(150));
             painter.drawRect(mark.adjusted(0, 0, -1, -1));
         }
