@@ -4,25 +4,13 @@
 #include "resultexport.h"
 #include "sizingpanel.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QButtonGroup>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QString checkedName(const QButtonGroup *group)
-{
-    const QAbstractButton *button = group->checkedButton();
-    return button ? button->text() : QString();
-}
-
-} // namespace
 
 DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
     : QObject(form.window), form(form)
@@ -112,8 +100,7 @@ void DesignAnswers::saveReport()
     if (path.isEmpty())
         return;
     QString error;
-    if (!ResultExport::writeReport(
-            path, {inputs, checkedName(form.profiles), checkedName(form.technologies)}, &error))
+    if (!ResultExport::writeReport(path, inputs, &error))
         complain(tr("%1 could not be saved.").arg(QDir::toNativeSeparators(path)), error);
 }
 

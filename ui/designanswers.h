@@ -13,7 +13,6 @@
 #include <functional>
 
 class QAction;
-class QButtonGroup;
 class QLabel;
 class QTabWidget;
 class SizingPanel;
@@ -29,8 +28,6 @@ public:
         QWidget *window;
         QTabWidget *tabs;        // gets the Sizing tab, after the first
         QVBoxLayout *chartGroup; // gets the verdict line, below the charts
-        QButtonGroup *profiles;  // the names of the checked buttons go into the report
-        QButtonGroup *technologies;
     };
 
     // `window` owns the object; the charts must live as long as it.

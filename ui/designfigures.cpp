@@ -1,7 +1,5 @@
 #include "designfigures.h"
 
-#include "sizing.h"
-
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -14,16 +12,11 @@ QString tr(const char *text)
     return QCoreApplication::translate("DesignFigures", text);
 }
 
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
 } // namespace
 
 SizingFigures SizingFigures::of(const SimulationInputs &inputs)
 {
-    using DesignFigures::Quantity;
+    using Sizing::Quantity;
     SizingFigures figures;
     figures.smallestCellArea = DesignFigures::smallestThatRunsForever(inputs, Quantity::CellArea);
     figures.smallestCapacity = DesignFigures::smallestThatRunsForever(inputs, Quantity::Capacity);
@@ -34,29 +27,35 @@ SizingFigures SizingFigures::of(const SimulationInputs &inputs)
 
 namespace DesignFigures {
 
-std::optional<double> smallestThatRunsForever(const SimulationInputs &inputs, Quantity quantity)
+std::optional<double> smallestThatRunsForever(const SimulationInputs &inputs,
+                                              Sizing::Quantity quantity)
 {
-    // A bisection over whole hundredths: both quantities only ever raise the charge, so
-    // "runs for ever" once true stays true as either grows. k / 100 is the double that
-    // typing the two-decimal value into the form gives.
-    const double maximum =
-        quantity == Quantity::CellArea ? Sizing::kMaxCellArea : Sizing::kMaxCapacity;
+    // Sizing::solve with the criterion "runs for ever" in place of "lasts 36 months": the
+    // same grid, range and bisection. Both quantities only ever raise the charge, so once
+    // the design runs for ever it does so at every larger value.
+    const Scenario::NumberInput &sized = Sizing::input(quantity);
+    const double scale = std::pow(10.0, sized.range.decimals);
+    SimulationInputs trial = inputs;
+    // The verdict reads the harvest, not the trajectory: one computation serves every
+    // capacity.
+    SimulationResult result = EnergyBalance::compute(inputs);
     auto holds = [&](long k) {
-        SimulationInputs trial = inputs;
-        (quantity == Quantity::CellArea ? trial.cellArea : trial.batteryCapacity) = double(k) / 100;
-        return Endurance::runsForever(trial, EnergyBalance::compute(trial));
+        trial.*sized.field = double(k) / scale;
+        if (quantity == Sizing::Quantity::CellArea)
+            result = EnergyBalance::compute(trial);
+        return Endurance::runsForever(trial, result);
     };
-    long lo = 0;
-    long hi = std::lround(maximum / Sizing::kGridStep);
+    long lo = std::lround(sized.range.minimum * scale);
+    long hi = std::lround(sized.range.maximum * scale);
     if (holds(lo))
-        return 0.0;
+        return double(lo) / scale;
     if (!holds(hi))
         return std::nullopt;
     while (hi - lo > 1) {
         const long mid = lo + (hi - lo) / 2;
         (holds(mid) ? hi : lo) = mid;
     }
-    return double(hi) / 100;
+    return double(hi) / scale;
 }
 
 QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &verdict)
@@ -92,12 +91,12 @@ QString monthText(const QDate &month)
 
 QString areaText(double area)
 {
-    return twoDecimals(area) + QStringLiteral(" cm²");
+    return valueText(Scenario::kCellArea, area);
 }
 
 QString capacityText(double capacity)
 {
-    return twoDecimals(capacity) + QStringLiteral(" mAh");
+    return valueText(Scenario::kBatteryCapacity, capacity);
 }
 
 QString signedChargeText(double charge)
@@ -108,13 +107,21 @@ QString signedChargeText(double charge)
 
 QString areaText(const std::optional<double> &area)
 {
-    return area ? areaText(*area) : tr("none up to %1").arg(areaText(Sizing::kMaxCellArea));
+    return area ? areaText(*area)
+                : tr("none up to %1").arg(areaText(Scenario::kCellArea.range.maximum));
 }
 
 QString capacityText(const std::optional<double> &capacity)
 {
-    return capacity ? capacityText(*capacity)
-                    : tr("none up to %1").arg(capacityText(Sizing::kMaxCapacity));
+    return capacity
+               ? capacityText(*capacity)
+               : tr("none up to %1").arg(capacityText(Scenario::kBatteryCapacity.range.maximum));
+}
+
+QString valueText(const Scenario::NumberInput &input, double value)
+{
+    return QString::number(value, 'f', input.range.decimals) + QLatin1Char(' ') +
+           QString::fromUtf8(input.unit);
 }
 
 QString outcomeText(Endurance::Outcome outcome)

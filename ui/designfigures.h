@@ -7,6 +7,7 @@
 // the verdict line, the Sizing tab and the report show. Nothing here keeps state.
 
 #include "endurance.h"
+#include "sizing.h"
 
 #include <QString>
 
@@ -26,16 +27,11 @@ struct SizingFigures
 
 namespace DesignFigures {
 
-enum class Quantity
-{
-    CellArea,
-    Capacity
-};
-
-// The smallest value of `quantity` on the 0.01 grid within the form's range at which the
-// design runs for ever, the other inputs as given; none when even the range's maximum does
-// not. Every sizing answer of the window goes through this one function.
-std::optional<double> smallestThatRunsForever(const SimulationInputs &inputs, Quantity quantity);
+// The smallest value of `quantity` on the form's grid within its range at which the design
+// runs for ever, the other inputs as given; none when even the range's maximum does not.
+// Every sizing answer of the window goes through this one function.
+std::optional<double> smallestThatRunsForever(const SimulationInputs &inputs,
+                                              Sizing::Quantity quantity);
 
 // "Runs for ever. Lowest charge: 61.52 mAh in Feb-2017. Year's net: +45.68 mAh." or
 // "Runs empty in Jul-2016. ...", for the verdict `verdict` of `inputs`.
@@ -44,11 +40,14 @@ QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &ve
 // A month as the charts' time axis names it: "Jul-2016".
 QString monthText(const QDate &month);
 
-// Two decimals with the unit, as the form shows its fields: "1.40 cm²", "66.05 mAh"; the
-// signed form gives "+45.68 mAh" and "-45.68 mAh".
+// With the form's decimals and the unit: "1.40 cm²", "66.05 mAh"; the signed form gives
+// "+45.68 mAh" and "-45.68 mAh".
 QString areaText(double area);
 QString capacityText(double capacity);
 QString signedChargeText(double charge);
+
+// Any numeric input's value as the form shows it, with its unit: "3.00 V".
+QString valueText(const Scenario::NumberInput &input, double value);
 
 // A sizing answer, or what it means when there is none within the form's range.
 QString areaText(const std::optional<double> &area);

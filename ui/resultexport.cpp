@@ -171,28 +171,27 @@ QString htmlRow(const QString &label, const QString &value)
         .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
 }
 
-QString reportHtml(const ResultExport::ReportContent &content, const Endurance::Verdict &verdict,
+QString reportHtml(const SimulationInputs &in, const Endurance::Verdict &verdict,
                    const SizingFigures &figures)
 {
     using namespace DesignFigures;
-    const SimulationInputs &in = content.inputs;
     QString html = QStringLiteral("<h2>%1</h2><p>%2</p>")
                        .arg(tr("Pellix Solar System Simulator: design report").toHtmlEscaped(),
                             tr("Made on %1.")
                                 .arg(QLocale::c().toString(QDateTime::currentDateTime(),
                                                            QStringLiteral("yyyy-MM-dd HH:mm")))
                                 .toHtmlEscaped());
+
     html += QStringLiteral("<h3>%1</h3><table>").arg(tr("Inputs").toHtmlEscaped());
-    html += htmlRow(tr("Application consumption"),
-                    QString::number(in.consumption, 'f', 2) + QStringLiteral(" µA"));
-    html += htmlRow(tr("Battery voltage"),
-                    QString::number(in.batteryVoltage, 'f', 2) + QStringLiteral(" V"));
-    html += htmlRow(tr("Battery capacity"), capacityText(in.batteryCapacity));
-    html += htmlRow(tr("Initial charge of the battery"), capacityText(in.initialCharge));
-    html += htmlRow(tr("Start date"), in.startDate.toString(Qt::ISODate));
-    html += htmlRow(tr("Solar illumination profile"), content.profileName);
-    html += htmlRow(tr("Solar cell technology"), content.technologyName);
-    html += htmlRow(tr("Solar cell area"), areaText(in.cellArea));
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+        html += htmlRow(QString::fromUtf8(input->label), valueText(*input, in.*input->field));
+    html +=
+        htmlRow(QString::fromUtf8(Scenario::kStartDate.label), in.startDate.toString(Qt::ISODate));
+    for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs) {
+        const Scenario::Choice *choice = Scenario::choiceById(*input, in.*input->field);
+        html += htmlRow(QString::fromUtf8(input->description),
+                        choice ? QString::fromUtf8(choice->label) : QString());
+    }
     html += QStringLiteral("</table>");
 
     html += QStringLiteral("<h3>%1</h3><p>%2</p>")
@@ -313,9 +312,8 @@ bool saveImage(const QString &path, const QSize &size, double pixelRatio, const 
     return writeFile(path, bytes, error);
 }
 
-bool writeReport(const QString &path, const ReportContent &content, QString *error)
+bool writeReport(const QString &path, const SimulationInputs &inputs, QString *error)
 {
-    const SimulationInputs &inputs = content.inputs;
     const SimulationResult result = EnergyBalance::compute(inputs);
     const Endurance::Verdict verdict = Endurance::assess(inputs, result);
     const SizingFigures figures = SizingFigures::of(inputs);
@@ -353,7 +351,7 @@ bool writeReport(const QString &path, const ReportContent &content, QString *err
         QTextDocument text;
         text.documentLayout()->setPaintDevice(&printer);
         text.setDocumentMargin(0);
-        text.setHtml(reportHtml(content, verdict, figures));
+        text.setHtml(reportHtml(inputs, verdict, figures));
         text.setTextWidth(page.width());
 
         ReportCharts charts(inputs, result);

@@ -58,16 +58,8 @@ void copyCsv(const QString &csv);
 bool saveImage(const QString &path, const QSize &size, double pixelRatio, const QString &title,
                const std::function<void(QPainter &)> &draw, QString *error);
 
-// Everything the report shows besides what it computes itself from `inputs`.
-struct ReportContent
-{
-    SimulationInputs inputs;
-    QString profileName;
-    QString technologyName;
-};
-
-// The PDF report, on one or two pages of A4 (US Letter where the locale measures in
-// inches). False with *error set when it cannot be written.
-bool writeReport(const QString &path, const ReportContent &content, QString *error);
+// The PDF report of `inputs`, on one or two pages of A4 (US Letter where the locale
+// measures in inches). False with *error set when it cannot be written.
+bool writeReport(const QString &path, const SimulationInputs &inputs, QString *error);
 
 } // namespace ResultExport

@@ -48,9 +48,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     // never runs before the charts exist.
     charts.build(ui->vlOverTheYear);
     new ChartToolTips(charts, this);
-    answers = new DesignAnswers({this, ui->tabWidget, ui->verticalLayout_2,
-                                 ui->btGrroupIlluminationProfile, ui->btGroupTechno},
-                                charts);
+    answers = new DesignAnswers({this, ui->tabWidget, ui->verticalLayout_2}, charts);
     connect(answers, &DesignAnswers::cellAreaChosen, ui->CellSize, &QDoubleSpinBox::setValue);
     connect(answers, &DesignAnswers::capacityChosen, ui->BattCapacity, &QDoubleSpinBox::setValue);
     update();
