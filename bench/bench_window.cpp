@@ -2,8 +2,12 @@
 //   1. one update (a changed input: compute and refresh the charts, no painting);
 //   2. one repaint of the whole window after an update (grab() of the window);
 //   3. start-up to the first painted frame, in a fresh process each time, against a bare
-//      QApplication showing an empty 1042 x 775 QWidget.
-// Prints the median of each and the ratio for 3. Run by hand: bench_window [runs]
+//      QApplication showing an empty 1042 x 775 QWidget;
+//   4. a change of the cell area or the capacity with each tab shown: the update with the
+//      verdict (and, on the Sizing tab, the sizing figures and the feasibility map), and
+//      the update together with the repaint of the window that follows it.
+// Prints the median of each, the worst for 4, and the ratio for 3.
+// Run by hand: bench_window [runs]
 
 #include "widget.h"
 
@@ -11,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -133,6 +138,36 @@ int main(int argc, char **argv)
         }
     }
 
+    // 4. Every change on either tab, the repaint it asks for included: the time the GUI
+    //    thread is busy before it can take the next key press.
+    struct TabTimes
+    {
+        std::vector<double> updateMs, frameMs;
+    };
+    TabTimes onTab[2];
+    for (int tab = 0; tab < 2; ++tab) {
+        Widget w;
+        w.show();
+        w.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(tab);
+        auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
+        auto *capacity = w.findChild<QDoubleSpinBox *>(QStringLiteral("BattCapacity"));
+        QCoreApplication::processEvents();
+        const double areas[] = {1.6, 3.2, 0.8, 12.5, 0.35};
+        const double capacities[] = {220, 40, 1500, 90};
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            if (i % 2)
+                capacity->setValue(capacities[(i / 2) % 4]);
+            else
+                cellArea->setValue(areas[(i / 2) % 5]);
+            onTab[tab].updateMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            QCoreApplication::sendPostedEvents();
+            w.repaint();
+            onTab[tab].frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+
     // Where start-up time goes, inside one process: building the window (form, charts, the
     // first computation) and its first full rendering.
     std::vector<double> constructMs, firstFrameMs;
@@ -169,5 +204,14 @@ int main(int argc, char **argv)
     std::printf("   of which, in process: Widget constructor median %.1f ms, its first grab() "
                 "median %.1f ms\n",
                 median(constructMs), median(firstFrameMs));
+    const char *tabNames[] = {"first tab", "Sizing tab"};
+    for (int tab = 0; tab < 2; ++tab) {
+        const TabTimes &t = onTab[tab];
+        std::printf("4. a change on the %-10s        update median %6.2f ms, worst %6.2f ms; "
+                    "with the repaint median %6.2f ms, worst %6.2f ms  (target <= 16 ms)\n",
+                    tabNames[tab], median(t.updateMs),
+                    *std::max_element(t.updateMs.begin(), t.updateMs.end()), median(t.frameMs),
+                    *std::max_element(t.frameMs.begin(), t.frameMs.end()));
+    }
     return 0;
 }
