@@ -165,10 +165,19 @@ struct ReportCharts
     }
 };
 
+// A number and its unit stay on one line.
+QString keepUnitsOn(QString text)
+{
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+        text.replace(QLatin1Char(' ') + QString::fromUtf8(input->unit),
+                     QChar(QChar::Nbsp) + QString::fromUtf8(input->unit));
+    return text;
+}
+
 QString htmlRow(const QString &label, const QString &value)
 {
     return QStringLiteral("<tr><td style=\"padding-right: 18px\">%1</td><td><b>%2</b></td></tr>")
-        .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
+        .arg(keepUnitsOn(label).toHtmlEscaped(), keepUnitsOn(value).toHtmlEscaped());
 }
 
 QString reportHtml(const SimulationInputs &in, const Endurance::Verdict &verdict,
@@ -195,7 +204,8 @@ QString reportHtml(const SimulationInputs &in, const Endurance::Verdict &verdict
     html += QStringLiteral("</table>");
 
     html += QStringLiteral("<h3>%1</h3><p>%2</p>")
-                .arg(tr("Verdict").toHtmlEscaped(), verdictText(in, verdict).toHtmlEscaped());
+                .arg(tr("Verdict").toHtmlEscaped(),
+                     keepUnitsOn(verdictText(in, verdict)).toHtmlEscaped());
 
     html += QStringLiteral("<h3>%1</h3><table>").arg(tr("Sizing").toHtmlEscaped());
     html += htmlRow(
