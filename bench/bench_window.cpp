@@ -9,6 +9,8 @@
 // Prints the median of each, the worst for 4, and the ratio for 3.
 // Run by hand: bench_window [runs]
 
+#include "designfigures.h"
+#include "scenario.h"
 #include "widget.h"
 
 #include <QApplication>
@@ -167,6 +169,23 @@ int main(int argc, char **argv)
             onTab[tab].frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
+    // The Sizing tab's own share of a change: its figures and its map, for the same designs.
+    std::vector<double> sizingMs;
+    {
+        SimulationInputs inputs = Scenario::defaultInputs();
+        const double areas[] = {1.6, 3.2, 0.8, 12.5, 0.35};
+        for (int i = 0; i < runs; ++i) {
+            inputs.cellArea = areas[i % 5];
+            QElapsedTimer timer;
+            timer.start();
+            const SizingFigures figures = SizingFigures::of(inputs);
+            const Endurance::FeasibilityMap map =
+                Endurance::feasibilityMap(inputs, Endurance::mapRangesAround(inputs));
+            sizingMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (!figures.energyNeutralArea || map.outcomes.empty())
+                qFatal("no sizing figures for the default design");
+        }
+    }
 
     // Where start-up time goes, inside one process: building the window (form, charts, the
     // first computation) and its first full rendering.
@@ -213,5 +232,7 @@ int main(int argc, char **argv)
                     *std::max_element(t.updateMs.begin(), t.updateMs.end()), median(t.frameMs),
                     *std::max_element(t.frameMs.begin(), t.frameMs.end()));
     }
+    std::printf("   of which the Sizing tab's figures and map: median %.2f ms, worst %.2f ms\n",
+                median(sizingMs), *std::max_element(sizingMs.begin(), sizingMs.end()));
     return 0;
 }
