@@ -4,6 +4,7 @@
 
 #include "chartprobe.h"
 #include "default_inputs.h"
+#include "designfigures.h"
 #include "feasibilitymapview.h"
 
 #include <QGroupBox>
@@ -81,6 +82,7 @@ double shownFigure(const QLabel *label)
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Endurance::Verdict)
 
 class TestSizingTab : public QObject
 {
@@ -93,6 +95,8 @@ private slots:
     void opensOnTheFirstTab();
     void verdictLine_data();
     void verdictLine();
+    void verdictWording_data();
+    void verdictWording();
     void sizingFigures_data();
     void sizingFigures();
     void buttonsPutFiguresIntoTheForm();
@@ -180,6 +184,50 @@ void TestSizingTab::verdictLine()
     const SimulationInputs in = formInputs(*window);
     QCOMPARE(shown, expectedVerdict(in));
     QCOMPARE(Endurance::assess(in, EnergyBalance::compute(in)).lasts36Months, lasts36Months);
+}
+
+void TestSizingTab::verdictWording_data()
+{
+    QTest::addColumn<Endurance::Verdict>("verdict");
+    QTest::addColumn<QString>("text");
+    auto verdict = [](bool endless, std::int64_t empty, double lowest, std::int64_t lowestIndex,
+                      double net) {
+        Endurance::Verdict v;
+        v.runsForever = endless;
+        v.firstEmptyIndex = empty;
+        v.lowestCharge = lowest;
+        v.lowestChargeIndex = lowestIndex;
+        v.yearlyNet = net;
+        return v;
+    };
+    // Indices count months from January of the start year, 2016.
+    QTest::newRow("runs for ever") << verdict(true, -1, 61.5, 13, 12.5)
+                                   << "Runs for ever. Lowest charge: 61.50 mAh in Feb-2017. "
+                                      "Year's net: +12.50 mAh.";
+    QTest::newRow("empty within the 36 months")
+        << verdict(false, 6, 0, 6, -45.68)
+        << "Runs empty in Jul-2016. Lowest charge: 0.00 mAh in Jul-2016. Year's net: -45.68 mAh.";
+    QTest::newRow("a net just below 0 keeps its sign")
+        << verdict(false, 12 * 400 + 2, 0, 12 * 400 + 2, -0.001)
+        << "Runs empty in Mar-2416. Lowest charge: 0.00 mAh in Mar-2416. Year's net: -0.00 mAh.";
+    QTest::newRow("beyond the calendar: the year")
+        << verdict(false, std::int64_t(12) * 1500000000, 0, -1, -1e-9)
+        << "Runs empty in the year 1500002016. Lowest charge: 0.00 mAh. Year's net: -0.00 mAh.";
+    QTest::newRow("a trillion years on")
+        << verdict(false, Endurance::kLatestIndex, 0, -1, -1e-300)
+        << "Runs empty, but only after a trillion years or more. Lowest charge: 0.00 mAh. "
+           "Year's net: -0.00 mAh.";
+    QTest::newRow("a lowest charge only approached")
+        << verdict(true, -1, 61.5, -1, 0)
+        << "Runs for ever. Lowest charge: 61.50 mAh. Year's net: +0.00 mAh.";
+}
+
+void TestSizingTab::verdictWording()
+{
+    QFETCH(Endurance::Verdict, verdict);
+    QFETCH(QString, text);
+    SimulationInputs in = defaultInputs();
+    QCOMPARE(DesignFigures::verdictText(in, verdict), text);
 }
 
 void TestSizingTab::sizingFigures_data()
