@@ -1,6 +1,8 @@
 #include "endurance.h"
 
-#include "sizing.h"
+#include "grid_search.h"
+
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -252,30 +254,10 @@ double gridValue(long k)
     return double(k) / 100;
 }
 
-// The smallest grid value in [0, maximum] at which `holds` is true, for a condition that
-// once true stays true as the value grows.
-template <typename Holds> std::optional<double> smallestOnGrid(double maximum, Holds holds)
-{
-    long lo = 0;
-    long hi = std::lround(maximum * 100);
-    if (holds(gridValue(lo)))
-        return gridValue(lo);
-    if (!holds(gridValue(hi)))
-        return std::nullopt;
-    while (hi - lo > 1) {
-        const long mid = lo + (hi - lo) / 2;
-        if (holds(gridValue(mid)))
-            hi = mid;
-        else
-            lo = mid;
-    }
-    return gridValue(hi);
-}
-
 template <typename Holds>
 std::optional<double> smallestArea(const SimulationInputs &inputs, Holds holds)
 {
-    return smallestOnGrid(Scenario::kCellArea.range.maximum, [&](double area) {
+    return GridSearch::smallest(Scenario::kCellArea, [&](double area) {
         SimulationInputs trial = inputs;
         trial.cellArea = area;
         return holds(EnergyBalance::compute(trial));
@@ -314,6 +296,19 @@ Outcome Verdict::outcome() const
     if (runsForever)
         return Outcome::RunsForever;
     return lasts36Months ? Outcome::Lasts36Months : Outcome::RunsEmpty;
+}
+
+const char *outcomeKey(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::RunsForever:
+        return "runs-for-ever";
+    case Outcome::Lasts36Months:
+        return "lasts-36-months";
+    case Outcome::RunsEmpty:
+        break;
+    }
+    return "runs-empty";
 }
 
 Verdict assess(const SimulationInputs &inputs, const SimulationResult &result, double retention)
@@ -403,6 +398,20 @@ FeasibilityMap feasibilityMap(const SimulationInputs &inputs, const MapRanges &r
         }
     }
     return map;
+}
+
+QString mapCsv(const FeasibilityMap &map)
+{
+    const auto exact = [](double value) {
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    };
+    QString text = QStringLiteral("cell_area_cm2,battery_capacity_mAh,outcome\n");
+    for (std::size_t row = 0; row < map.capacities.size(); ++row)
+        for (std::size_t column = 0; column < map.cellAreas.size(); ++column)
+            text += exact(map.cellAreas[column]) + QLatin1Char(',') + exact(map.capacities[row]) +
+                    QLatin1Char(',') + QLatin1String(outcomeKey(map.at(column, row))) +
+                    QLatin1Char('\n');
+    return text;
 }
 
 } // namespace Endurance

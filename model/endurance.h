@@ -11,6 +11,7 @@
 #include "energy_balance.h"
 
 #include <QDate>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,9 @@ enum class Outcome
     Lasts36Months,
     RunsForever
 };
+
+// The outcome's name in data files: "runs-empty", "lasts-36-months", "runs-for-ever".
+const char *outcomeKey(Outcome outcome);
 
 // Indices count months from January of the start date's year, as the trajectory's do, and
 // go on past the 36 months; "after the start" means after index s, the start date's month
@@ -107,6 +111,11 @@ struct FeasibilityMap
         return outcomes[row * cellAreas.size() + column];
     }
 };
+
+// The map as CSV: the header "cell_area_cm2,battery_capacity_mAh,outcome", then one row per
+// point in the order of `outcomes`, each number the shortest text that reads back as the
+// same double and each outcome by its key.
+QString mapCsv(const FeasibilityMap &map);
 
 constexpr int kMapAreaPoints = 60;
 constexpr int kMapCapacityPoints = 40;

@@ -2,10 +2,10 @@
 
 // Answers "how big must it be?" directly: the smallest cell area, or the smallest battery
 // capacity, on the form's grid (its decimals) and within the form's range, for which the
-// battery never runs empty once the application has started. Both quantities only ever
-// raise the charge, so the condition is monotone in each and a bisection finds the exact
-// grid value in about 25 steps: each a full computation for the area, a new trajectory
-// from the same harvest for the capacity.
+// design meets a criterion: it runs for ever (Endurance's decision), or it lasts the 36
+// months of the trajectory. Both quantities only ever raise the charge, so each criterion
+// is monotone in each and GridSearch finds the exact grid value: each step a full
+// computation for the area, the same harvest for the capacity.
 
 #include "energy_balance.h"
 #include "scenario.h"
@@ -24,6 +24,16 @@ enum class Quantity
 // The input that a quantity is: its record field, its range and its decimals.
 const Scenario::NumberInput &input(Quantity quantity);
 
+// What the design must achieve.
+enum class Criterion
+{
+    // The twelve months repeated for ever never bring the battery to 0 after the start,
+    // and the year's net is not negative (Endurance::runsForever).
+    RunsForever,
+    // No charge at 0 after the start within the 36 months (neverRunsEmpty).
+    Lasts36Months
+};
+
 struct Solution
 {
     // The smallest value that suffices, or nothing when even the range's maximum does not.
@@ -33,7 +43,10 @@ struct Solution
     SimulationInputs inputs;
 };
 
-Solution solve(const SimulationInputs &inputs, Quantity quantity);
+Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion criterion);
+
+// `result` must be what EnergyBalance::compute gave for `inputs`.
+bool meets(const SimulationInputs &inputs, const SimulationResult &result, Criterion criterion);
 
 // Every charge after index s (the start date's month number, where the initial charge
 // stands) is above 0.

@@ -220,31 +220,35 @@ void checkSummary(const SimulationInputs &in, const SimulationResult &r)
     require(sum.runsEmpty() == !Sizing::neverRunsEmpty(in, r), "summary and sizing agree", empty);
 }
 
-// The searches assume that a larger value never makes the battery run empty sooner; the
+// The searches assume that a larger value never makes the design fail its criterion; the
 // probe checks that at one more grid point above the answer.
-void checkSizing(const SimulationInputs &in, Sizing::Quantity quantity, std::uint32_t probe)
+void checkSizing(const SimulationInputs &in, Sizing::Quantity quantity, Sizing::Criterion criterion,
+                 std::uint32_t probe)
 {
-    const Sizing::Solution solution = Sizing::solve(in, quantity);
+    const Sizing::Solution solution = Sizing::solve(in, quantity, criterion);
     const Scenario::NumberInput &sized = Sizing::input(quantity);
     auto holds = [&](long k) {
         SimulationInputs trial = in;
         trial.*sized.field = double(k) / 100;
-        return Sizing::neverRunsEmpty(trial, EnergyBalance::compute(trial));
+        const SimulationResult r = EnergyBalance::compute(trial);
+        // The whole verdict, not the shortcut that the search takes.
+        return criterion == Sizing::Criterion::RunsForever ? Endurance::assess(trial, r).runsForever
+                                                           : Sizing::neverRunsEmpty(trial, r);
     };
     const long top = std::lround(sized.range.maximum * 100);
     const std::optional<double> found = solution.value;
     require(solution.inputs.*sized.field == (found ? *found : sized.range.maximum),
             "the solution's scenario holds the answer or the maximum");
     if (!found) {
-        require(!holds(top), "no answer only when the maximum runs empty");
+        require(!holds(top), "no answer only when the maximum fails");
         return;
     }
     const long k = std::lround(*found * 100);
     require(k >= 0 && k <= top && *found == double(k) / 100, "answer on the grid, in range", -1,
             *found);
-    require(holds(k), "the answer keeps the battery from running empty", -1, *found);
+    require(holds(k), "the answer meets the criterion", -1, *found);
     if (k > 0)
-        require(!holds(k - 1), "one step less runs empty", -1, *found);
+        require(!holds(k - 1), "one step less fails", -1, *found);
     if (k < top)
         require(holds(k + 1 + long(probe % std::uint32_t(top - k))), "larger values hold too", -1,
                 *found);
@@ -381,10 +385,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const unsigned char sizing = bytes.raw<std::uint8_t>();
     const std::uint32_t probe = bytes.raw<std::uint32_t>();
+    const Sizing::Criterion criterion =
+        sizing & 4 ? Sizing::Criterion::RunsForever : Sizing::Criterion::Lasts36Months;
     if (sizing & 1)
-        checkSizing(in, Sizing::Quantity::CellArea, probe);
+        checkSizing(in, Sizing::Quantity::CellArea, criterion, probe);
     if (sizing & 2)
-        checkSizing(in, Sizing::Quantity::Capacity, probe);
+        checkSizing(in, Sizing::Quantity::Capacity, criterion, probe);
 
     const double retention = bytes.number();
     const unsigned char endurance = bytes.raw<std::uint8_t>();

@@ -1,4 +1,5 @@
 #include "default_inputs.h"
+#include "endurance.h"
 #include "sizing.h"
 
 #include <QtTest>
@@ -8,6 +9,7 @@
 
 namespace {
 
+using Sizing::Criterion;
 using Sizing::Quantity;
 
 SimulationInputs with(SimulationInputs in, Quantity q, double value)
@@ -16,15 +18,19 @@ SimulationInputs with(SimulationInputs in, Quantity q, double value)
     return in;
 }
 
-bool holds(const SimulationInputs &in)
+bool holds(const SimulationInputs &in, Criterion criterion = Criterion::Lasts36Months)
 {
-    return Sizing::neverRunsEmpty(in, EnergyBalance::compute(in));
+    const SimulationResult result = EnergyBalance::compute(in);
+    // The whole verdict, not the shortcut that the search takes.
+    return criterion == Criterion::RunsForever ? Endurance::assess(in, result).runsForever
+                                               : Sizing::neverRunsEmpty(in, result);
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(SimulationInputs)
 Q_DECLARE_METATYPE(Quantity)
+Q_DECLARE_METATYPE(Criterion)
 
 class TestSizing : public QObject
 {
@@ -35,6 +41,8 @@ private slots:
     void condition();
     void smallest_data();
     void smallest();
+    void criterion_data();
+    void criterion();
 };
 
 void TestSizing::condition_data()
@@ -67,6 +75,7 @@ void TestSizing::condition()
     QCOMPARE(holds(inputs), neverEmpty);
 }
 
+// Lasting the 36 months, the criterion of the first sizing search.
 void TestSizing::smallest_data()
 {
     QTest::addColumn<SimulationInputs>("inputs");
@@ -121,7 +130,7 @@ void TestSizing::smallest()
     QFETCH(bool, found);
     QFETCH(double, expected);
 
-    const Sizing::Solution solution = Sizing::solve(inputs, quantity);
+    const Sizing::Solution solution = Sizing::solve(inputs, quantity, Criterion::Lasts36Months);
     const std::optional<double> x = solution.value;
     const double maximum = Sizing::input(quantity).range.maximum;
     QCOMPARE(x.has_value(), found);
@@ -148,6 +157,96 @@ void TestSizing::smallest()
     QVERIFY(holds(with(inputs, quantity, *x)));
     if (*x > 0)
         QVERIFY(!holds(with(inputs, quantity, std::round(*x * 100 - 1) / 100)));
+}
+
+void TestSizing::criterion_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<Quantity>("quantity");
+    QTest::addColumn<Criterion>("criterion");
+    QTest::addColumn<double>("expected"); // -1: none
+
+    const Criterion ever = Criterion::RunsForever;
+    const Criterion months = Criterion::Lasts36Months;
+    // The year harvests 1286.586 mAh at 1.6 cm² against 12 * 93.6 = 1123.2 drawn:
+    // 1.6 * 1123.2 / 1286.586 = 1.397, so 1.40 is the first area whose year is not in
+    // deficit, and 220 mAh carries its winter. At 1.34 cm² the year loses 45.68 mAh, which
+    // the initial charge covers for 36 months only.
+    QTest::newRow("area, default, for ever")
+        << defaultInputs() << Quantity::CellArea << ever << 1.40;
+    QTest::newRow("area, default, 36 months")
+        << defaultInputs() << Quantity::CellArea << months << 1.34;
+    // A December start puts the initial charge in January, before the winter's deficit
+    // rather than after it: a smaller cell lasts the 36 months, none lasts for ever sooner.
+    SimulationInputs december = defaultInputs();
+    december.startDate = QDate(2016, 12, 1);
+    QTest::newRow("area, December start, 36 months")
+        << december << Quantity::CellArea << months << 1.31;
+    QTest::newRow("area, December start, for ever")
+        << december << Quantity::CellArea << ever << 1.40;
+    // At 1.6 cm² the year gains 163.39 mAh: the battery is full every summer and must
+    // carry November to February, 66.049 mAh (see smallest), whatever the start.
+    QTest::newRow("capacity, default, for ever")
+        << defaultInputs() << Quantity::Capacity << ever << 66.05;
+    QTest::newRow("capacity, default, 36 months")
+        << defaultInputs() << Quantity::Capacity << months << 66.05;
+    // At 1.39 cm² the year is in deficit: no battery runs for ever, yet 220 mAh lasts.
+    SimulationInputs short139 = defaultInputs();
+    short139.cellArea = 1.39;
+    QTest::newRow("capacity, year in deficit, for ever: none")
+        << short139 << Quantity::Capacity << ever << -1.0;
+    QTest::newRow("capacity, year in deficit, 36 months")
+        << short139 << Quantity::Capacity << months << -2.0;
+    SimulationInputs drained = defaultInputs();
+    drained.profileId = ReferenceData::kIndoorOfficeId;
+    drained.technologyId = ReferenceData::kAmorphousSiliconId;
+    QTest::newRow("capacity, drained, for ever: none")
+        << drained << Quantity::Capacity << ever << -1.0;
+    QTest::newRow("area, drained, for ever") << drained << Quantity::CellArea << ever << -2.0;
+    SimulationInputs hopeless = drained;
+    hopeless.consumption = 1000000;
+    QTest::newRow("area, 1 A, for ever: none") << hopeless << Quantity::CellArea << ever << -1.0;
+    SimulationInputs idle = defaultInputs();
+    idle.consumption = 0;
+    QTest::newRow("area, nothing drawn, for ever: the minimum")
+        << idle << Quantity::CellArea << ever << 0.0;
+    // A battery of 0 is empty in every month.
+    QTest::newRow("capacity, nothing drawn, for ever: the smallest battery")
+        << idle << Quantity::Capacity << ever << 0.01;
+}
+
+// The answer x meets the criterion and x - 0.01 does not (or x is the range's minimum);
+// with no answer even the range's maximum fails. A design that runs for ever lasts the 36
+// months too, so the answer for ever is never below the one for 36 months.
+void TestSizing::criterion()
+{
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(Quantity, quantity);
+    QFETCH(Criterion, criterion);
+    QFETCH(double, expected);
+
+    const Sizing::Solution solution = Sizing::solve(inputs, quantity, criterion);
+    const std::optional<double> x = solution.value;
+    const double maximum = Sizing::input(quantity).range.maximum;
+    QVERIFY(solution.inputs.*Sizing::input(quantity).field == x.value_or(maximum));
+    if (expected == -1) {
+        QVERIFY(!x);
+        QVERIFY(!holds(with(inputs, quantity, maximum), criterion));
+        return;
+    }
+    QVERIFY(x);
+    if (expected >= 0)
+        QVERIFY2(*x == expected, qPrintable(QString::number(*x)));
+    QVERIFY(*x == std::round(*x * 100) / 100);
+    QVERIFY(holds(with(inputs, quantity, *x), criterion));
+    if (*x > 0)
+        QVERIFY(!holds(with(inputs, quantity, std::round(*x * 100 - 1) / 100), criterion));
+    if (criterion == Criterion::RunsForever) {
+        QVERIFY(holds(with(inputs, quantity, *x), Criterion::Lasts36Months));
+        const std::optional<double> months =
+            Sizing::solve(inputs, quantity, Criterion::Lasts36Months).value;
+        QVERIFY(months && *months <= *x);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSizing)
