@@ -231,6 +231,7 @@ private slots:
     void mapRanges_data();
     void mapRanges();
     void map();
+    void mapCsv();
 };
 
 void TestEndurance::verdict_data()
@@ -603,6 +604,36 @@ void TestEndurance::map()
         QVERIFY(seen[Endurance::Outcome::Lasts36Months] > 0);
         QVERIFY(seen[Endurance::Outcome::RunsForever] > 0);
     }
+}
+
+// One row per point in the map's order, every number the map's double to the last bit,
+// every outcome by its key; the keys are three distinct words.
+void TestEndurance::mapCsv()
+{
+    const SimulationInputs d = defaultInputs();
+    const Endurance::FeasibilityMap map =
+        Endurance::feasibilityMap(d, Endurance::mapRangesAround(d, 30, 20));
+    const QStringList rows = Endurance::mapCsv(map).split('\n');
+    QCOMPARE(rows.size(), 1 + 30 * 20 + 1);
+    QCOMPARE(rows.front(), QString("cell_area_cm2,battery_capacity_mAh,outcome"));
+    QVERIFY(rows.back().isEmpty());
+    std::map<QString, Endurance::Outcome> keys;
+    for (std::size_t row = 0; row < 20; ++row) {
+        for (std::size_t column = 0; column < 30; ++column) {
+            const QStringList cells = rows[int(1 + row * 30 + column)].split(',');
+            QCOMPARE(cells.size(), 3);
+            QVERIFY(cells[0].toDouble() == map.cellAreas[column]);
+            QVERIFY(cells[1].toDouble() == map.capacities[row]);
+            QCOMPARE(cells[2], QString(Endurance::outcomeKey(map.at(column, row))));
+            keys.emplace(cells[2], map.at(column, row));
+        }
+    }
+    QCOMPARE(keys.size(), std::size_t(3));
+    QCOMPARE(QString(Endurance::outcomeKey(Endurance::Outcome::RunsForever)),
+             QString("runs-for-ever"));
+    QCOMPARE(QString(Endurance::outcomeKey(Endurance::Outcome::Lasts36Months)),
+             QString("lasts-36-months"));
+    QCOMPARE(QString(Endurance::outcomeKey(Endurance::Outcome::RunsEmpty)), QString("runs-empty"));
 }
 
 QTEST_GUILESS_MAIN(TestEndurance)
