@@ -2,6 +2,7 @@
 
 #include "values.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -95,8 +96,8 @@ Option solveOption()
     return {QStringLiteral("solve"), keys.join(QLatin1Char('|')),
             QStringLiteral("Instead of the months, print the smallest cell area (area) or "
                            "battery capacity (capacity), to 0.01 within the range of its "
-                           "option, for which the battery never runs empty after the start, "
-                           "with the other inputs as given."),
+                           "option, that meets the criterion of --horizon, with the other "
+                           "inputs as given."),
             oneOf(keys),
             [](const QString &value, const QCommandLineParser &given, SimRequest &request,
                QString &error) {
@@ -113,6 +114,31 @@ Option solveOption()
                         fixed, given.value(fixed),
                         QStringLiteral("the option cannot be given with --solve ") + value);
                     return false;
+                }
+                return false;
+            }};
+}
+
+Option horizonOption()
+{
+    const QStringList keys = keysOf(SimOptions::kHorizonChoices);
+    return {QStringLiteral("horizon"), keys.join(QLatin1Char('|')),
+            QStringLiteral("The criterion of --solve. forever (the default): however long the "
+                           "twelve months repeat, the battery never runs empty after the start, "
+                           "and the year's net is not negative. 36-months: the battery does not "
+                           "run empty in the 36 months after the start."),
+            oneOf(keys),
+            [](const QString &value, const QCommandLineParser &given, SimRequest &request,
+               QString &error) {
+                for (const SimOptions::HorizonChoice &choice : SimOptions::kHorizonChoices) {
+                    if (value != QLatin1String(choice.key))
+                        continue;
+                    request.criterion = choice.criterion;
+                    if (!given.isSet(QStringLiteral("solve")))
+                        error = SimOptions::rejected(
+                            QStringLiteral("horizon"), value,
+                            QStringLiteral("the option is the criterion of --solve and needs it"));
+                    return error.isEmpty();
                 }
                 return false;
             }};
@@ -157,6 +183,58 @@ Option sizeOption()
         }};
 }
 
+Option mapOption()
+{
+    QStringList outcomes;
+    for (Endurance::Outcome outcome :
+         {Endurance::Outcome::RunsForever, Endurance::Outcome::Lasts36Months,
+          Endurance::Outcome::RunsEmpty})
+        outcomes << QString::fromLatin1(Endurance::outcomeKey(outcome));
+    return {QStringLiteral("map"), QStringLiteral("FILE.csv"),
+            QStringLiteral("Also write the feasibility map to this CSV file: cell areas across "
+                           "and battery capacities up, log-spaced from a decade below the "
+                           "design (and its energy-neutral area) to a decade above, within the "
+                           "options' ranges; one row per point "
+                           "(cell_area_cm2,battery_capacity_mAh,outcome), row by row from the "
+                           "smallest capacity, with the best criterion it meets: %1. Under "
+                           "--solve the map is drawn around the "
+                           "solved design. Replaced as a whole, like --png.")
+                .arg(outcomes.join(QStringLiteral(", "))),
+            QStringLiteral("give the name of a .csv file to write the map to"),
+            [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+                request.mapPath = value;
+                return QFileInfo(value).suffix().compare(QLatin1String("csv"),
+                                                         Qt::CaseInsensitive) == 0;
+            }};
+}
+
+Option mapPointsOption()
+{
+    const QSize points = SimRequest().mapPoints;
+    return {
+        QStringLiteral("map-size"), QStringLiteral("ACROSSxUP"),
+        QStringLiteral("Points of the --map: cell areas across and battery capacities up "
+                       "(default %1x%2), each from %3 to %4.")
+            .arg(points.width())
+            .arg(points.height())
+            .arg(SimValues::kMinMapPoints)
+            .arg(SimValues::kMaxMapPoints),
+        QStringLiteral("give ACROSSxUP in points, each from %1 to %2")
+            .arg(SimValues::kMinMapPoints)
+            .arg(SimValues::kMaxMapPoints),
+        [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &error) {
+            if (!SimValues::parseSize(value, request.mapPoints, SimValues::kMinMapPoints,
+                                      SimValues::kMaxMapPoints))
+                return false;
+            // --map comes first in the table, so its path is known here.
+            if (request.mapPath.isEmpty())
+                error =
+                    SimOptions::rejected(QStringLiteral("map-size"), value,
+                                         QStringLiteral("the option sizes the --map and needs it"));
+            return error.isEmpty();
+        }};
+}
+
 const Option *optionNamed(const QString &name)
 {
     for (const Option &option : SimOptions::options())
@@ -186,6 +264,14 @@ const SolveChoice &solveChoice(Sizing::Quantity quantity)
     return kSolveChoices[0];
 }
 
+const HorizonChoice &horizonChoice(Sizing::Criterion criterion)
+{
+    for (const HorizonChoice &choice : kHorizonChoices)
+        if (choice.criterion == criterion)
+            return choice;
+    return kHorizonChoices[0];
+}
+
 const std::vector<Option> &options()
 {
     static const std::vector<Option> table = [] {
@@ -197,8 +283,11 @@ const std::vector<Option> &options()
             all.push_back(choiceOption(*input));
         all.push_back(formatOption());
         all.push_back(solveOption());
+        all.push_back(horizonOption());
         all.push_back(pngOption());
         all.push_back(sizeOption());
+        all.push_back(mapOption());
+        all.push_back(mapPointsOption());
         return all;
     }();
     return table;
@@ -216,7 +305,8 @@ void define(QCommandLineParser &parser)
         "Computes the charge that a solar cell harvests each month through the Pellix chip, "
         "the monthly balance after the application's consumption and the battery's charge "
         "over 36 months, and answers how large the cell or the battery must be so that the "
-        "battery never runs empty once the application has started.\n"
+        "design runs for ever (or lasts the 36 months, see --horizon), and which designs "
+        "around it do (--map).\n"
         "With no option it computes the window's default scenario.\n"
         "Exit codes: 0 done, 1 an output could not be written, 2 bad input (nothing is "
         "written), 3 no value in range suffices for --solve."));

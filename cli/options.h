@@ -1,12 +1,14 @@
 #pragma once
 
 // The command line of pellix-sim: every input of the model's vocabulary as an option with
-// its default and range, plus what to print, whether to solve for a size and whether to
-// draw the charts. One table of options gives the parser its definitions, --help its
-// texts, the errors their "allowed" wording, the list of names and the dispatch. Parsing
-// either gives a complete request or one line that says what is wrong; nothing is printed
-// or written before the whole command line has been accepted.
+// its default and range, plus what to print, whether to solve for a size and for which
+// criterion, whether to draw the charts and whether to write the feasibility map. One table
+// of options gives the parser its definitions, --help its texts, the errors their "allowed"
+// wording, the list of names and the dispatch. Parsing either gives a complete request or
+// one line that says what is wrong; nothing is printed or written before the whole command
+// line has been accepted.
 
+#include "endurance.h"
 #include "scenario.h"
 #include "sizing.h"
 
@@ -30,8 +32,12 @@ struct SimRequest
     SimulationInputs inputs = Scenario::defaultInputs();
     OutputFormat format = OutputFormat::Table;
     std::optional<Sizing::Quantity> solve; // nothing: compute the scenario as given
-    QString pngPath;                       // empty: no picture
+    Sizing::Criterion criterion = Sizing::Criterion::RunsForever; // what --solve sizes for
+    QString pngPath;                                              // empty: no picture
     QSize pngSize{1000, 700};
+    QString mapPath; // empty: no feasibility map
+    // Points of the map: cell areas across, battery capacities up.
+    QSize mapPoints{Endurance::kMapAreaPoints, Endurance::kMapCapacityPoints};
 };
 
 namespace SimOptions {
@@ -68,6 +74,26 @@ inline constexpr SolveChoice kSolveChoices[] = {
 };
 
 const SolveChoice &solveChoice(Sizing::Quantity quantity);
+
+// The values of --horizon: the criterion that --solve sizes for, and the first line of
+// its answer ("%1" the quantity's prose, "%2" the value or the range's maximum with its
+// unit).
+struct HorizonChoice
+{
+    Sizing::Criterion criterion;
+    const char *key;   // "forever"
+    const char *found; // "Smallest %1 that runs for ever: %2"
+    const char *none;  // "No %1 up to %2 runs for ever."
+};
+inline constexpr HorizonChoice kHorizonChoices[] = {
+    {Sizing::Criterion::RunsForever, "forever", "Smallest %1 that runs for ever: %2",
+     "No %1 up to %2 runs for ever."},
+    {Sizing::Criterion::Lasts36Months, "36-months",
+     "Smallest %1 that never runs the battery empty: %2",
+     "No %1 up to %2 keeps the battery from running empty."},
+};
+
+const HorizonChoice &horizonChoice(Sizing::Criterion criterion);
 
 struct Option
 {

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace {
 
 using SimReport::Facts;
@@ -14,6 +16,15 @@ using SimReport::Facts;
 QString monthText(const QDate &startDate, int index)
 {
     return Summary::trajectoryMonth(startDate, index).toString(QStringLiteral("yyyy-MM"));
+}
+
+// A month of the trajectory continued for ever: the same text as monthText within the
+// calendar, with as many digits as the year needs beyond it.
+QString continuedMonthText(const QDate &startDate, std::int64_t index)
+{
+    return QStringLiteral("%1-%2")
+        .arg(qint64(startDate.year()) + index / 12, 4, 10, QLatin1Char('0'))
+        .arg(int(index % 12) + 1, 2, 10, QLatin1Char('0'));
 }
 
 // Full precision for machines: the shortest text that reads back as the same double.
@@ -59,6 +70,34 @@ SimReport::SummaryField charge(const char *key, const char *label, double Simula
             [value, decimals](const Facts &f) { return mAh(decimals(f.summary.*value)); }};
 }
 
+QJsonValue runsEmptyIn(const Facts &f)
+{
+    return f.verdict.runsForever
+               ? QJsonValue(QJsonValue::Null)
+               : QJsonValue(continuedMonthText(f.inputs.startDate, f.verdict.firstEmptyIndex));
+}
+
+QJsonValue orNull(const std::optional<double> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+// An area at which the balance turns: its value in cm², or none up to the form's maximum.
+SimReport::SummaryField area(const char *key, const char *label,
+                             std::optional<double> Facts::*value)
+{
+    return {key, label, [value](const Facts &f) { return orNull(f.*value); },
+            [value](const Facts &f) {
+                const Scenario::NumberInput &input = Scenario::kCellArea;
+                const QString unit = QLatin1Char(' ') + QString::fromUtf8(input.unit);
+                const std::optional<double> &area = f.*value;
+                return area ? twoDecimals(*area) + unit
+                            : QStringLiteral("none up to ") + twoDecimals(input.range.maximum) +
+                                  unit;
+            },
+            "none"};
+}
+
 const std::vector<SimReport::SummaryField> kSummaryFields = {
     charge("yearlyHarvest", "Yearly harvest", &SimulationSummary::yearlyHarvest),
     charge("yearlyNet", "Yearly net", &SimulationSummary::yearlyNet, signedTwoDecimals),
@@ -86,6 +125,16 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
      }},
     charge("chargeLostToFullBattery", "Charge lost to the full battery",
            &SimulationSummary::chargeLostToFullBattery),
+    // The twelve months repeated for ever.
+    {"runsForever", "Runs for ever",
+     [](const Facts &f) { return QJsonValue(f.verdict.runsForever); },
+     [](const Facts &f) {
+         return f.verdict.runsForever ? QStringLiteral("yes")
+                                      : QStringLiteral("no, empty in ") + runsEmptyIn(f).toString();
+     }},
+    {"runsEmptyIn", nullptr, runsEmptyIn, nullptr, "never"},
+    area("energyNeutralArea", "Energy-neutral area", &Facts::energyNeutralArea),
+    area("noDeficitArea", "No-deficit area", &Facts::noDeficitArea),
 };
 
 // A JSON value as one CSV cell.
@@ -231,6 +280,13 @@ QString tableMonths(const SimulationInputs &in, const SimulationResult &r)
 
 namespace SimReport {
 
+Facts::Facts(const SimulationInputs &inputs, const SimulationResult &result)
+    : inputs(inputs), result(result), summary(Summary::summarize(inputs, result)),
+      verdict(Endurance::assess(inputs, result)),
+      energyNeutralArea(Endurance::energyNeutralArea(inputs)),
+      noDeficitArea(Endurance::noDeficitArea(inputs))
+{}
+
 const std::vector<SummaryField> &summaryFields()
 {
     return kSummaryFields;
@@ -239,8 +295,7 @@ const std::vector<SummaryField> &summaryFields()
 QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
                     const SimulationResult &result)
 {
-    const SimulationSummary summary = Summary::summarize(inputs, result);
-    const Facts facts{inputs, result, summary};
+    const Facts facts(inputs, result);
     switch (format) {
     case OutputFormat::Json: {
         QJsonArray harvest;
@@ -285,12 +340,11 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
         .toUtf8();
 }
 
-QByteArray solution(OutputFormat format, Sizing::Quantity quantity,
+QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
                     const Sizing::Solution &solution, const SimulationResult &result)
 {
     const SimulationInputs &inputs = solution.inputs;
-    const SimulationSummary summary = Summary::summarize(inputs, result);
-    const Facts facts{inputs, result, summary};
+    const Facts facts(inputs, result);
     const SimOptions::SolveChoice &choice = SimOptions::solveChoice(quantity);
     const QJsonValue answer =
         solution.value ? QJsonValue(*solution.value) : QJsonValue(QJsonValue::Null);
@@ -312,11 +366,12 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity,
     const Scenario::NumberInput &sized = Sizing::input(quantity);
     const QString unit = QLatin1Char(' ') + QString::fromUtf8(sized.unit);
     const QString what = QString::fromLatin1(choice.prose);
+    const SimOptions::HorizonChoice &horizon = SimOptions::horizonChoice(criterion);
     const QString line =
-        solution.value ? QStringLiteral("Smallest %1 that never runs the battery empty: %2\n")
-                             .arg(what, twoDecimals(*solution.value) + unit)
-                       : QStringLiteral("No %1 up to %2 keeps the battery from running empty.\n")
-                             .arg(what, twoDecimals(sized.range.maximum) + unit);
+        (solution.value
+             ? QString::fromUtf8(horizon.found).arg(what, twoDecimals(*solution.value) + unit)
+             : QString::fromUtf8(horizon.none).arg(what, twoDecimals(sized.range.maximum) + unit)) +
+        QLatin1Char('\n');
     return (line + QLatin1Char('\n') + tableInputs(inputs, result) + QLatin1Char('\n') +
             tableSummary(facts))
         .toUtf8();
@@ -326,12 +381,17 @@ Report forRequest(const SimRequest &request)
 {
     Report report;
     if (request.solve)
-        report.solution = Sizing::solve(request.inputs, *request.solve);
+        report.solution = Sizing::solve(request.inputs, *request.solve, request.criterion);
     report.inputs = report.solution ? report.solution->inputs : request.inputs;
     report.result = EnergyBalance::compute(report.inputs);
-    report.text = report.solution
-                      ? solution(request.format, *request.solve, *report.solution, report.result)
-                      : scenario(request.format, report.inputs, report.result);
+    report.text = report.solution ? solution(request.format, *request.solve, request.criterion,
+                                             *report.solution, report.result)
+                                  : scenario(request.format, report.inputs, report.result);
+    if (!request.mapPath.isEmpty() && report.answered()) {
+        const Endurance::MapRanges ranges = Endurance::mapRangesAround(
+            report.inputs, request.mapPoints.width(), request.mapPoints.height());
+        report.map = Endurance::mapCsv(Endurance::feasibilityMap(report.inputs, ranges)).toUtf8();
+    }
     return report;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 // What pellix-sim prints: one computed scenario, or the answer of the sizing solver, as an
-// aligned table, as CSV or as JSON, always with the summary of the scenario. One list of
-// summary fields gives all three formats their names, labels and values.
+// aligned table, as CSV or as JSON, always with the summary of the scenario; and the
+// feasibility map it writes. One list of summary fields gives all three formats their
+// names, labels and values.
 
+#include "endurance.h"
 #include "options.h"
 #include "summary.h"
 
@@ -16,12 +18,20 @@
 
 namespace SimReport {
 
-// Everything a summary field may be read from.
+// Everything a summary field may be read from, worked out once for a scenario.
 struct Facts
 {
+    // `result` must be what EnergyBalance::compute gave for `inputs`.
+    Facts(const SimulationInputs &inputs, const SimulationResult &result);
+
     const SimulationInputs &inputs;
     const SimulationResult &result;
-    const SimulationSummary &summary;
+    SimulationSummary summary;
+    // The verdict with the twelve months repeated for ever, and the areas at which the
+    // balance turns.
+    Endurance::Verdict verdict;
+    std::optional<double> energyNeutralArea;
+    std::optional<double> noDeficitArea;
 };
 
 struct SummaryField
@@ -43,19 +53,22 @@ const std::vector<SummaryField> &summaryFields();
 QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
                     const SimulationResult &result);
 
-// The answer of Sizing::solve for `quantity`, and the summary of the scenario it was found
-// for; `result` is what EnergyBalance::compute gives for solution.inputs.
-QByteArray solution(OutputFormat format, Sizing::Quantity quantity,
+// The answer of Sizing::solve for `quantity` and `criterion`, and the summary of the
+// scenario it was found for; `result` is what EnergyBalance::compute gives for
+// solution.inputs.
+QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
                     const Sizing::Solution &solution, const SimulationResult &result);
 
 // What a request computes: under --solve the solution, and in any case the scenario shown
-// (the solved one under --solve), its result and the report in the requested format.
+// (the solved one under --solve), its result and the report in the requested format; under
+// --map the feasibility map around the scenario shown, as CSV (Endurance::mapCsv).
 struct Report
 {
     std::optional<Sizing::Solution> solution;
     SimulationInputs inputs;
     SimulationResult result;
     QByteArray text;
+    QByteArray map; // empty without --map, and when --solve found no value
 
     // False when --solve found no value in range.
     bool answered() const { return !solution || solution->value; }

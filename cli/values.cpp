@@ -41,13 +41,13 @@ bool parseDate(const QString &text, const Scenario::DateInput &input, QDate &dat
     return true;
 }
 
-bool parseSize(const QString &text, QSize &size)
+bool parseSize(const QString &text, QSize &size, int minimum, int maximum)
 {
     static const QRegularExpression wxh(QStringLiteral("^(\\d{1,9})x(\\d{1,9})\\z"));
     const QRegularExpressionMatch match = wxh.match(text);
     const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
-    auto inRange = [](int side) { return side >= kMinImageSide && side <= kMaxImageSide; };
+    auto inRange = [&](int side) { return side >= minimum && side <= maximum; };
     if (!inRange(w) || !inRange(h))
         return false;
     size = QSize(w, h);

@@ -16,6 +16,10 @@ namespace SimValues {
 constexpr int kMinImageSide = 100;
 constexpr int kMaxImageSide = 5000;
 
+// The feasibility map's points along each axis.
+constexpr int kMinMapPoints = 2;
+constexpr int kMaxMapPoints = 1000;
+
 // A plain decimal number within the input's range and with at most its decimals: no
 // exponent, no group separators, no spaces, no other script's digits. "-0" reads as 0.
 bool parseNumber(const QString &text, const Scenario::NumberInput &input, double &value);
@@ -23,8 +27,9 @@ bool parseNumber(const QString &text, const Scenario::NumberInput &input, double
 // YYYY-MM-DD, a real day within the date input's range.
 bool parseDate(const QString &text, const Scenario::DateInput &input, QDate &date);
 
-// WIDTHxHEIGHT, each side from kMinImageSide to kMaxImageSide.
-bool parseSize(const QString &text, QSize &size);
+// WIDTHxHEIGHT, each side from `minimum` to `maximum`.
+bool parseSize(const QString &text, QSize &size, int minimum = kMinImageSide,
+               int maximum = kMaxImageSide);
 
 // Text from the command line as an error line shows it: control and invisible characters
 // (a newline, a terminal escape, a zero-width space) spelt out, so the message stays on one

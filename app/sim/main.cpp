@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -79,31 +80,45 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // Opening the picture first turns an unwritable path into bad input before anything is
+    // Opening the files first turns an unwritable path into bad input before anything is
     // computed or printed.
     OutputFile picture(request.pngPath);
-    if (!request.pngPath.isEmpty() && !picture.open()) {
-        return fail(
-            SimOptions::rejected(QStringLiteral("png"), request.pngPath,
-                                 QStringLiteral("cannot write it (%1)").arg(picture.errorString())),
-            SimOptions::kBadInput);
+    OutputFile map(request.mapPath);
+    for (const auto &[option, path, file] :
+         {std::tuple{"png", request.pngPath, &picture}, std::tuple{"map", request.mapPath, &map}}) {
+        if (!path.isEmpty() && !file->open()) {
+            picture.cancel();
+            map.cancel();
+            return fail(SimOptions::rejected(
+                            QString::fromLatin1(option), path,
+                            QStringLiteral("cannot write it (%1)").arg(file->errorString())),
+                        SimOptions::kBadInput);
+        }
     }
 
     const SimReport::Report report = SimReport::forRequest(request);
     if (!report.answered()) {
         picture.cancel();
+        map.cancel();
         return print(report.text, SimOptions::kNothingSuffices);
     }
 
-    if (!request.pngPath.isEmpty()) {
-        const QByteArray bytes =
-            png(ChartImage::render(report.inputs, report.result, request.pngSize));
-        if (bytes.isEmpty() || !picture.write(bytes)) {
+    const QByteArray pictureBytes =
+        request.pngPath.isEmpty()
+            ? QByteArray()
+            : png(ChartImage::render(report.inputs, report.result, request.pngSize));
+    for (const auto &[path, file, bytes, what] :
+         {std::tuple{request.pngPath, &picture, pictureBytes, "the picture"},
+          std::tuple{request.mapPath, &map, report.map, "the map"}}) {
+        if (path.isEmpty())
+            continue;
+        if (bytes.isEmpty() || !file->write(bytes)) {
             picture.cancel();
+            map.cancel();
             return fail(QStringLiteral("cannot write '%1': %2")
-                            .arg(SimValues::printable(request.pngPath),
-                                 bytes.isEmpty() ? QStringLiteral("the picture cannot be encoded")
-                                                 : picture.errorString()),
+                            .arg(SimValues::printable(path),
+                                 bytes.isEmpty() ? QStringLiteral("%1 cannot be encoded").arg(what)
+                                                 : file->errorString()),
                         SimOptions::kCannotWrite);
         }
     }

@@ -4,6 +4,7 @@
 // codes, streams, files) is tests/sim's.
 
 #include "default_inputs.h"
+#include "endurance.h"
 #include "options.h"
 #include "report.h"
 #include "values.h"
@@ -49,16 +50,26 @@ QString month(const SimulationInputs &in, int index)
     return Summary::trajectoryMonth(in.startDate, index).toString(QStringLiteral("yyyy-MM"));
 }
 
-bool holds(SimulationInputs in, Sizing::Quantity quantity, double value)
+bool holds(SimulationInputs in, Sizing::Quantity quantity, double value,
+           Sizing::Criterion criterion = Sizing::Criterion::Lasts36Months)
 {
     in.*Sizing::input(quantity).field = value;
-    return Sizing::neverRunsEmpty(in, EnergyBalance::compute(in));
+    const SimulationResult result = EnergyBalance::compute(in);
+    return criterion == Sizing::Criterion::RunsForever ? Endurance::assess(in, result).runsForever
+                                                       : Sizing::neverRunsEmpty(in, result);
+}
+
+// The month of a verdict's index, for ever on: "2019-01".
+QString verdictMonth(const SimulationInputs &in, std::int64_t index)
+{
+    return Endurance::monthOf(in.startDate, index).toString(QStringLiteral("yyyy-MM"));
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(SimulationInputs)
 Q_DECLARE_METATYPE(Sizing::Quantity)
+Q_DECLARE_METATYPE(Sizing::Criterion)
 
 class TestCli : public QObject
 {
@@ -75,6 +86,8 @@ private slots:
     void solve_data();
     void solve();
     void solveFormats();
+    void map_data();
+    void map();
     void everyOptionSaysWhatItAllows_data();
     void everyOptionSaysWhatItAllows();
     void numbersAsTheFormTakesThem_data();
@@ -170,7 +183,9 @@ void TestCli::parse()
     QCOMPARE(in.technologyId, inputs.technologyId);
     QVERIFY(parsed.request.format == OutputFormat::Table);
     QVERIFY(!parsed.request.solve);
+    QVERIFY(parsed.request.criterion == Sizing::Criterion::RunsForever);
     QVERIFY(parsed.request.pngPath.isEmpty());
+    QVERIFY(parsed.request.mapPath.isEmpty());
 }
 
 void TestCli::json_data()
@@ -221,7 +236,7 @@ void TestCli::json()
 
     const SimulationSummary s = Summary::summarize(inputs, r);
     const QJsonObject summary = root.value("summary").toObject();
-    QCOMPARE(summary.size(), 7);
+    QCOMPARE(summary.size(), 11);
     QVERIFY(summary.value("yearlyHarvest").toDouble() == s.yearlyHarvest);
     QVERIFY(summary.value("yearlyNet").toDouble() == s.yearlyNet);
     QVERIFY(summary.value("lowestCharge").toDouble() == s.lowestCharge);
@@ -232,6 +247,23 @@ void TestCli::json()
         QVERIFY(summary.value("firstEmptyMonth").isNull());
     QCOMPARE(summary.value("monthsAtFullCapacity").toInt(), s.monthsAtFullCapacity);
     QVERIFY(summary.value("chargeLostToFullBattery").toDouble() == s.chargeLostToFullBattery);
+
+    const Endurance::Verdict v = Endurance::assess(inputs, r);
+    QVERIFY(summary.value("runsForever").isBool());
+    QCOMPARE(summary.value("runsForever").toBool(), v.runsForever);
+    if (v.runsForever)
+        QVERIFY(summary.value("runsEmptyIn").isNull());
+    else
+        QCOMPARE(summary.value("runsEmptyIn").toString(), verdictMonth(inputs, v.firstEmptyIndex));
+    // Within the 36 months the two agree.
+    if (s.runsEmpty())
+        QCOMPARE(summary.value("runsEmptyIn"), summary.value("firstEmptyMonth"));
+    for (const auto &[key, area] :
+         {std::pair{"energyNeutralArea", Endurance::energyNeutralArea(inputs)},
+          std::pair{"noDeficitArea", Endurance::noDeficitArea(inputs)}}) {
+        const QJsonValue value = summary.value(QLatin1String(key));
+        QVERIFY2(area ? value.isDouble() && value.toDouble() == *area : value.isNull(), key);
+    }
 }
 
 void TestCli::csv_data()
@@ -274,7 +306,7 @@ void TestCli::csv()
     for (const SimReport::SummaryField &field : SimReport::summaryFields())
         fieldKeys << QString::fromLatin1(field.key);
     QCOMPARE(names, fieldKeys);
-    QCOMPARE(summary.size(), 7);
+    QCOMPARE(summary.size(), 11);
     QVERIFY(summary["yearlyHarvest"].toDouble() == s.yearlyHarvest);
     QVERIFY(summary["yearlyNet"].toDouble() == s.yearlyNet);
     QVERIFY(summary["lowestCharge"].toDouble() == s.lowestCharge);
@@ -283,6 +315,17 @@ void TestCli::csv()
              s.runsEmpty() ? month(inputs, s.firstEmptyIndex) : QString("never"));
     QCOMPARE(summary["monthsAtFullCapacity"].toInt(), s.monthsAtFullCapacity);
     QVERIFY(summary["chargeLostToFullBattery"].toDouble() == s.chargeLostToFullBattery);
+
+    const Endurance::Verdict v = Endurance::assess(inputs, r);
+    QCOMPARE(summary["runsForever"], QString(v.runsForever ? "true" : "false"));
+    QCOMPARE(summary["runsEmptyIn"],
+             v.runsForever ? QString("never") : verdictMonth(inputs, v.firstEmptyIndex));
+    for (const auto &[key, area] :
+         {std::pair{"energyNeutralArea", Endurance::energyNeutralArea(inputs)},
+          std::pair{"noDeficitArea", Endurance::noDeficitArea(inputs)}}) {
+        const QString cell = summary[key];
+        QVERIFY2(area ? cell.toDouble() == *area : cell == "none", key);
+    }
 }
 
 // The table is for people: two decimals, nets with their sign, columns that line up, and
@@ -318,11 +361,29 @@ void TestCli::table()
     QVERIFY(text.contains(QRegularExpression("Months at full capacity +15 of 32\n")));
     QVERIFY(text.contains(QRegularExpression("Charge lost to the full battery +370\\.41 mAh\n")));
     QVERIFY(text.contains(QRegularExpression("Cell area +1\\.60 cm²\n")));
+    // Worked out in tst_endurance: 1.6 * 1123.2 / 1286.586 = 1.397 and 1.6 * 93.6 / 75.582 =
+    // 1.981, to the grid above.
+    QVERIFY(text.contains(QRegularExpression("Runs for ever +yes\n")));
+    QVERIFY(text.contains(QRegularExpression("Energy-neutral area +1\\.40 cm²\n")));
+    QVERIFY(text.contains(QRegularExpression("No-deficit area +1\\.99 cm²\n")));
 
     const QString drained = QString::fromUtf8(
         reportFor({"--profile", "indoor-office", "--technology", "amorphous-silicon"}));
     QVERIFY(drained.contains(QRegularExpression("Runs empty +first in 2016-07\n")));
     QVERIFY(drained.contains(QRegularExpression("\n2016-07 .* 0\\.00  empty\n")));
+    QVERIFY(drained.contains(QRegularExpression("Runs for ever +no, empty in 2016-07\n")));
+
+    // Lasts the 36 months, runs empty in the month after them; no cell of amorphous
+    // silicon in an office runs for ever at 1 A.
+    const QString lasting = QString::fromUtf8(reportFor({"--area", "1.34"}));
+    QVERIFY(lasting.contains(QRegularExpression("Runs empty +never\n")));
+    QVERIFY(lasting.contains(QRegularExpression("Runs for ever +no, empty in 2019-01\n")));
+    const QString hopeless =
+        QString::fromUtf8(reportFor({"--profile", "indoor-office", "--technology",
+                                     "amorphous-silicon", "--consumption", "1000000"}));
+    QVERIFY(
+        hopeless.contains(QRegularExpression("Energy-neutral area +none up to 100000\\.00 cm²\n")));
+    QVERIFY(hopeless.contains(QRegularExpression("No-deficit area +none up to 100000\\.00 cm²\n")));
 }
 
 void TestCli::solve_data()
@@ -330,67 +391,112 @@ void TestCli::solve_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<SimulationInputs>("inputs");
     QTest::addColumn<Sizing::Quantity>("quantity");
+    QTest::addColumn<Sizing::Criterion>("criterion");
     QTest::addColumn<bool>("found");
     QTest::addColumn<double>("expected"); // -1: not worked out by hand
 
     using Sizing::Quantity;
+    const Sizing::Criterion months = Sizing::Criterion::Lasts36Months;
+    const Sizing::Criterion ever = Sizing::Criterion::RunsForever;
+    const QStringList horizon36{"--horizon", "36-months"};
+
+    // Lasting the 36 months, as the first sizing search had it.
     QTest::newRow("area, default scenario")
-        << QStringList{"--solve", "area"} << defaultInputs() << Quantity::CellArea << true << -1.0;
+        << (QStringList{"--solve", "area"} + horizon36) << defaultInputs() << Quantity::CellArea
+        << months << true << 1.34;
     QTest::newRow("capacity, default scenario")
-        << QStringList{"--solve", "capacity"} << defaultInputs() << Quantity::Capacity << true
-        << 66.05;
+        << (QStringList{"--solve", "capacity"} + horizon36) << defaultInputs() << Quantity::Capacity
+        << months << true << 66.05;
 
     SimulationInputs drained = defaultInputs();
     drained.profileId = ReferenceData::kIndoorOfficeId;
     drained.technologyId = ReferenceData::kAmorphousSiliconId;
     const QStringList office{"--profile", "indoor-office", "--technology", "amorphous-silicon"};
-    QTest::newRow("area, office") << (QStringList{"--solve", "area"} + office) << drained
-                                  << Quantity::CellArea << true << -1.0;
-    QTest::newRow("capacity, office: none") << (QStringList{"--solve", "capacity"} + office)
-                                            << drained << Quantity::Capacity << false << -1.0;
+    QTest::newRow("area, office") << (QStringList{"--solve", "area"} + horizon36 + office)
+                                  << drained << Quantity::CellArea << months << true << -1.0;
+    QTest::newRow("capacity, office: none")
+        << (QStringList{"--solve", "capacity"} + horizon36 + office) << drained
+        << Quantity::Capacity << months << false << -1.0;
 
     SimulationInputs idle = defaultInputs();
     idle.consumption = 0;
     QTest::newRow("area, nothing drawn: the minimum")
-        << QStringList{"--solve", "area", "--consumption", "0"} << idle << Quantity::CellArea
-        << true << 0.0;
+        << (QStringList{"--solve", "area", "--consumption", "0"} + horizon36) << idle
+        << Quantity::CellArea << months << true << 0.0;
 
     SimulationInputs heavy = drained;
     heavy.consumption = 1000000;
     QTest::newRow("area, 1 A in an office: none")
-        << (QStringList{"--solve", "area", "--consumption", "1000000"} + office) << heavy
-        << Quantity::CellArea << false << -1.0;
+        << (QStringList{"--solve", "area", "--consumption", "1000000"} + horizon36 + office)
+        << heavy << Quantity::CellArea << months << false << -1.0;
 
     SimulationInputs december = defaultInputs();
     december.startDate = QDate(2017, 12, 24);
     december.technologyId = ReferenceData::kGalliumArsenideId;
     december.cellArea = 1;
     QTest::newRow("capacity, December start, gallium arsenide")
-        << QStringList{"--solve",      "capacity",         "--start", "2017-12-24",
-                       "--technology", "gallium-arsenide", "--area",  "1"}
-        << december << Quantity::Capacity << true << -1.0;
+        << (QStringList{"--solve", "capacity", "--start", "2017-12-24", "--technology",
+                        "gallium-arsenide", "--area", "1"} +
+            horizon36)
+        << december << Quantity::Capacity << months << true << -1.0;
 
     // A surplus in every month: the smallest battery above 0 will do.
     SimulationInputs surplus = defaultInputs();
     surplus.technologyId = ReferenceData::kGalliumArsenideId;
     QTest::newRow("capacity, surplus every month: 0.01")
-        << QStringList{"--solve", "capacity", "--technology", "gallium-arsenide"} << surplus
-        << Quantity::Capacity << true << 0.01;
+        << (QStringList{"--solve", "capacity", "--technology", "gallium-arsenide"} + horizon36)
+        << surplus << Quantity::Capacity << months << true << 0.01;
+
+    SimulationInputs decemberFirst = defaultInputs();
+    decemberFirst.startDate = QDate(2016, 12, 1);
+    QTest::newRow("area, December start")
+        << (QStringList{"--solve", "area", "--start", "2016-12-01"} + horizon36) << decemberFirst
+        << Quantity::CellArea << months << true << 1.31;
+
+    // Running for ever, the default.
+    QTest::newRow("area, default scenario, for ever")
+        << QStringList{"--solve", "area"} << defaultInputs() << Quantity::CellArea << ever << true
+        << 1.40;
+    QTest::newRow("area, default scenario, for ever, said")
+        << QStringList{"--solve", "area", "--horizon", "forever"} << defaultInputs()
+        << Quantity::CellArea << ever << true << 1.40;
+    QTest::newRow("area, December start, for ever")
+        << QStringList{"--solve", "area", "--start", "2016-12-01"} << decemberFirst
+        << Quantity::CellArea << ever << true << 1.40;
+    QTest::newRow("capacity, default scenario, for ever")
+        << QStringList{"--solve", "capacity"} << defaultInputs() << Quantity::Capacity << ever
+        << true << 66.05;
+    QTest::newRow("area, office, for ever") << (QStringList{"--solve", "area"} + office) << drained
+                                            << Quantity::CellArea << ever << true << -1.0;
+    QTest::newRow("area, 1 A in an office, for ever: none")
+        << (QStringList{"--solve", "area", "--consumption", "1000000"} + office) << heavy
+        << Quantity::CellArea << ever << false << -1.0;
+    // The year loses 5.5 mAh at 1.39 cm²: no battery runs for ever, though one lasts.
+    SimulationInputs deficit = defaultInputs();
+    deficit.cellArea = 1.39;
+    QTest::newRow("capacity, year in deficit, for ever: none")
+        << QStringList{"--solve", "capacity", "--area", "1.39"} << deficit << Quantity::Capacity
+        << ever << false << -1.0;
+    QTest::newRow("capacity, year in deficit")
+        << (QStringList{"--solve", "capacity", "--area", "1.39"} + horizon36) << deficit
+        << Quantity::Capacity << months << true << -1.0;
 }
 
-// The answer x keeps the battery from running empty and x - 0.01 does not (or x is 0);
-// without an answer even the range's maximum fails, and the scenario shown holds it.
+// The answer x meets the criterion and x - 0.01 does not (or x is 0); without an answer
+// even the range's maximum fails, and the scenario shown holds it.
 void TestCli::solve()
 {
     QFETCH(QStringList, arguments);
     QFETCH(SimulationInputs, inputs);
     QFETCH(Sizing::Quantity, quantity);
+    QFETCH(Sizing::Criterion, criterion);
     QFETCH(bool, found);
     QFETCH(double, expected);
     const Parsed parsed = ::parse(arguments << "--format"
                                             << "json");
     QCOMPARE(parsed.outcome, SimOptions::Outcome::Run);
     QVERIFY(parsed.request.solve == quantity);
+    QVERIFY(parsed.request.criterion == criterion);
     const SimReport::Report report = SimReport::forRequest(parsed.request);
     QCOMPARE(report.answered(), found);
 
@@ -399,42 +505,50 @@ void TestCli::solve()
     const QJsonValue answer = root.value(area ? "smallestCellArea" : "smallestCapacity");
     const double maximum = Sizing::input(quantity).range.maximum;
     const QJsonObject in = root.value("inputs").toObject();
+    const QJsonObject summary = root.value("summary").toObject();
     const char *sized = area ? "cellArea" : "batteryCapacity";
+    const bool forEver = criterion == Sizing::Criterion::RunsForever;
     if (!found) {
         QVERIFY(answer.isNull());
-        QVERIFY(!holds(inputs, quantity, maximum));
+        QVERIFY(!holds(inputs, quantity, maximum, criterion));
         QVERIFY(in.value(sized).toDouble() == maximum);
-        QVERIFY(!root.value("summary").toObject().value("firstEmptyMonth").isNull());
+        if (forEver)
+            QCOMPARE(summary.value("runsForever"), QJsonValue(false));
+        else
+            QVERIFY(!summary.value("firstEmptyMonth").isNull());
         return;
     }
     QVERIFY(answer.isDouble());
     const double x = answer.toDouble();
     QCOMPARE(x, std::round(x * 100) / 100);
     QVERIFY(x >= 0 && x <= maximum);
-    QVERIFY(holds(inputs, quantity, x));
+    QVERIFY(holds(inputs, quantity, x, criterion));
     if (expected >= 0)
-        QCOMPARE(x, expected);
+        QVERIFY2(x == expected, qPrintable(QString::number(x)));
     if (x > 0)
-        QVERIFY2(!holds(inputs, quantity, std::round(x * 100 - 1) / 100),
+        QVERIFY2(!holds(inputs, quantity, std::round(x * 100 - 1) / 100, criterion),
                  qPrintable(QString::number(x)));
     // The scenario shown is the solved one.
     QVERIFY(in.value(sized).toDouble() == x);
-    QVERIFY(root.value("summary").toObject().value("firstEmptyMonth").isNull());
+    QVERIFY(summary.value("firstEmptyMonth").isNull());
+    if (forEver)
+        QCOMPARE(summary.value("runsForever"), QJsonValue(true));
 }
 
 void TestCli::solveFormats()
 {
-    const QByteArray table = reportFor({"--solve", "capacity"});
+    const QByteArray table = reportFor({"--solve", "capacity", "--horizon", "36-months"});
     QVERIFY(table.startsWith("Smallest battery capacity that never runs the battery empty: 66.05 "
                              "mAh\n"));
     QVERIFY(
         QString::fromUtf8(table).contains(QRegularExpression("Battery capacity +66\\.05 mAh\n")));
 
-    const QByteArray csv = reportFor({"--solve", "capacity", "--format", "csv"});
+    const QByteArray csv =
+        reportFor({"--solve", "capacity", "--format", "csv", "--horizon", "36-months"});
     QVERIFY(csv.startsWith("summary,value\nsmallestCapacity,66.05\nyearlyHarvest,"));
 
-    const QStringList none{"--solve",       "capacity",     "--profile",
-                           "indoor-office", "--technology", "amorphous-silicon"};
+    const QStringList none{"--solve",      "capacity",          "--profile", "indoor-office",
+                           "--technology", "amorphous-silicon", "--horizon", "36-months"};
     const QByteArray noTable = reportFor(none);
     QVERIFY(noTable.startsWith(
         "No battery capacity up to 10000.00 mAh keeps the battery from running empty.\n"));
@@ -443,6 +557,81 @@ void TestCli::solveFormats()
     const QByteArray noCsv = reportFor(QStringList(none) << "--format"
                                                          << "csv");
     QVERIFY(noCsv.startsWith("summary,value\nsmallestCapacity,none\n"));
+
+    // For ever, the default: the first line names the criterion, the rest is as for 36
+    // months.
+    const QByteArray area = reportFor({"--solve", "area"});
+    QVERIFY(area.startsWith("Smallest cell area that runs for ever: 1.40 cm²\n\nInputs\n"));
+    QVERIFY(QString::fromUtf8(area).contains(QRegularExpression("Cell area +1\\.40 cm²\n")));
+    QVERIFY(QString::fromUtf8(area).contains(QRegularExpression("Runs for ever +yes\n")));
+    const QByteArray months = reportFor({"--solve", "area", "--horizon", "36-months"});
+    QVERIFY(months.startsWith("Smallest cell area that never runs the battery empty: 1.34 cm²\n"));
+    QVERIFY(QString::fromUtf8(months).contains(
+        QRegularExpression("Runs for ever +no, empty in 2019-01\n")));
+    QVERIFY(reportFor({"--solve", "capacity"})
+                .startsWith("Smallest battery capacity that runs for ever: 66.05 mAh\n"));
+    QVERIFY(reportFor({"--solve", "capacity", "--area", "1.39"})
+                .startsWith("No battery capacity up to 10000.00 mAh runs for ever.\n"));
+    QVERIFY(reportFor({"--solve", "capacity", "--area", "1.39", "--format", "csv"})
+                .startsWith("summary,value\nsmallestCapacity,none\n"));
+    QVERIFY(reportFor({"--solve", "area", "--format", "csv"})
+                .startsWith("summary,value\nsmallestCellArea,1.4\nyearlyHarvest,"));
+}
+
+void TestCli::map_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<SimulationInputs>("inputs"); // the design the map is drawn around
+    QTest::addColumn<QSize>("points");
+
+    QTest::newRow("default scenario, default size")
+        << QStringList{"--map", "map.csv"} << defaultInputs() << QSize(60, 40);
+    SimulationInputs outdoor = defaultInputs();
+    outdoor.profileId = ReferenceData::kOutdoorId;
+    outdoor.batteryCapacity = 40;
+    QTest::newRow("outdoor, small battery, 7x5, upper-case suffix")
+        << QStringList{"--profile", "outdoor", "--capacity", "40",
+                       "--map",     "MAP.CSV", "--map-size", "7x5"}
+        << outdoor << QSize(7, 5);
+    SimulationInputs solved = defaultInputs();
+    solved.cellArea = 1.40;
+    QTest::newRow("around the solved design")
+        << QStringList{"--solve", "area", "--map-size=3x2", "--map=m.csv"} << solved << QSize(3, 2);
+    QTest::newRow("the smallest and the largest sizes")
+        << QStringList{"--map", "m.csv", "--map-size", "2x1000"} << defaultInputs()
+        << QSize(2, 1000);
+}
+
+// The map's CSV is the model's map for the scenario shown, at the points asked for; its
+// rows hold the map's doubles and outcomes. Without --map there is none.
+void TestCli::map()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(QSize, points);
+    const Parsed parsed = ::parse(arguments);
+    QCOMPARE(parsed.outcome, SimOptions::Outcome::Run);
+    QCOMPARE(parsed.request.mapPoints, points);
+    const SimReport::Report report = SimReport::forRequest(parsed.request);
+    QVERIFY(report.inputs.cellArea == inputs.cellArea);
+
+    const Endurance::FeasibilityMap map = Endurance::feasibilityMap(
+        inputs, Endurance::mapRangesAround(inputs, points.width(), points.height()));
+    QCOMPARE(report.map, Endurance::mapCsv(map).toUtf8());
+    const QStringList rows = QString::fromUtf8(report.map).split('\n');
+    QCOMPARE(rows.size(), 1 + points.width() * points.height() + 1);
+    QCOMPARE(rows[0], QString("cell_area_cm2,battery_capacity_mAh,outcome"));
+    const QStringList last = rows[rows.size() - 2].split(',');
+    QVERIFY(last[0].toDouble() == map.cellAreas.back());
+    QVERIFY(last[1].toDouble() == map.capacities.back());
+    QCOMPARE(last[2], QString(Endurance::outcomeKey(map.outcomes.back())));
+
+    QVERIFY(SimReport::forRequest(::parse({}).request).map.isEmpty());
+    // No answer, no map: pellix-sim writes none then.
+    const SimReport::Report none = SimReport::forRequest(
+        ::parse({"--solve", "capacity", "--area", "1.39", "--map", "m.csv"}).request);
+    QVERIFY(!none.answered());
+    QVERIFY(none.map.isEmpty());
 }
 
 void TestCli::everyOptionSaysWhatItAllows_data()

@@ -28,6 +28,8 @@ const QString kConsumption =
 const QString kVoltage = QStringLiteral("give a number from 0 to 99.99 with at most two decimals");
 const QString kDates = QStringLiteral("give a date as YYYY-MM-DD from 1752-09-14 to 9999-12-31");
 const QString kSizes = QStringLiteral("give WIDTHxHEIGHT in pixels, each from 100 to 5000");
+const QString kMapPoints = QStringLiteral("give ACROSSxUP in points, each from 2 to 1000");
+const QString kMapFile = QStringLiteral("give the name of a .csv file to write the map to");
 
 // The report that the library makes for these arguments.
 QByteArray libraryReport(const QStringList &arguments)
@@ -90,6 +92,9 @@ private slots:
     void png_data();
     void png();
     void pngReplacedOnlyWhenComplete();
+    void map();
+    void mapIntoFullDevice();
+    void mapReplacedOnlyWhenComplete();
     void helpAndVersion();
 };
 
@@ -130,6 +135,14 @@ void TestSim::report_data()
             << (f + QStringList{"--solve", "capacity"} + office) << 3;
         row("solve area for 1 A in an office: none")
             << (f + QStringList{"--solve", "area", "--consumption", "1000000"} + office) << 3;
+        row("solve area for 36 months")
+            << (f + QStringList{"--solve", "area", "--horizon", "36-months"}) << 0;
+        // A year in deficit: a battery lasts the 36 months, none runs for ever.
+        row("solve capacity for a year in deficit, 36 months")
+            << (f + QStringList{"--solve", "capacity", "--area", "1.39", "--horizon", "36-months"})
+            << 0;
+        row("solve capacity for a year in deficit, for ever: none")
+            << (f + QStringList{"--solve", "capacity", "--area", "1.39"}) << 3;
     }
 }
 
@@ -206,6 +219,37 @@ void TestSim::badInput_data()
     QTest::newRow("solving for a fixed capacity")
         << QStringList{"--capacity", "50", "--solve", "capacity"}
         << "--capacity: '50' is not allowed: the option cannot be given with --solve capacity";
+    QTest::newRow("unknown horizon") << QStringList{"--solve", "area", "--horizon", "10-years"}
+                                     << "--horizon: '10-years' is not allowed: give one of "
+                                        "forever, 36-months";
+    QTest::newRow("horizon without solve")
+        << QStringList{"--horizon", "36-months"}
+        << "--horizon: '36-months' is not allowed: the option is the criterion of --solve and "
+           "needs it";
+    QTest::newRow("map as a picture: only CSV")
+        << QStringList{"--map", "map.png"} << "--map: 'map.png' is not allowed: " + kMapFile;
+    QTest::newRow("map without a suffix")
+        << QStringList{"--map", "map"} << "--map: 'map' is not allowed: " + kMapFile;
+    QTest::newRow("map without a name")
+        << QStringList{"--map="} << "--map: '' is not allowed: " + kMapFile;
+    QTest::newRow("map into a missing folder")
+        << QStringList{"--map", "missing/map.csv"}
+        << "--map: 'missing/map.csv' is not allowed: cannot write it (";
+    QTest::newRow("map into a missing folder beside a picture")
+        << QStringList{"--png", "charts.png", "--map", "missing/map.csv"}
+        << "--map: 'missing/map.csv' is not allowed: cannot write it (";
+    QTest::newRow("map with one point across")
+        << QStringList{"--map", "m.csv", "--map-size", "1x40"}
+        << "--map-size: '1x40' is not allowed: " + kMapPoints;
+    QTest::newRow("map with too many points up")
+        << QStringList{"--map", "m.csv", "--map-size", "60x1001"}
+        << "--map-size: '60x1001' is not allowed: " + kMapPoints;
+    QTest::newRow("map size without a map")
+        << QStringList{"--map-size", "60x40"}
+        << "--map-size: '60x40' is not allowed: the option sizes the --map and needs it";
+    QTest::newRow("map size for the picture")
+        << QStringList{"--png", "charts.png", "--map-size", "60x40"}
+        << "--map-size: '60x40' is not allowed: the option sizes the --map and needs it";
     QTest::newRow("an argument that is no option")
         << QStringList{"1.6"} << "'1.6' is not allowed: every input is an option";
     QTest::newRow("picture into a missing folder")
@@ -497,16 +541,96 @@ void TestSim::pngReplacedOnlyWhenComplete()
              QStringList{"charts.png"});
 }
 
+// The map lands in its file, exactly the library's CSV for the same arguments, beside the
+// usual report on stdout and a picture when one is asked for.
+void TestSim::map()
+{
+    QTemporaryDir dir;
+    const QStringList arguments{"--solve", "area",  "--map",      "map.csv", "--map-size",
+                                "12x9",    "--png", "charts.png", "--size",  "300x200"};
+    const Run run = sim(arguments, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.out, libraryReport(arguments));
+    QFile map(dir.filePath("map.csv"));
+    QVERIFY(map.open(QIODevice::ReadOnly));
+
+    QCommandLineParser parser;
+    SimOptions::define(parser);
+    SimRequest request;
+    QString error;
+    QCOMPARE(SimOptions::parse(parser, QStringList{"pellix-sim"} + arguments, request, error),
+             SimOptions::Outcome::Run);
+    const QByteArray expected = SimReport::forRequest(request).map;
+    QCOMPARE(expected.count('\n'), 1 + 12 * 9);
+    QCOMPARE(map.readAll(), expected);
+    QCOMPARE(QImage(dir.filePath("charts.png"), "PNG").size(), QSize(300, 200));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"charts.png", "map.csv"}));
+}
+
+// A device behind a .csv name is written directly, and its failure is exit code 1.
+void TestSim::mapIntoFullDevice()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("full.csv");
+    QVERIFY(QFile::link("/dev/full", link));
+    const Run run = sim({"--map", link});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.isEmpty(), run.out.constData());
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("pellix-sim: cannot write '%1': No space left on device\n").arg(link));
+    QVERIFY(isCharacterDevice("/dev/full"));
+}
+
+// Bad input and a --solve without an answer leave an older map alone; a good run replaces
+// it whole.
+void TestSim::mapReplacedOnlyWhenComplete()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("map.csv");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("an older map"), qint64(12));
+    }
+    const Run bad = sim({"--map", path, "--map-size", "0x0"}, dir.path());
+    QCOMPARE(bad.exitCode, 2);
+    const Run unreachable =
+        sim({"--map", path, "--solve", "capacity", "--area", "1.39"}, dir.path());
+    QCOMPARE(unreachable.exitCode, 3);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an older map"));
+    old.close();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"map.csv"});
+
+    const Run good = sim({"--map", path, "--map-size", "2x2"}, dir.path());
+    QCOMPARE(good.exitCode, 0);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QVERIFY(old.readAll().startsWith("cell_area_cm2,battery_capacity_mAh,outcome\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"map.csv"});
+}
+
 void TestSim::helpAndVersion()
 {
     const Run help = sim({"--help"});
     QCOMPARE(help.exitCode, 0);
-    for (const char *option :
-         {"--consumption", "--voltage", "--capacity", "--initial-charge", "--start", "--profile",
-          "--technology", "--area", "--format", "--solve", "--version"})
+    for (const char *option : {"--consumption", "--voltage", "--capacity", "--initial-charge",
+                               "--start", "--profile", "--technology", "--area", "--format",
+                               "--solve", "--horizon", "--map", "--map-size", "--version"})
         QVERIFY2(help.out.contains(option), option);
     QVERIFY(help.out.contains("1000000"));
     QVERIFY(help.out.contains("99.99"));
+    // Both criteria of --solve, in a sentence each (the lines wrapped as the terminal needs).
+    const QString words = QString::fromUtf8(help.out).simplified();
+    QVERIFY(words.contains("--horizon <forever|36-months> The criterion of --solve. forever (the "
+                           "default): however long the twelve months repeat, the battery never "
+                           "runs empty after the start, and the year's net is not negative. "
+                           "36-months: the battery does not run empty in the 36 months after the "
+                           "start."));
+    QVERIFY(words.contains("--map <FILE.csv>"));
     QVERIFY(help.out.contains("Exit codes: 0 done, 1 an output could not be written, 2 bad "
                               "input (nothing is written), 3 no value in range suffices for "
                               "--solve."));
