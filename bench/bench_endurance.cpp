@@ -1,9 +1,11 @@
 // Times the endurance answers against one EnergyBalance::compute: the "runs for ever"
-// decision and the full verdict for designs that take each path of the decision, and the
-// feasibility map that the window redraws on a change of input.
+// decision and the full verdict for designs that take each path of the decision, the
+// feasibility map that the window redraws on a change of input, and the sizing searches
+// for either criterion.
 
 #include "default_inputs.h"
 #include "endurance.h"
+#include "sizing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +116,16 @@ void areas(benchmark::State &state)
     }
 }
 
+void solve(benchmark::State &state, Sizing::Quantity quantity, Sizing::Criterion criterion)
+{
+    SimulationInputs in = defaultInputs();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
+        Sizing::Solution solution = Sizing::solve(in, quantity, criterion);
+        benchmark::DoNotOptimize(solution);
+    }
+}
+
 // Keeps each run's time per iteration so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -145,6 +157,14 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark(mapName.c_str(), map);
     benchmark::RegisterBenchmark((mapName + " with new ranges").c_str(), rangesAndMap);
     benchmark::RegisterBenchmark("NoDeficitAndEnergyNeutralAreas", areas);
+    for (const auto &[quantity, quantityName] : {std::pair{Sizing::Quantity::CellArea, "area"},
+                                                 std::pair{Sizing::Quantity::Capacity, "capacity"}})
+        for (const auto &[criterion, criterionName] :
+             {std::pair{Sizing::Criterion::RunsForever, "for ever"},
+              std::pair{Sizing::Criterion::Lasts36Months, "36 months"}})
+            benchmark::RegisterBenchmark(
+                (std::string("Solve/") + quantityName + ", " + criterionName).c_str(), solve,
+                quantity, criterion);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
