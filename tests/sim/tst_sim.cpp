@@ -1,8 +1,9 @@
 // The real pellix-sim executable: what only the process shows. Its standard output is
 // exactly the report that the cli library makes for the same arguments, and its exit code
 // says how the run ended; bad input is one line on stderr with nothing written; a picture
-// lands in its file (replaced only when complete) or in the device or pipe it names; and a
-// write that fails, to the standard output or to the picture, is exit code 1, never 0.
+// or a map lands in its file (replaced only when complete) or in the device or pipe it
+// names; and a write that fails, to the standard output or to a file, is exit code 1,
+// never 0.
 
 #include "options.h"
 #include "report.h"
