@@ -160,27 +160,29 @@ Option pngOption()
 Option sizeOption()
 {
     const QSize size = SimRequest().pngSize;
-    return {
-        QStringLiteral("size"), QStringLiteral("WxH"),
-        QStringLiteral("Size of the --png picture in pixels (default %1x%2), each side %3 "
-                       "to %4.")
-            .arg(size.width())
-            .arg(size.height())
-            .arg(SimValues::kMinImageSide)
-            .arg(SimValues::kMaxImageSide),
-        QStringLiteral("give WIDTHxHEIGHT in pixels, each from %1 to %2")
-            .arg(SimValues::kMinImageSide)
-            .arg(SimValues::kMaxImageSide),
-        [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &error) {
-            if (!SimValues::parseSize(value, request.pngSize))
-                return false;
-            // --png comes first in the table, so its path is known here.
-            if (request.pngPath.isEmpty())
-                error = SimOptions::rejected(
-                    QStringLiteral("size"), value,
-                    QStringLiteral("the option sizes the --png picture and needs it"));
-            return error.isEmpty();
-        }};
+    return {QStringLiteral("size"), QStringLiteral("WxH"),
+            QStringLiteral("Size of the --png picture and of a --map picture in pixels (default "
+                           "%1x%2), each side %3 to %4.")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(SimValues::kMinImageSide)
+                .arg(SimValues::kMaxImageSide),
+            QStringLiteral("give WIDTHxHEIGHT in pixels, each from %1 to %2")
+                .arg(SimValues::kMinImageSide)
+                .arg(SimValues::kMaxImageSide),
+            [](const QString &value, const QCommandLineParser &given, SimRequest &request,
+               QString &error) {
+                if (!SimValues::parseSize(value, request.pngSize))
+                    return false;
+                // --png comes first in the table, so its path is known here; --map comes later.
+                if (request.pngPath.isEmpty() &&
+                    !SimOptions::isPictureName(given.value(QStringLiteral("map"))))
+                    error =
+                        SimOptions::rejected(QStringLiteral("size"), value,
+                                             QStringLiteral("the option sizes the --png picture "
+                                                            "and needs it, or a --map FILE.png"));
+                return error.isEmpty();
+            }};
 }
 
 Option mapOption()
@@ -190,21 +192,23 @@ Option mapOption()
          {Endurance::Outcome::RunsForever, Endurance::Outcome::Lasts36Months,
           Endurance::Outcome::RunsEmpty})
         outcomes << QString::fromLatin1(Endurance::outcomeKey(outcome));
-    return {QStringLiteral("map"), QStringLiteral("FILE.csv"),
-            QStringLiteral("Also write the feasibility map to this CSV file: cell areas across "
-                           "and battery capacities up, log-spaced from a decade below the "
-                           "design (and its energy-neutral area) to a decade above, within the "
-                           "options' ranges; one row per point "
+    return {QStringLiteral("map"), QStringLiteral("FILE.csv|FILE.png"),
+            QStringLiteral("Also write the feasibility map: cell areas across and battery "
+                           "capacities up, log-spaced from a decade below the design (and its "
+                           "energy-neutral area) to a decade above, within the options' "
+                           "ranges, each point with the best criterion it meets: %1. A .csv "
+                           "file gets one row per point "
                            "(cell_area_cm2,battery_capacity_mAh,outcome), row by row from the "
-                           "smallest capacity, with the best criterion it meets: %1. Under "
-                           "--solve the map is drawn around the "
-                           "solved design. Replaced as a whole, like --png.")
+                           "smallest capacity; a .png file the window's map, --size pixels "
+                           "large. Under --solve the map is drawn around the solved design. "
+                           "Replaced as a whole, like --png.")
                 .arg(outcomes.join(QStringLiteral(", "))),
-            QStringLiteral("give the name of a .csv file to write the map to"),
+            QStringLiteral("give the name of a .csv or a .png file to write the map to"),
             [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
                 request.mapPath = value;
-                return QFileInfo(value).suffix().compare(QLatin1String("csv"),
-                                                         Qt::CaseInsensitive) == 0;
+                request.mapIsPicture = SimOptions::isPictureName(value);
+                return request.mapIsPicture || QFileInfo(value).suffix().compare(
+                                                   QLatin1String("csv"), Qt::CaseInsensitive) == 0;
             }};
 }
 
@@ -291,6 +295,11 @@ const std::vector<Option> &options()
         return all;
     }();
     return table;
+}
+
+bool isPictureName(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
 }
 
 QString rejected(const QString &option, const QString &value, const QString &allowed)

@@ -34,8 +34,9 @@ struct SimRequest
     std::optional<Sizing::Quantity> solve; // nothing: compute the scenario as given
     Sizing::Criterion criterion = Sizing::Criterion::RunsForever; // what --solve sizes for
     QString pngPath;                                              // empty: no picture
-    QSize pngSize{1000, 700};
-    QString mapPath; // empty: no feasibility map
+    QSize pngSize{1000, 700};  // of every picture: the --png charts and a --map picture
+    QString mapPath;           // empty: no feasibility map
+    bool mapIsPicture = false; // --map names a .png file, else a .csv file
     // Points of the map: cell areas across, battery capacities up.
     QSize mapPoints{Endurance::kMapAreaPoints, Endurance::kMapCapacityPoints};
 };
@@ -126,6 +127,9 @@ void define(QCommandLineParser &parser);
 // Parses `arguments` (the program name first) with a parser set up by define().
 Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimRequest &request,
               QString &error);
+
+// Whether --map's value names a picture (a .png file) rather than a CSV file.
+bool isPictureName(const QString &path);
 
 // "--OPTION: 'VALUE' is not allowed: ALLOWED", with the value made printable.
 QString rejected(const QString &option, const QString &value, const QString &allowed);

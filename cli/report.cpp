@@ -390,7 +390,7 @@ Report forRequest(const SimRequest &request)
     if (!request.mapPath.isEmpty() && report.answered()) {
         const Endurance::MapRanges ranges = Endurance::mapRangesAround(
             report.inputs, request.mapPoints.width(), request.mapPoints.height());
-        report.map = Endurance::mapCsv(Endurance::feasibilityMap(report.inputs, ranges)).toUtf8();
+        report.map = Endurance::feasibilityMap(report.inputs, ranges);
     }
     return report;
 }

@@ -61,14 +61,15 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
 
 // What a request computes: under --solve the solution, and in any case the scenario shown
 // (the solved one under --solve), its result and the report in the requested format; under
-// --map the feasibility map around the scenario shown, as CSV (Endurance::mapCsv).
+// --map the feasibility map around the scenario shown.
 struct Report
 {
     std::optional<Sizing::Solution> solution;
     SimulationInputs inputs;
     SimulationResult result;
     QByteArray text;
-    QByteArray map; // empty without --map, and when --solve found no value
+    // Under --map, unless --solve found no value.
+    std::optional<Endurance::FeasibilityMap> map;
 
     // False when --solve found no value in range.
     bool answered() const { return !solution || solution->value; }

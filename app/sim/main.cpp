@@ -1,6 +1,7 @@
 // pellix-sim: the simulation of the window, on the command line. See --help.
 
 #include "chartimage.h"
+#include "mapimage.h"
 #include "options.h"
 #include "output.h"
 #include "report.h"
@@ -34,18 +35,32 @@ int print(const QByteArray &bytes, int code)
     return code;
 }
 
+// Whether the arguments ask for a picture: --png, or --map with a .png file.
+bool drawsPicture(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--png") == 0 || std::strncmp(argv[i], "--png=", 6) == 0)
+            return true;
+        const char *map = nullptr;
+        if (std::strncmp(argv[i], "--map=", 6) == 0)
+            map = argv[i] + 6;
+        else if (std::strcmp(argv[i], "--map") == 0 && i + 1 < argc)
+            map = argv[i + 1];
+        if (map && SimOptions::isPictureName(QString::fromLocal8Bit(map)))
+            return true;
+    }
+    return false;
+}
+
 // Only a picture needs widgets, and widgets need a platform; drawing off screen needs no
 // display, so the offscreen platform serves unless the caller chose another.
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--png") == 0 || std::strncmp(argv[i], "--png=", 6) == 0) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            return std::make_unique<QApplication>(argc, argv);
-        }
-    }
-    return std::make_unique<QCoreApplication>(argc, argv);
+    if (!drawsPicture(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 QByteArray png(const QImage &image)
@@ -107,9 +122,14 @@ int main(int argc, char *argv[])
         request.pngPath.isEmpty()
             ? QByteArray()
             : png(ChartImage::render(report.inputs, report.result, request.pngSize));
+    QByteArray mapBytes;
+    if (report.map)
+        mapBytes = request.mapIsPicture
+                       ? png(MapImage::render(*report.map, report.inputs, request.pngSize))
+                       : Endurance::mapCsv(*report.map).toUtf8();
     for (const auto &[path, file, bytes, what] :
          {std::tuple{request.pngPath, &picture, pictureBytes, "the picture"},
-          std::tuple{request.mapPath, &map, report.map, "the map"}}) {
+          std::tuple{request.mapPath, &map, mapBytes, "the map"}}) {
         if (path.isEmpty())
             continue;
         if (bytes.isEmpty() || !file->write(bytes)) {

@@ -583,55 +583,62 @@ void TestCli::map_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<SimulationInputs>("inputs"); // the design the map is drawn around
     QTest::addColumn<QSize>("points");
+    QTest::addColumn<bool>("picture");
 
     QTest::newRow("default scenario, default size")
-        << QStringList{"--map", "map.csv"} << defaultInputs() << QSize(60, 40);
+        << QStringList{"--map", "map.csv"} << defaultInputs() << QSize(60, 40) << false;
     SimulationInputs outdoor = defaultInputs();
     outdoor.profileId = ReferenceData::kOutdoorId;
     outdoor.batteryCapacity = 40;
     QTest::newRow("outdoor, small battery, 7x5, upper-case suffix")
         << QStringList{"--profile", "outdoor", "--capacity", "40",
                        "--map",     "MAP.CSV", "--map-size", "7x5"}
-        << outdoor << QSize(7, 5);
+        << outdoor << QSize(7, 5) << false;
     SimulationInputs solved = defaultInputs();
     solved.cellArea = 1.40;
     QTest::newRow("around the solved design")
-        << QStringList{"--solve", "area", "--map-size=3x2", "--map=m.csv"} << solved << QSize(3, 2);
+        << QStringList{"--solve", "area", "--map-size=3x2", "--map=m.csv"} << solved << QSize(3, 2)
+        << false;
     QTest::newRow("the smallest and the largest sizes")
         << QStringList{"--map", "m.csv", "--map-size", "2x1000"} << defaultInputs()
-        << QSize(2, 1000);
+        << QSize(2, 1000) << false;
+    QTest::newRow("a picture, sized by --size")
+        << QStringList{"--map", "map.Png", "--size", "640x480"} << defaultInputs() << QSize(60, 40)
+        << true;
 }
 
-// The map's CSV is the model's map for the scenario shown, at the points asked for; its
-// rows hold the map's doubles and outcomes. Without --map there is none.
+// The map is the model's map for the scenario shown, at the points asked for (its CSV is
+// tst_endurance's, its files tst_sim's). Without --map there is none.
 void TestCli::map()
 {
     QFETCH(QStringList, arguments);
     QFETCH(SimulationInputs, inputs);
     QFETCH(QSize, points);
+    QFETCH(bool, picture);
     const Parsed parsed = ::parse(arguments);
     QCOMPARE(parsed.outcome, SimOptions::Outcome::Run);
     QCOMPARE(parsed.request.mapPoints, points);
+    QCOMPARE(parsed.request.mapIsPicture, picture);
+    if (picture)
+        QCOMPARE(parsed.request.pngSize, QSize(640, 480));
     const SimReport::Report report = SimReport::forRequest(parsed.request);
     QVERIFY(report.inputs.cellArea == inputs.cellArea);
 
     const Endurance::FeasibilityMap map = Endurance::feasibilityMap(
         inputs, Endurance::mapRangesAround(inputs, points.width(), points.height()));
-    QCOMPARE(report.map, Endurance::mapCsv(map).toUtf8());
-    const QStringList rows = QString::fromUtf8(report.map).split('\n');
-    QCOMPARE(rows.size(), 1 + points.width() * points.height() + 1);
-    QCOMPARE(rows[0], QString("cell_area_cm2,battery_capacity_mAh,outcome"));
-    const QStringList last = rows[rows.size() - 2].split(',');
-    QVERIFY(last[0].toDouble() == map.cellAreas.back());
-    QVERIFY(last[1].toDouble() == map.capacities.back());
-    QCOMPARE(last[2], QString(Endurance::outcomeKey(map.outcomes.back())));
+    QVERIFY(report.map);
+    QCOMPARE(report.map->cellAreas, map.cellAreas);
+    QCOMPARE(report.map->capacities, map.capacities);
+    QVERIFY(report.map->outcomes == map.outcomes);
+    QCOMPARE(int(map.cellAreas.size()), points.width());
+    QCOMPARE(int(map.capacities.size()), points.height());
 
-    QVERIFY(SimReport::forRequest(::parse({}).request).map.isEmpty());
+    QVERIFY(!SimReport::forRequest(::parse({}).request).map);
     // No answer, no map: pellix-sim writes none then.
     const SimReport::Report none = SimReport::forRequest(
         ::parse({"--solve", "capacity", "--area", "1.39", "--map", "m.csv"}).request);
     QVERIFY(!none.answered());
-    QVERIFY(none.map.isEmpty());
+    QVERIFY(!none.map);
 }
 
 void TestCli::everyOptionSaysWhatItAllows_data()

@@ -5,6 +5,7 @@
 // names; and a write that fails, to the standard output or to a file, is exit code 1,
 // never 0.
 
+#include "feasibilitymapview.h"
 #include "options.h"
 #include "report.h"
 #include "simrunner.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
 #include <sys/stat.h>
 #include <thread>
 
@@ -30,7 +32,8 @@ const QString kVoltage = QStringLiteral("give a number from 0 to 99.99 with at m
 const QString kDates = QStringLiteral("give a date as YYYY-MM-DD from 1752-09-14 to 9999-12-31");
 const QString kSizes = QStringLiteral("give WIDTHxHEIGHT in pixels, each from 100 to 5000");
 const QString kMapPoints = QStringLiteral("give ACROSSxUP in points, each from 2 to 1000");
-const QString kMapFile = QStringLiteral("give the name of a .csv file to write the map to");
+const QString kMapFile =
+    QStringLiteral("give the name of a .csv or a .png file to write the map to");
 
 // The report that the library makes for these arguments.
 QByteArray libraryReport(const QStringList &arguments)
@@ -94,6 +97,8 @@ private slots:
     void png();
     void pngReplacedOnlyWhenComplete();
     void map();
+    void mapPicture_data();
+    void mapPicture();
     void mapIntoFullDevice();
     void mapReplacedOnlyWhenComplete();
     void helpAndVersion();
@@ -227,8 +232,8 @@ void TestSim::badInput_data()
         << QStringList{"--horizon", "36-months"}
         << "--horizon: '36-months' is not allowed: the option is the criterion of --solve and "
            "needs it";
-    QTest::newRow("map as a picture: only CSV")
-        << QStringList{"--map", "map.png"} << "--map: 'map.png' is not allowed: " + kMapFile;
+    QTest::newRow("map in another picture format")
+        << QStringList{"--map", "map.svg"} << "--map: 'map.svg' is not allowed: " + kMapFile;
     QTest::newRow("map without a suffix")
         << QStringList{"--map", "map"} << "--map: 'map' is not allowed: " + kMapFile;
     QTest::newRow("map without a name")
@@ -248,6 +253,12 @@ void TestSim::badInput_data()
     QTest::newRow("map size without a map")
         << QStringList{"--map-size", "60x40"}
         << "--map-size: '60x40' is not allowed: the option sizes the --map and needs it";
+    QTest::newRow("picture size for a CSV map")
+        << QStringList{"--map", "map.csv", "--size", "800x600"}
+        << "--size: '800x600' is not allowed: the option sizes the --png picture and needs it, "
+           "or a --map FILE.png";
+    QTest::newRow("map picture too large") << QStringList{"--map", "map.png", "--size", "5001x100"}
+                                           << "--size: '5001x100' is not allowed: " + kSizes;
     QTest::newRow("map size for the picture")
         << QStringList{"--png", "charts.png", "--map-size", "60x40"}
         << "--map-size: '60x40' is not allowed: the option sizes the --map and needs it";
@@ -562,11 +573,55 @@ void TestSim::map()
     QString error;
     QCOMPARE(SimOptions::parse(parser, QStringList{"pellix-sim"} + arguments, request, error),
              SimOptions::Outcome::Run);
-    const QByteArray expected = SimReport::forRequest(request).map;
+    const QByteArray expected = Endurance::mapCsv(*SimReport::forRequest(request).map).toUtf8();
     QCOMPARE(expected.count('\n'), 1 + 12 * 9);
     QCOMPARE(map.readAll(), expected);
     QCOMPARE(QImage(dir.filePath("charts.png"), "PNG").size(), QSize(300, 200));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"charts.png", "map.csv"}));
+}
+
+void TestSim::mapPicture_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("default size") << QStringList{"--map", "map.png"} << QSize(1000, 700);
+    QTest::newRow("sized, coarse, upper-case suffix")
+        << QStringList{"--map=map.PNG", "--size=640x480", "--map-size=12x8"} << QSize(640, 480);
+    QTest::newRow("beside the charts, around the solved design")
+        << QStringList{"--solve", "capacity", "--png",  "charts.png",
+                       "--map",   "map.png",  "--size", "500x400"}
+        << QSize(500, 400);
+}
+
+// The window's map drawing in the file: the colours of the outcomes that the design's map
+// holds take a good part of it, and the usual output still goes to stdout.
+void TestSim::mapPicture()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    const Run run = sim(arguments, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.out, libraryReport(arguments));
+    const QString path =
+        dir.filePath(QDir(dir.path()).entryList({"map.png", "map.PNG"}, QDir::Files).value(0));
+    const QImage image(path, "PNG");
+    QCOMPARE(image.size(), size);
+    if (arguments.contains("charts.png"))
+        QCOMPARE(QImage(dir.filePath("charts.png"), "PNG").size(), size);
+
+    std::map<Endurance::Outcome, int> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            for (Endurance::Outcome outcome :
+                 {Endurance::Outcome::RunsForever, Endurance::Outcome::RunsEmpty})
+                if (image.pixelColor(x, y) == FeasibilityMapView::colourOf(outcome))
+                    ++pixels[outcome];
+    // The default design's map: runs empty on the left, runs for ever on the right.
+    const int area = size.width() * size.height();
+    QVERIFY2(pixels[Endurance::Outcome::RunsForever] > area / 10, "no cells that run for ever");
+    QVERIFY2(pixels[Endurance::Outcome::RunsEmpty] > area / 10, "no cells that run empty");
 }
 
 // A device behind a .csv name is written directly, and its failure is exit code 1.
@@ -631,7 +686,7 @@ void TestSim::helpAndVersion()
                            "runs empty after the start, and the year's net is not negative. "
                            "36-months: the battery does not run empty in the 36 months after the "
                            "start."));
-    QVERIFY(words.contains("--map <FILE.csv>"));
+    QVERIFY(words.contains("--map <FILE.csv|FILE.png>"));
     QVERIFY(help.out.contains("Exit codes: 0 done, 1 an output could not be written, 2 bad "
                               "input (nothing is written), 3 no value in range suffices for "
                               "--solve."));
