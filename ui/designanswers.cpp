@@ -50,7 +50,7 @@ DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
         [map](QPainter &painter, const QSize &size) {
             map->paintMap(painter, QRect(QPoint(), size));
         },
-        [map] { return ResultExport::mapCsv(map->map()); });
+        [map] { return Endurance::mapCsv(map->map()); });
 }
 
 void DesignAnswers::refresh(const SimulationInputs &shown, const SimulationResult &computed)

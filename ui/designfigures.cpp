@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include <cmath>
 
 namespace {
 
@@ -30,32 +29,7 @@ namespace DesignFigures {
 std::optional<double> smallestThatRunsForever(const SimulationInputs &inputs,
                                               Sizing::Quantity quantity)
 {
-    // Sizing::solve with the criterion "runs for ever" in place of "lasts 36 months": the
-    // same grid, range and bisection. Both quantities only ever raise the charge, so once
-    // the design runs for ever it does so at every larger value.
-    const Scenario::NumberInput &sized = Sizing::input(quantity);
-    const double scale = std::pow(10.0, sized.range.decimals);
-    SimulationInputs trial = inputs;
-    // The verdict reads the harvest, not the trajectory: one computation serves every
-    // capacity.
-    SimulationResult result = EnergyBalance::compute(inputs);
-    auto holds = [&](long k) {
-        trial.*sized.field = double(k) / scale;
-        if (quantity == Sizing::Quantity::CellArea)
-            result = EnergyBalance::compute(trial);
-        return Endurance::runsForever(trial, result);
-    };
-    long lo = std::lround(sized.range.minimum * scale);
-    long hi = std::lround(sized.range.maximum * scale);
-    if (holds(lo))
-        return double(lo) / scale;
-    if (!holds(hi))
-        return std::nullopt;
-    while (hi - lo > 1) {
-        const long mid = lo + (hi - lo) / 2;
-        (holds(mid) ? hi : lo) = mid;
-    }
-    return double(hi) / scale;
+    return Sizing::solve(inputs, quantity, Sizing::Criterion::RunsForever).value;
 }
 
 QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &verdict)
@@ -135,19 +109,6 @@ QString outcomeText(Endurance::Outcome outcome)
         break;
     }
     return tr("Runs empty within 36 months");
-}
-
-QString outcomeKey(Endurance::Outcome outcome)
-{
-    switch (outcome) {
-    case Endurance::Outcome::RunsForever:
-        return QStringLiteral("runs-for-ever");
-    case Endurance::Outcome::Lasts36Months:
-        return QStringLiteral("lasts-36-months");
-    case Endurance::Outcome::RunsEmpty:
-        break;
-    }
-    return QStringLiteral("runs-empty");
 }
 
 } // namespace DesignFigures

@@ -53,9 +53,8 @@ QString valueText(const Scenario::NumberInput &input, double value);
 QString areaText(const std::optional<double> &area);
 QString capacityText(const std::optional<double> &capacity);
 
-// The criterion an outcome meets, for people ("Runs for ever") and for data files
-// ("runs-for-ever").
+// The criterion an outcome meets, for people ("Runs for ever"); Endurance::outcomeKey gives
+// the word for data files.
 QString outcomeText(Endurance::Outcome outcome);
-QString outcomeKey(Endurance::Outcome outcome);
 
 } // namespace DesignFigures

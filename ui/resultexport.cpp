@@ -273,17 +273,6 @@ QString netCsv(const SimulationResult &result)
     return monthsCsv("month,net_mAh", result.monthlyNet);
 }
 
-QString mapCsv(const Endurance::FeasibilityMap &map)
-{
-    QString text = QStringLiteral("cell_area_cm2,battery_capacity_mAh,outcome\n");
-    for (std::size_t row = 0; row < map.capacities.size(); ++row)
-        for (std::size_t column = 0; column < map.cellAreas.size(); ++column)
-            text += exact(map.cellAreas[column]) + QLatin1Char(',') + exact(map.capacities[row]) +
-                    QLatin1Char(',') + DesignFigures::outcomeKey(map.at(column, row)) +
-                    QLatin1Char('\n');
-    return text;
-}
-
 void copyCsv(const QString &csv)
 {
     auto *data = new QMimeData;

@@ -45,8 +45,6 @@ QString pdfFilter();
 QString trajectoryCsv(const SimulationInputs &inputs, const SimulationResult &result);
 QString harvestCsv(const SimulationResult &result);
 QString netCsv(const SimulationResult &result);
-// One row per cell, from the smallest capacity and area up: area, capacity, outcome key.
-QString mapCsv(const Endurance::FeasibilityMap &map);
 
 // Puts csv on the clipboard, as text and as text/csv.
 void copyCsv(const QString &csv);
