@@ -147,9 +147,9 @@ Option horizonOption()
 Option pngOption()
 {
     return {QStringLiteral("png"), QStringLiteral("file"),
-            QStringLiteral("Also write the three charts, laid out as in the window, to this PNG "
-                           "file (replaced as a whole, never left half-written; a device or a "
-                           "pipe is written directly)."),
+            QStringLiteral("Also write the three charts, laid out as in the window, with a line "
+                           "that names the inputs, to this PNG file (replaced as a whole, never "
+                           "left half-written; a device or a pipe is written directly)."),
             QStringLiteral("give the name of the PNG file to write"),
             [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
                 request.pngPath = value;
@@ -162,7 +162,9 @@ Option sizeOption()
     const QSize size = SimRequest().pngSize;
     return {QStringLiteral("size"), QStringLiteral("WxH"),
             QStringLiteral("Size of the --png picture and of a --map picture in pixels (default "
-                           "%1x%2), each side %3 to %4.")
+                           "%1x%2, at which the charts show every label in full; a smaller --png "
+                           "picture is written all the same, and stderr names the width from "
+                           "which they do), each side %3 to %4.")
                 .arg(size.width())
                 .arg(size.height())
                 .arg(SimValues::kMinImageSide)

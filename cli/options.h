@@ -34,7 +34,9 @@ struct SimRequest
     std::optional<Sizing::Quantity> solve; // nothing: compute the scenario as given
     Sizing::Criterion criterion = Sizing::Criterion::RunsForever; // what --solve sizes for
     QString pngPath;                                              // empty: no picture
-    QSize pngSize{1000, 700};  // of every picture: the --png charts and a --map picture
+    // Of every picture: the --png charts (all their labels in full at the default) and a
+    // --map picture.
+    QSize pngSize{1600, 900};
     QString mapPath;           // empty: no feasibility map
     bool mapIsPicture = false; // --map names a .png file, else a .csv file
     // Points of the map: cell areas across, battery capacities up.

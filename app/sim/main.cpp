@@ -63,6 +63,26 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
     return std::make_unique<QApplication>(argc, argv);
 }
 
+// Not an error: the picture is written, but the user learns how large it needs to be.
+void noteShortenedLabels(const ChartImage::Request &drawing, int count)
+{
+    const QSize size = drawing.size;
+    const int width = ChartImage::fullLabelWidth(drawing, SimValues::kMaxImageSide);
+    const QString remedy =
+        width > 0 ? QStringLiteral("they show in full from %1x%2").arg(width).arg(size.height())
+                  : QStringLiteral("no width up to %1 shows them in full at this height")
+                        .arg(SimValues::kMaxImageSide);
+    const QByteArray line = QStringLiteral("pellix-sim: at %1x%2 the charts shorten %3 of their "
+                                           "labels; %4\n")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(count)
+                                .arg(remedy)
+                                .toUtf8();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
 QByteArray png(const QImage &image)
 {
     QByteArray bytes;
@@ -118,10 +138,15 @@ int main(int argc, char *argv[])
         return print(report.text, SimOptions::kNothingSuffices);
     }
 
-    const QByteArray pictureBytes =
-        request.pngPath.isEmpty()
-            ? QByteArray()
-            : png(ChartImage::render(report.inputs, report.result, request.pngSize));
+    ChartImage::Request drawing;
+    drawing.inputs = report.inputs;
+    drawing.result = report.result;
+    drawing.size = request.pngSize;
+    drawing.caption = true;
+    ChartImage::Picture charts;
+    if (!request.pngPath.isEmpty())
+        charts = ChartImage::draw(drawing);
+    const QByteArray pictureBytes = request.pngPath.isEmpty() ? QByteArray() : png(charts.image);
     QByteArray mapBytes;
     if (report.map)
         mapBytes = request.mapIsPicture
@@ -142,5 +167,7 @@ int main(int argc, char *argv[])
                         SimOptions::kCannotWrite);
         }
     }
+    if (!charts.shortened.isEmpty())
+        noteShortenedLabels(drawing, int(charts.shortened.size()));
     return print(report.text, SimOptions::kDone);
 }

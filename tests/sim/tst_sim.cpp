@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -460,11 +461,11 @@ void TestSim::pngIntoPipe()
         if (pipe.open(QIODevice::ReadOnly))
             received = pipe.readAll();
     });
-    const Run run = sim({"--png", path, "--size", "300x200"});
+    const Run run = sim({"--png", path});
     reader.join();
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.isEmpty(), run.err.constData());
-    QCOMPARE(QImage::fromData(received, "PNG").size(), QSize(300, 200));
+    QCOMPARE(QImage::fromData(received, "PNG").size(), SimRequest().pngSize);
     QVERIFY(!QFileInfo(path).isFile());
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
              QStringList{"charts.fifo"});
@@ -487,35 +488,79 @@ int seriesPixels(const QImage &image, const QRect &area)
     return count;
 }
 
+// The same arguments with another --size.
+QStringList withSize(const QStringList &arguments, const QSize &size)
+{
+    QStringList result;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--size"))
+            ++i;
+        else if (!arguments[i].startsWith(QLatin1String("--size=")))
+            result << arguments[i];
+    }
+    return result << QStringLiteral("--size")
+                  << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
 } // namespace
 
 void TestSim::png_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("default size") << QStringList{"--png", "charts.png"} << QSize(1000, 700);
-    QTest::newRow("640x480") << QStringList{"--png=charts.png", "--size=640x480"}
-                             << QSize(640, 480);
+    QTest::addColumn<bool>("labelsInFull");
+    const QSize defaultSize = SimRequest().pngSize;
+    QTest::newRow("default size") << QStringList{"--png", "charts.png"} << defaultSize << true;
+    QTest::newRow("640x480") << QStringList{"--png=charts.png", "--size=640x480"} << QSize(640, 480)
+                             << false;
     QTest::newRow("tall, with another scenario")
         << QStringList{"--size",  "900x1400",   "--png",     "charts.png",
                        "--start", "2017-12-01", "--profile", "outdoor"}
-        << QSize(900, 1400);
+        << QSize(900, 1400) << false;
     QTest::newRow("solved scenario")
-        << QStringList{"--solve", "capacity", "--png", "charts.png"} << QSize(1000, 700);
+        << QStringList{"--solve", "capacity", "--png", "charts.png"} << defaultSize << true;
+    QTest::newRow("wide enough for every label")
+        << QStringList{"--png", "charts.png", "--size", "2400x700"} << QSize(2400, 700) << true;
 }
 
 // The trajectory across the top, harvest and net side by side below: each of the three
-// areas has its series drawn. The usual output still goes to stdout.
+// areas has its series drawn. The usual output still goes to stdout. A picture too small
+// for its labels is still written, with one line on stderr that names the width from which
+// they show in full, and that width is right.
 void TestSim::png()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QSize, size);
+    QFETCH(bool, labelsInFull);
     QTemporaryDir dir;
     const Run run = sim(arguments << "--format"
                                   << "json",
                         dir.path());
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    if (labelsInFull) {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+    } else {
+        const QRegularExpressionMatch note =
+            QRegularExpression(QStringLiteral("^pellix-sim: at %1x%2 the charts shorten [1-9]\\d* "
+                                              "of their labels; they show in full from "
+                                              "(\\d+)x%2\n$")
+                                   .arg(size.width())
+                                   .arg(size.height()))
+                .match(QString::fromUtf8(run.err));
+        QVERIFY2(note.hasMatch(), run.err.constData());
+        const int width = note.captured(1).toInt();
+        QVERIFY(width > size.width());
+        QTemporaryDir elsewhere;
+        const auto sized = [&](int w) {
+            return sim(withSize(arguments, QSize(w, size.height())), elsewhere.path());
+        };
+        const Run full = sized(width);
+        QCOMPARE(full.exitCode, 0);
+        QVERIFY2(full.err.isEmpty(), full.err.constData());
+        const Run narrower = sized(width - 1);
+        QCOMPARE(narrower.exitCode, 0);
+        QVERIFY2(!narrower.err.isEmpty(), "one pixel narrower, no label is shortened");
+    }
     QVERIFY(QJsonDocument::fromJson(run.out).isObject());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"charts.png"});
 
