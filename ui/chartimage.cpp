@@ -7,6 +7,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -67,6 +69,11 @@ public:
 
         charts.build(chartArea);
         charts.refresh(request.result, request.inputs);
+        if (request.lineWidth > 0) {
+            QPen pen = charts.trajectorySeries->pen();
+            pen.setWidthF(request.lineWidth);
+            charts.trajectorySeries->setPen(pen);
+        }
         const std::pair<QChartView *, ChartImage::Charts> views[] = {
             {charts.trajectoryView, ChartImage::Charts::Trajectory},
             {charts.harvestView, ChartImage::Charts::Harvest},
@@ -126,14 +133,18 @@ public:
         return texts;
     }
 
+    // Through a scaled painter rather than the image's pixel ratio, which the widgets'
+    // rendering does not follow below 1.
     QImage paint(qreal scale)
     {
-        QImage image(canvas.size() * scale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
+        QImage image(canvas.size() * scale, QImage::Format_RGB32);
         image.fill(Qt::white);
-        canvas.render(&image);
-        image.setDevicePixelRatio(1);
-        return image.convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        canvas.render(&painter);
+        return image;
     }
 
 private:

@@ -36,6 +36,7 @@ struct Request
     // The charts' titles and axis labels (and the caption) in this font instead of the
     // toolkit's.
     std::optional<QFont> font;
+    qreal lineWidth = 0;  // of the trajectory's line, logical pixels; 0 keeps the chart's own
     bool caption = false; // a line below the charts that names the inputs
 };
 

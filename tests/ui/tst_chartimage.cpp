@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,6 +41,20 @@ int blackPixels(const QImage &image, int top, int bottom)
     return count;
 }
 
+// Pixels of the charts' series colour (the default theme's first, a light blue).
+int seriesPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.blue() - c.red() > 80 && c.green() - c.red() > 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
 const QString kTrajectoryTitle = QStringLiteral("Battery charge over 3 years (mAh)");
 const QString kHarvestTitle = QStringLiteral("Output capacity extracted by month (mAh)");
 const QString kNetTitle = QStringLiteral("Resulting capacity by month (mAh)");
@@ -57,6 +72,9 @@ private slots:
     void charts();
     void shortenedAtSmallSizes_data();
     void shortenedAtSmallSizes();
+    void scaled_data();
+    void scaled();
+    void lineWidth();
     void fontOfTheCharts();
     void fullLabelWidth();
     void captionNamesEveryInput();
@@ -147,6 +165,41 @@ void TestChartImage::shortenedAtSmallSizes()
     QVERIFY(std::any_of(fullTexts.begin(), fullTexts.end(),
                         [&](const QString &text) { return !picture.texts.contains(text); }));
     QCOMPARE(ChartImage::shortenedLabels(request(size, charts)), picture.shortened);
+}
+
+void TestChartImage::scaled_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("half") << 0.5;
+    QTest::newRow("a third") << 1.0 / 3;
+    QTest::newRow("twice") << 2.0;
+}
+
+// The whole picture at another resolution: its pixels grow with the square of the scale, and
+// the last bar, at the right edge, is in it.
+void TestChartImage::scaled()
+{
+    QFETCH(qreal, scale);
+    ChartImage::Request r = request(QSize(900, 600), ChartImage::Charts::Harvest);
+    const ChartImage::Picture plain = ChartImage::draw(r);
+    r.scale = scale;
+    const ChartImage::Picture scaled = ChartImage::draw(r);
+    QCOMPARE(scaled.image.size(), QSize(900, 600) * scale);
+    QCOMPARE(scaled.texts, plain.texts);
+    const double ratio = double(seriesPixels(scaled.image)) / seriesPixels(plain.image);
+    QVERIFY2(std::fabs(ratio / (scale * scale) - 1) < 0.2, qPrintable(QString::number(ratio)));
+    const QRect rightEdge(int(scaled.image.width() * 0.85), 0, int(scaled.image.width() * 0.15),
+                          scaled.image.height());
+    QVERIFY(seriesPixels(scaled.image.copy(rightEdge)) > 0);
+}
+
+void TestChartImage::lineWidth()
+{
+    ChartImage::Request r = request(QSize(1600, 500), ChartImage::Charts::Trajectory);
+    const int plain = seriesPixels(ChartImage::draw(r).image);
+    r.lineWidth = 8;
+    const int wide = seriesPixels(ChartImage::draw(r).image);
+    QVERIFY2(wide > 3 * plain, qPrintable(QStringLiteral("%1 against %2").arg(wide).arg(plain)));
 }
 
 // The titles and labels take the font asked for: text of four times the size no longer fits
