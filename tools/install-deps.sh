@@ -10,7 +10,7 @@ packages=(
     cmake g++ make pkg-config help2man
     qtbase5-dev libqt5charts5-dev libqt5svg5-dev
     libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra # the note's italics and its figures' condensed face
     xvfb xauth x11-apps imagemagick python3 python3-xlib
 )
 if [ "$purpose" = test ]; then

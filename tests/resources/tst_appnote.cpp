@@ -1,14 +1,27 @@
 // The generated application note: a valid A4 PDF of several pages whose tables print
-// the model's reference values and whose worked example is what the model computes from
-// the main window's default inputs.
+// the model's reference values, whose worked example is what the model computes from the
+// vocabulary's default inputs, and whose sizing figures are the model's answers. Its
+// figures are the window's charts, each on the page of its caption, its formulas are
+// typeset in the body's italics, and no page but the last is less than a third full.
 
-#include "chartprobe.h"
+#include "endurance.h"
 #include "energy_balance.h"
+#include "resultcharts.h"
+#include "scenario.h"
+#include "sizing.h"
+#include "summary.h"
+#include "widget.h"
 
 #include <QtTest>
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -88,8 +101,65 @@ const char *const kMonths[] = {"January",   "February", "March",    "April",
 // The inputs the main window opens with, which the note's worked example uses.
 SimulationInputs defaultInputs()
 {
-    const Widget window;
-    return ChartProbe::formInputs(window);
+    return Scenario::defaultInputs();
+}
+
+QString label(const Scenario::Choice &choice)
+{
+    return QString::fromUtf8(choice.label);
+}
+
+// The pages of the note's text in reading order, one string each, blanks collapsed.
+const QStringList &pageTexts()
+{
+    static const QStringList pages = [] {
+        QStringList result;
+        const QString text = run(QStringLiteral(PELLIX_PDFTOTEXT), {kNote, QStringLiteral("-")})
+                                 .normalized(QString::NormalizationForm_KC);
+        for (QString page : text.split(QLatin1Char('\f')))
+            result << page.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        return result;
+    }();
+    return pages;
+}
+
+// The number of the page (from 1) whose text contains `text`, or 0.
+int pageOf(const QString &text)
+{
+    for (int i = 0; i < pageTexts().size(); ++i)
+        if (pageTexts()[i].contains(text))
+            return i + 1;
+    return 0;
+}
+
+// The smallest value on the form's grid for which the design with the quantity set to it
+// runs for ever, checked at the value and one step below.
+bool smallestForEver(SimulationInputs inputs, Sizing::Quantity quantity, double value)
+{
+    const Scenario::NumberInput &sized = Sizing::input(quantity);
+    const auto forEver = [&](double v) {
+        inputs.*sized.field = v;
+        return Endurance::runsForever(inputs, EnergyBalance::compute(inputs));
+    };
+    return forEver(value) && !forEver(std::round(value * 100 - 1) / 100);
+}
+
+// As the note's text is compared: the compatibility forms that pdftotext gives ("μ" for
+// "µ", "2" for "²"), without any blank, which the layout of a line decides.
+QString compact(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_KC)
+        .remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+bool noteSays(const QString &text)
+{
+    return compact(noteText()).contains(compact(text));
+}
+
+QString twoDecimals(const std::optional<double> &value)
+{
+    return value ? QString::number(*value, 'f', 2) : QStringLiteral("none");
 }
 
 } // namespace
@@ -105,6 +175,15 @@ private slots:
     void workedExampleAgreesWithModel_data();
     void workedExampleAgreesWithModel();
     void figuresAreTheWindowsCharts();
+    void inputsAreTheVocabularys();
+    void sizingTablesAgreeWithModel_data();
+    void sizingTablesAgreeWithModel();
+    void exampleSizedAsTheModelSizesIt();
+    void proseRoundsTheModelsFigures_data();
+    void proseRoundsTheModelsFigures();
+    void figuresStayOnTheirCaptionsPage();
+    void formulasInItalicsNotMonospace();
+    void noPageButTheLastLessThanAThirdFull();
 };
 
 void TestAppNote::isA4PdfOfSeveralPages()
@@ -131,20 +210,12 @@ void TestAppNote::tablesPrintReferenceData_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("line");
 
-    const struct
-    {
-        const char *button;
-        int id;
-    } technologies[] = {{"Gallium Arsenide", ReferenceData::kGalliumArsenideId},
-                        {"Amorphous Silicon", ReferenceData::kAmorphousSiliconId},
-                        {"Monocrystaline Silicon", ReferenceData::kMonocrystallineSiliconId}};
-    for (const auto &t : technologies) {
+    for (const Scenario::Choice &t : Scenario::kTechnologies) {
         QStringList cells;
         for (double y : ReferenceData::technologyYields(t.id))
             cells << number(y);
-        QTest::addRow("yields of %s", t.button)
-            << QStringLiteral("Power at the maximum power point")
-            << row(QString::fromUtf8(t.button), cells);
+        QTest::addRow("yields of %s", t.label)
+            << QStringLiteral("Power at the maximum power point") << row(label(t), cells);
     }
 
     QStringList efficiency;
@@ -153,22 +224,14 @@ void TestAppNote::tablesPrintReferenceData_data()
     QTest::newRow("converter efficiency")
         << QStringLiteral("Efficiency of the Pellix chip") << row("Efficiency", efficiency);
 
-    const struct
-    {
-        const char *button;
-        int id;
-    } profiles[] = {{"Outdoor", ReferenceData::kOutdoorId},
-                    {"Indoor", ReferenceData::kIndoorId},
-                    {"Indoor Office", ReferenceData::kIndoorOfficeId},
-                    {"Indoor Home", ReferenceData::kIndoorHomeId}};
-    for (const auto &p : profiles) {
+    for (const Scenario::Choice &p : Scenario::kProfiles) {
         const TableView<CategoryValues> hours = ReferenceData::profileHours(p.id);
         for (std::size_t m = 0; m < kMonthCount; ++m) {
             QStringList cells;
             for (double h : hours[m])
                 cells << number(h);
-            QTest::addRow("%s, %s", p.button, kMonths[m])
-                << QStringLiteral("Profile \"%1\"").arg(QString::fromUtf8(p.button))
+            QTest::addRow("%s, %s", p.label, kMonths[m])
+                << QStringLiteral("Profile \"%1\"").arg(label(p))
                 << row(QString::fromUtf8(kMonths[m]), cells);
         }
     }
@@ -228,6 +291,222 @@ void TestAppNote::figuresAreTheWindowsCharts()
         if (line.contains(QStringLiteral(" image ")))
             ++pictures;
     QVERIFY2(pictures >= 4, qPrintable(images.join(QLatin1Char('\n'))));
+}
+
+// The worked example's inputs, row by row as the vocabulary names them.
+void TestAppNote::inputsAreTheVocabularys()
+{
+    const SimulationInputs in = defaultInputs();
+    const QStringList lines = section(QStringLiteral("Inputs of the example"));
+    QStringList expected;
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+        expected << row(QString::fromUtf8(input->label),
+                        {number(in.*input->field), QString::fromUtf8(input->unit)});
+    expected << row(
+        QString::fromUtf8(Scenario::kStartDate.label),
+        {QLocale(QLocale::English).toString(in.startDate, QStringLiteral("d MMMM yyyy"))});
+    for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs)
+        expected << row(QString::fromUtf8(input->label),
+                        {label(*Scenario::choiceById(*input, in.*input->field))});
+    QStringList shown;
+    for (const QString &line : lines)
+        shown << compact(line);
+    for (const QString &line : expected)
+        QVERIFY2(shown.contains(compact(line)),
+                 qPrintable(line + QLatin1String("\nin\n") + lines.join(QLatin1Char('\n'))));
+}
+
+// Every profile and technology at the example's other inputs: the model's areas, each the
+// smallest on the 0.01 grid by its definition.
+void TestAppNote::sizingTablesAgreeWithModel_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("verified");
+
+    const struct
+    {
+        const char *table;
+        std::optional<double> (*area)(const SimulationInputs &);
+        // Whether the design meets the area's condition.
+        bool (*meets)(const SimulationResult &);
+    } tables[] = {
+        {"No-deficit area", &Endurance::noDeficitArea,
+         [](const SimulationResult &r) {
+             return std::all_of(r.monthlyNet.begin(), r.monthlyNet.end(),
+                                [](double net) { return net >= 0; });
+         }},
+        {"Energy-neutral area", &Endurance::energyNeutralArea,
+         [](const SimulationResult &r) {
+             return std::accumulate(r.monthlyNet.begin(), r.monthlyNet.end(), 0.0) >= 0;
+         }},
+    };
+    for (const auto &t : tables) {
+        for (const Scenario::Choice &profile : Scenario::kProfiles) {
+            SimulationInputs in = defaultInputs();
+            in.profileId = profile.id;
+            QStringList cells;
+            bool verified = true;
+            for (const Scenario::Choice &technology : Scenario::kTechnologies) {
+                in.technologyId = technology.id;
+                const std::optional<double> area = t.area(in);
+                cells << twoDecimals(area);
+                if (!area)
+                    continue;
+                SimulationInputs below = in;
+                in.cellArea = *area;
+                below.cellArea = std::round(*area * 100 - 1) / 100;
+                verified = verified && t.meets(EnergyBalance::compute(in)) &&
+                           !t.meets(EnergyBalance::compute(below));
+            }
+            QTest::addRow("%s, %s", t.table, profile.label)
+                << QString::fromLatin1(t.table) << row(label(profile), cells) << verified;
+        }
+    }
+}
+
+void TestAppNote::sizingTablesAgreeWithModel()
+{
+    QFETCH(bool, verified);
+    QVERIFY2(verified, "an area is not the smallest on the grid that meets its condition");
+    tablesPrintReferenceData();
+}
+
+// The figures that the sizing question asks for, for the default scenario: runs for ever;
+// 1.40 cm² for ever at 220 mAh (1.34 cm² for 36 months); 66.05 mAh for ever at 1.6 cm².
+void TestAppNote::exampleSizedAsTheModelSizesIt()
+{
+    const SimulationInputs in = defaultInputs();
+    QVERIFY(Endurance::runsForever(in, EnergyBalance::compute(in)));
+    QVERIFY(noteSays(QStringLiteral("The example runs for ever.")));
+
+    QVERIFY(smallestForEver(in, Sizing::Quantity::CellArea, 1.40));
+    QVERIFY(smallestForEver(in, Sizing::Quantity::Capacity, 66.05));
+    const std::optional<double> area36 = Sizing::solve(in, Sizing::Quantity::CellArea).value;
+    QVERIFY(area36 && *area36 == 1.34);
+    const std::optional<double> capacity36 = Sizing::solve(in, Sizing::Quantity::Capacity).value;
+
+    const QStringList lines = section(QStringLiteral("The example sized"));
+    QVERIFY2(lines.contains(row(QStringLiteral("Smallest cell area, cm2"), {"1.40", "1.34"})),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(row(QStringLiteral("Smallest battery capacity, mAh"),
+                                {"66.05", twoDecimals(capacity36)})),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+// Running text gives charges to 0.1 mAh, as an engineer writes them; the tables keep the
+// model's three decimals.
+void TestAppNote::proseRoundsTheModelsFigures_data()
+{
+    QTest::addColumn<QString>("sentence");
+    const SimulationInputs in = defaultInputs();
+    const SimulationResult r = EnergyBalance::compute(in);
+    const SimulationSummary summary = Summary::summarize(in, r);
+    const auto tenth = [](double v) { return QString::number(v, 'f', 1); };
+    QTest::newRow("yearly harvest and consumption")
+        << QStringLiteral("Over the year the cell harvests %1 mAh against a consumption of %2 mAh.")
+               .arg(tenth(summary.yearlyHarvest), tenth(12 * r.monthlyConsumption));
+    QTest::newRow("monthly consumption")
+        << QStringLiteral("The consumption is 130 µA × 720 h / 1000 = %1 mAh in every month.")
+               .arg(tenth(r.monthlyConsumption));
+    QTest::newRow("lowest charge")
+        << QStringLiteral("After the start the charge never falls below %1 mAh (%2 %3)")
+               .arg(tenth(summary.lowestCharge))
+               .arg(QString::fromUtf8(kMonths[summary.lowestChargeIndex % 12]))
+               .arg(in.startDate.year() + summary.lowestChargeIndex / 12);
+    QTest::newRow("months at full capacity")
+        << QStringLiteral("the battery is full in %1 of the %2 months from the start month on")
+               .arg(summary.monthsAtFullCapacity)
+               .arg(int(kTrajectoryMonths) - Summary::startIndex(in));
+}
+
+void TestAppNote::proseRoundsTheModelsFigures()
+{
+    QFETCH(QString, sentence);
+    QVERIFY2(noteSays(sentence), qPrintable(sentence));
+    // The unrounded yearly harvest is in no table, so it is nowhere.
+    const SimulationResult r = EnergyBalance::compute(defaultInputs());
+    QVERIFY(!noteText().contains(
+        QString::number(Summary::summarize(defaultInputs(), r).yearlyHarvest, 'f', 3)));
+}
+
+// The pictures after the logo are the three charts in the order of their figures; each is
+// on the page of its caption.
+void TestAppNote::figuresStayOnTheirCaptionsPage()
+{
+    QList<int> imagePages;
+    const QStringList listing =
+        run(QStringLiteral(PELLIX_PDFIMAGES), {QStringLiteral("-list"), kNote})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : listing) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() > 2 && fields[2] == QLatin1String("image"))
+            imagePages << fields[0].toInt();
+    }
+    QCOMPARE(imagePages.size(), 4);
+    QCOMPARE(imagePages[0], 1); // the logo
+
+    const Widget window;
+    const ResultCharts &charts = window.resultCharts();
+    int figure = 1;
+    for (QChartView *view : {charts.harvestView, charts.netView, charts.trajectoryView}) {
+        const QString caption =
+            QStringLiteral("Figure %1. %2").arg(figure).arg(view->chart()->title());
+        QCOMPARE(pageOf(caption), imagePages[figure]);
+        ++figure;
+    }
+}
+
+// The formulas are set in the body's serif with italic variables and sub- and superscripts,
+// not as monospace text.
+void TestAppNote::formulasInItalicsNotMonospace()
+{
+    const QString fonts = run(QStringLiteral(PELLIX_PDFFONTS), {kNote});
+    QVERIFY2(fonts.contains(QStringLiteral("DejaVuSerif-Italic")), qPrintable(fonts));
+    QVERIFY2(!fonts.contains(QStringLiteral("Mono")), qPrintable(fonts));
+    QVERIFY(noteSays(QStringLiteral("Ic = A · Yc · ηc / V [µA]")));
+    QVERIFY(noteSays(QStringLiteral("Qi = min(max(Qi−1 + Hi mod 12 − C, 0), Qmax) [mAh]")));
+}
+
+// Measured on the printed pages: the header and footer rules bound the body, and the lowest
+// ink above the footer rule shows how far down the page is filled.
+void TestAppNote::noPageButTheLastLessThanAThirdFull()
+{
+    QTemporaryDir dir;
+    run(QStringLiteral(PELLIX_PDFTOPPM),
+        {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"),
+         QStringLiteral("-png"), kNote, dir.filePath(QStringLiteral("page"))});
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files);
+    QVERIFY(files.size() >= 8);
+    files.sort();
+    for (int p = 0; p + 1 < files.size(); ++p) {
+        const QImage page(dir.filePath(files[p]));
+        QVERIFY(!page.isNull());
+        const auto dark = [&](int y, int x) { return qGray(page.pixel(x, y)) < 200; };
+        const auto isRule = [&](int y) {
+            int count = 0;
+            for (int x = 0; x < page.width(); ++x)
+                count += dark(y, x) ? 1 : 0;
+            return count > page.width() * 6 / 10;
+        };
+        QList<int> rules;
+        for (int y = 0; y < page.height(); ++y)
+            if (isRule(y) && (rules.isEmpty() || rules.constLast() < y - 1))
+                rules << y;
+        QVERIFY2(!rules.isEmpty(), qPrintable(files[p]));
+        const int footer = rules.constLast();
+        // The first page has no header; its body starts at the top margin, 20 mm down.
+        const int top = p == 0 ? int(20 / 25.4 * 40) : rules.constFirst() + 2;
+        int lowest = top;
+        for (int y = top; y < footer - 1; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (dark(y, x) && !isRule(y))
+                    lowest = y;
+        const double share = double(lowest - top) / (footer - top);
+        QVERIFY2(
+            share >= 1.0 / 3,
+            qPrintable(QStringLiteral("page %1 is %2 % full").arg(p + 1).arg(int(100 * share))));
+    }
 }
 
 QTEST_MAIN(TestAppNote)

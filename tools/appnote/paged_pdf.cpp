@@ -1,5 +1,7 @@
 #include "paged_pdf.h"
 
+#include "pagination.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFont>
@@ -47,6 +49,11 @@ bool PagedPdf::write(QTextDocument &document, const QString &path, QString *erro
 
     document.documentLayout()->setPaintDevice(&writer);
     document.setPageSize(QSizeF(area.width(), area.height() - 2 * band));
+    const QStringList sparse = Pagination::keepTogether(document);
+    if (!sparse.isEmpty()) {
+        *error = sparse.join(QStringLiteral("; "));
+        return false;
+    }
     const int pages = document.pageCount();
     const qreal bodyHeight = document.pageSize().height();
 
