@@ -2,6 +2,7 @@
 
 #include "resultcharts.h"
 #include "scenario.h"
+#include "search.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -184,24 +185,11 @@ QStringList shortenedLabels(const Request &request)
 int fullLabelWidth(const Request &request, int maxWidth)
 {
     Request trial = request;
-    const auto fits = [&](int width) {
-        trial.size.setWidth(width);
+    const std::optional<long> width = Search::smallest(request.size.width(), maxWidth, [&](long w) {
+        trial.size.setWidth(int(w));
         return shortenedLabels(trial).isEmpty();
-    };
-    int low = request.size.width(); // the narrowest that may fit
-    if (fits(low))
-        return low;
-    if (low >= maxWidth || !fits(maxWidth))
-        return 0;
-    int high = maxWidth; // fits
-    while (high - low > 1) {
-        const int middle = low + (high - low) / 2;
-        if (fits(middle))
-            high = middle;
-        else
-            low = middle;
-    }
-    return high;
+    });
+    return width ? int(*width) : 0;
 }
 
 QString caption(const SimulationInputs &inputs)

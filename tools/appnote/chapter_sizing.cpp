@@ -3,6 +3,7 @@
 #include "deficit.h"
 #include "endurance.h"
 #include "scenario.h"
+#include "search.h"
 #include "sizing.h"
 #include "summary.h"
 
@@ -31,17 +32,9 @@ std::optional<double> smallestForever(const SimulationInputs &inputs, Sizing::Qu
         trial.*sized.field = double(k) / scale;
         return Endurance::runsForever(trial, EnergyBalance::compute(trial));
     };
-    long low = std::lround(sized.range.minimum * scale);
-    long high = std::lround(sized.range.maximum * scale);
-    if (holds(low))
-        return double(low) / scale;
-    if (!holds(high))
-        return std::nullopt;
-    while (high - low > 1) {
-        const long middle = low + (high - low) / 2;
-        (holds(middle) ? high : low) = middle;
-    }
-    return double(high) / scale;
+    const std::optional<long> k = Search::smallest(std::lround(sized.range.minimum * scale),
+                                                   std::lround(sized.range.maximum * scale), holds);
+    return k ? std::optional<double>(double(*k) / scale) : std::nullopt;
 }
 
 // The example's own inputs, as they are typed.

@@ -1,5 +1,7 @@
 #include "figures.h"
 
+#include "search.h"
+
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -58,21 +60,16 @@ Figure draw(const Spec &spec, const SimulationInputs &inputs, const SimulationRe
     // Larger text leaves less of the picture to the charts' fixed margins, so the labels fit
     // from some width on: the narrowest such width, from one pixel per point up.
     const double inches = spec.widthMm / kMmPerInch;
-    int low = int(inches * kPointsPerInch);
-    int high = int(inches * 1200);
-    if (!fits(trial(spec, inputs, result, high))) {
+    const std::optional<long> width =
+        Search::smallest(long(inches * kPointsPerInch), long(inches * 1200),
+                         [&](long w) { return fits(trial(spec, inputs, result, int(w))); });
+    if (!width) {
         *problem = QStringLiteral("a chart %1 mm wide cannot show its labels in full at %2 pt")
                        .arg(spec.widthMm)
                        .arg(kTextPoints);
         return figure;
     }
-    while (high - low > 1) {
-        const int middle = low + (high - low) / 2;
-        if (fits(trial(spec, inputs, result, middle)))
-            high = middle;
-        else
-            low = middle;
-    }
+    const int high = int(*width);
     Trial chosen = trial(spec, inputs, result, high);
     chosen.request.scale = inches * kPrintDpi / high;
     const ChartImage::Picture picture = ChartImage::draw(chosen.request);
