@@ -28,27 +28,35 @@ inline double value(const Scenario::NumberInput &input, long k)
     return double(k) / scale(input);
 }
 
+// The smallest whole number in [low, high] for which holds(k) is true, or nothing when not
+// even holds(high) is. Pictures search their sizes with it too.
+template <typename Holds> std::optional<long> smallestIndex(long low, long high, Holds holds)
+{
+    if (holds(low))
+        return low;
+    if (low >= high || !holds(high))
+        return std::nullopt;
+    // The condition fails at low and holds at high.
+    while (high - low > 1) {
+        const long middle = low + (high - low) / 2;
+        if (holds(middle))
+            high = middle;
+        else
+            low = middle;
+    }
+    return high;
+}
+
 // The smallest grid value of `input` within its range for which holds(value) is true, or
 // nothing when not even the range's maximum does.
 template <typename Holds>
 std::optional<double> smallest(const Scenario::NumberInput &input, Holds holds)
 {
     const double s = scale(input);
-    long lo = std::lround(input.range.minimum * s);
-    long hi = std::lround(input.range.maximum * s);
-    if (holds(value(input, lo)))
-        return value(input, lo);
-    if (!holds(value(input, hi)))
-        return std::nullopt;
-    // The condition fails at lo and holds at hi.
-    while (hi - lo > 1) {
-        const long mid = lo + (hi - lo) / 2;
-        if (holds(value(input, mid)))
-            hi = mid;
-        else
-            lo = mid;
-    }
-    return value(input, hi);
+    const std::optional<long> k =
+        smallestIndex(std::lround(input.range.minimum * s), std::lround(input.range.maximum * s),
+                      [&](long index) { return holds(value(input, index)); });
+    return k ? std::optional<double>(value(input, *k)) : std::nullopt;
 }
 
 } // namespace GridSearch

@@ -1,8 +1,8 @@
 #include "chartimage.h"
 
+#include "grid_search.h"
 #include "resultcharts.h"
 #include "scenario.h"
-#include "search.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -185,10 +185,11 @@ QStringList shortenedLabels(const Request &request)
 int fullLabelWidth(const Request &request, int maxWidth)
 {
     Request trial = request;
-    const std::optional<long> width = Search::smallest(request.size.width(), maxWidth, [&](long w) {
-        trial.size.setWidth(int(w));
-        return shortenedLabels(trial).isEmpty();
-    });
+    const std::optional<long> width =
+        GridSearch::smallestIndex(request.size.width(), maxWidth, [&](long w) {
+            trial.size.setWidth(int(w));
+            return shortenedLabels(trial).isEmpty();
+        });
     return width ? int(*width) : 0;
 }
 

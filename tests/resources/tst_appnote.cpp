@@ -382,9 +382,15 @@ void TestAppNote::exampleSizedAsTheModelSizesIt()
 
     QVERIFY(smallestForEver(in, Sizing::Quantity::CellArea, 1.40));
     QVERIFY(smallestForEver(in, Sizing::Quantity::Capacity, 66.05));
-    const std::optional<double> area36 = Sizing::solve(in, Sizing::Quantity::CellArea).value;
+    QVERIFY(Sizing::solve(in, Sizing::Quantity::CellArea, Sizing::Criterion::RunsForever).value ==
+            std::optional<double>(1.40));
+    QVERIFY(Sizing::solve(in, Sizing::Quantity::Capacity, Sizing::Criterion::RunsForever).value ==
+            std::optional<double>(66.05));
+    const std::optional<double> area36 =
+        Sizing::solve(in, Sizing::Quantity::CellArea, Sizing::Criterion::Lasts36Months).value;
     QVERIFY(area36 && *area36 == 1.34);
-    const std::optional<double> capacity36 = Sizing::solve(in, Sizing::Quantity::Capacity).value;
+    const std::optional<double> capacity36 =
+        Sizing::solve(in, Sizing::Quantity::Capacity, Sizing::Criterion::Lasts36Months).value;
 
     const QStringList lines = section(QStringLiteral("The example sized"));
     QVERIFY2(lines.contains(row(QStringLiteral("Smallest cell area, cm2"), {"1.40", "1.34"})),

@@ -603,8 +603,9 @@ void TestSim::pngReplacedOnlyWhenComplete()
 void TestSim::map()
 {
     QTemporaryDir dir;
-    const QStringList arguments{"--solve", "area",  "--map",      "map.csv", "--map-size",
-                                "12x9",    "--png", "charts.png", "--size",  "300x200"};
+    // At the default size, where the charts' labels need no note on stderr.
+    const QStringList arguments{"--solve",    "area", "--map", "map.csv",
+                                "--map-size", "12x9", "--png", "charts.png"};
     const Run run = sim(arguments, dir.path());
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.isEmpty(), run.err.constData());
@@ -621,7 +622,7 @@ void TestSim::map()
     const QByteArray expected = Endurance::mapCsv(*SimReport::forRequest(request).map).toUtf8();
     QCOMPARE(expected.count('\n'), 1 + 12 * 9);
     QCOMPARE(map.readAll(), expected);
-    QCOMPARE(QImage(dir.filePath("charts.png"), "PNG").size(), QSize(300, 200));
+    QCOMPARE(QImage(dir.filePath("charts.png"), "PNG").size(), SimRequest().pngSize);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"charts.png", "map.csv"}));
 }
 
@@ -629,13 +630,13 @@ void TestSim::mapPicture_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("default size") << QStringList{"--map", "map.png"} << QSize(1000, 700);
+    QTest::newRow("default size") << QStringList{"--map", "map.png"} << SimRequest().pngSize;
     QTest::newRow("sized, coarse, upper-case suffix")
         << QStringList{"--map=map.PNG", "--size=640x480", "--map-size=12x8"} << QSize(640, 480);
     QTest::newRow("beside the charts, around the solved design")
         << QStringList{"--solve", "capacity", "--png",  "charts.png",
-                       "--map",   "map.png",  "--size", "500x400"}
-        << QSize(500, 400);
+                       "--map",   "map.png",  "--size", "1700x1000"}
+        << QSize(1700, 1000);
 }
 
 // The window's map drawing in the file: the colours of the outcomes that the design's map

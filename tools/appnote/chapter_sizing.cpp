@@ -3,7 +3,6 @@
 #include "deficit.h"
 #include "endurance.h"
 #include "scenario.h"
-#include "search.h"
 #include "sizing.h"
 #include "summary.h"
 
@@ -22,19 +21,10 @@ using Typeset::varLabel;
 namespace {
 
 // The smallest value on the form's grid and within its range at which the design runs for
-// ever, the other inputs as given; the condition only ever gets easier as either grows.
+// ever, the other inputs as given.
 std::optional<double> smallestForever(const SimulationInputs &inputs, Sizing::Quantity quantity)
 {
-    const Scenario::NumberInput &sized = Sizing::input(quantity);
-    const double scale = std::pow(10.0, sized.range.decimals);
-    SimulationInputs trial = inputs;
-    const auto holds = [&](long k) {
-        trial.*sized.field = double(k) / scale;
-        return Endurance::runsForever(trial, EnergyBalance::compute(trial));
-    };
-    const std::optional<long> k = Search::smallest(std::lround(sized.range.minimum * scale),
-                                                   std::lround(sized.range.maximum * scale), holds);
-    return k ? std::optional<double>(double(*k) / scale) : std::nullopt;
+    return Sizing::solve(inputs, quantity, Sizing::Criterion::RunsForever).value;
 }
 
 // The example's own inputs, as they are typed.
@@ -156,8 +146,10 @@ void forEver(NoteWriter &note, const NoteContext &context)
     const Endurance::Verdict verdict = Endurance::assess(in, context.result);
     const std::optional<double> areaForever = smallestForever(in, Sizing::Quantity::CellArea);
     const std::optional<double> capacityForever = smallestForever(in, Sizing::Quantity::Capacity);
-    const Sizing::Solution area36 = Sizing::solve(in, Sizing::Quantity::CellArea);
-    const Sizing::Solution capacity36 = Sizing::solve(in, Sizing::Quantity::Capacity);
+    const Sizing::Solution area36 =
+        Sizing::solve(in, Sizing::Quantity::CellArea, Sizing::Criterion::Lasts36Months);
+    const Sizing::Solution capacity36 =
+        Sizing::solve(in, Sizing::Quantity::Capacity, Sizing::Criterion::Lasts36Months);
     const DeficitRun deepest = Deficit::deepestRun(context.result.monthlyNet);
 
     note.section(QStringLiteral("for-ever"), QStringLiteral("A design that runs for ever"));

@@ -1,6 +1,6 @@
 #include "figures.h"
 
-#include "search.h"
+#include "grid_search.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -61,8 +61,9 @@ Figure draw(const Spec &spec, const SimulationInputs &inputs, const SimulationRe
     // from some width on: the narrowest such width, from one pixel per point up.
     const double inches = spec.widthMm / kMmPerInch;
     const std::optional<long> width =
-        Search::smallest(long(inches * kPointsPerInch), long(inches * 1200),
-                         [&](long w) { return fits(trial(spec, inputs, result, int(w))); });
+        GridSearch::smallestIndex(long(inches * kPointsPerInch), long(inches * 1200), [&](long w) {
+            return fits(trial(spec, inputs, result, int(w)));
+        });
     if (!width) {
         *problem = QStringLiteral("a chart %1 mm wide cannot show its labels in full at %2 pt")
                        .arg(spec.widthMm)
