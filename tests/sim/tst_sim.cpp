@@ -5,11 +5,13 @@
 // names; and a write that fails, to the standard output or to a file, is exit code 1,
 // never 0.
 
+#include "chartimage.h"
 #include "feasibilitymapview.h"
 #include "options.h"
 #include "report.h"
 #include "simrunner.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +38,8 @@ const QString kMapPoints = QStringLiteral("give ACROSSxUP in points, each from 2
 const QString kMapFile =
     QStringLiteral("give the name of a .csv or a .png file to write the map to");
 
-// The report that the library makes for these arguments.
-QByteArray libraryReport(const QStringList &arguments)
+// The request that the library parses from these arguments.
+SimRequest libraryRequest(const QStringList &arguments)
 {
     QCommandLineParser parser;
     SimOptions::define(parser);
@@ -46,7 +48,13 @@ QByteArray libraryReport(const QStringList &arguments)
     if (SimOptions::parse(parser, QStringList{QStringLiteral("pellix-sim")} + arguments, request,
                           error) != SimOptions::Outcome::Run)
         qFatal("refused: %s", qPrintable(error));
-    return SimReport::forRequest(request).text;
+    return request;
+}
+
+// The report that the library makes for these arguments.
+QByteArray libraryReport(const QStringList &arguments)
+{
+    return SimReport::forRequest(libraryRequest(arguments)).text;
 }
 
 // A picture that an earlier run left in the folder: the runs of a test must replace it whole
@@ -524,9 +532,11 @@ void TestSim::png_data()
 }
 
 // The trajectory across the top, harvest and net side by side below: each of the three
-// areas has its series drawn. The usual output still goes to stdout. A picture too small
-// for its labels is still written, with one line on stderr that names the width from which
-// they show in full, and that width is right.
+// areas has its series drawn, and below them the caption line that names the inputs the
+// picture was computed for (the solved ones under --solve). The usual output still goes to
+// stdout. At the default size no title or label is shortened; a picture too small for its
+// labels is still written, with one line on stderr that names the width from which they
+// show in full, and that width is right.
 void TestSim::png()
 {
     QFETCH(QStringList, arguments);
@@ -574,6 +584,21 @@ void TestSim::png()
     QVERIFY2(seriesPixels(image, top) > 300, "no line in the trajectory chart");
     QVERIFY2(seriesPixels(image, bottomLeft) > 2000, "no bars in the harvest chart");
     QVERIFY2(seriesPixels(image, bottomRight) > 1000, "no bars in the net chart");
+
+    // Pixel for pixel the shared drawing with its caption, which the picture without one is
+    // not; the scene read before painting agrees with stderr on what is shortened.
+    const SimReport::Report report = SimReport::forRequest(libraryRequest(arguments));
+    ChartImage::Request drawing;
+    drawing.inputs = report.inputs;
+    drawing.result = report.result;
+    drawing.size = size;
+    drawing.caption = true;
+    const QImage::Format format = image.format();
+    QVERIFY(image == ChartImage::draw(drawing).image.convertToFormat(format));
+    ChartImage::Request bare = drawing;
+    bare.caption = false;
+    QVERIFY(image != ChartImage::draw(bare).image.convertToFormat(format));
+    QCOMPARE(ChartImage::shortenedLabels(drawing).isEmpty(), labelsInFull);
 }
 
 // A picture replaces the file as a whole; a run that fails leaves the old one alone.
@@ -744,5 +769,12 @@ void TestSim::helpAndVersion()
                 .hasMatch());
 }
 
-QTEST_GUILESS_MAIN(TestSim)
+// A widget application as pellix-sim makes one for its pictures, without the test library's
+// fixed 96 dpi, so that the charts drawn here are drawn as the program draws them.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    TestSim test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sim.moc"
