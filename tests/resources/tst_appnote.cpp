@@ -1,11 +1,13 @@
 // The generated application note: a valid A4 PDF of several pages whose tables print
 // the model's reference values, whose worked example is what the model computes from the
 // vocabulary's default inputs, and whose sizing figures are the model's answers. Its
-// figures are the window's charts, each on the page of its caption, its formulas are
+// figures are the window's charts, each on the page of its caption, with every label in
+// full and its text at least 7 pt on paper, its formulas are
 // typeset in the body's italics, and no page but the last is less than a third full.
 
 #include "endurance.h"
 #include "energy_balance.h"
+#include "figures.h"
 #include "resultcharts.h"
 #include "scenario.h"
 #include "sizing.h"
@@ -182,6 +184,7 @@ private slots:
     void proseRoundsTheModelsFigures_data();
     void proseRoundsTheModelsFigures();
     void figuresStayOnTheirCaptionsPage();
+    void figuresReadInFull();
     void formulasInItalicsNotMonospace();
     void noPageButTheLastLessThanAThirdFull();
 };
@@ -460,6 +463,59 @@ void TestAppNote::figuresStayOnTheirCaptionsPage()
             QStringLiteral("Figure %1. %2").arg(figure).arg(view->chart()->title());
         QCOMPARE(pageOf(caption), imagePages[figure]);
         ++figure;
+    }
+}
+
+// Each figure as the note places it: the picture in the PDF has the pixels of the chart that
+// the generator draws for its size on paper, at print resolution; its text is at least 7 pt
+// there, and it reads every title and label in full, as a drawing far larger does.
+void TestAppNote::figuresReadInFull()
+{
+    struct Placed
+    {
+        QSize pixels;
+        int ppi;
+    };
+    QList<Placed> placed;
+    const QStringList listing =
+        run(QStringLiteral(PELLIX_PDFIMAGES), {QStringLiteral("-list"), kNote})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : listing) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() > 13 && fields[2] == QLatin1String("image"))
+            placed << Placed{QSize(fields[3].toInt(), fields[4].toInt()), fields[12].toInt()};
+    }
+    QCOMPARE(placed.size(), 4);
+    placed.removeFirst(); // the logo
+
+    const SimulationInputs in = defaultInputs();
+    const SimulationResult r = EnergyBalance::compute(in);
+    const Figures::Spec *const specs[] = {&Figures::kHarvest, &Figures::kNet,
+                                          &Figures::kTrajectory};
+    for (int i = 0; i < 3; ++i) {
+        const Figures::Spec &spec = *specs[i];
+        QString problem;
+        const Figures::Figure figure = Figures::draw(spec, in, r, &problem);
+        QVERIFY2(!figure.image.isNull(), qPrintable(problem));
+        QCOMPARE(placed[i].pixels, figure.image.size());
+        QVERIFY(placed[i].ppi >= 300);
+        const double widthMm = placed[i].pixels.width() * 25.4 / placed[i].ppi;
+        QVERIFY2(std::fabs(widthMm - spec.widthMm) < 0.5, qPrintable(QString::number(widthMm)));
+        QVERIFY2(figure.textPoints >= 7, qPrintable(QString::number(figure.textPoints)));
+
+        for (const QString &text : figure.texts)
+            QVERIFY2(!text.endsWith(QChar(0x2026)) && !text.endsWith(QLatin1String("...")),
+                     qPrintable(text));
+        ChartImage::Request large;
+        large.inputs = in;
+        large.result = r;
+        large.charts = spec.chart;
+        large.size = QSize(3000, 1500);
+        QStringList full = ChartImage::draw(large).texts;
+        QStringList drawn = figure.texts;
+        std::sort(full.begin(), full.end());
+        std::sort(drawn.begin(), drawn.end());
+        QCOMPARE(drawn, full);
     }
 }
 

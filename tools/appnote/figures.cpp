@@ -81,6 +81,7 @@ Figure draw(const Spec &spec, const SimulationInputs &inputs, const SimulationRe
     }
     figure.image = picture.image;
     figure.title = picture.titles.constFirst();
+    figure.texts = picture.texts;
     figure.widthMm = spec.widthMm;
     figure.textPoints = chosen.textPixels * kPointsPerInch / (high / inches);
     return figure;

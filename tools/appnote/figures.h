@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace Figures {
 
@@ -23,10 +24,16 @@ struct Spec
     double heightMm;
 };
 
+// On paper: the two bar charts side by side, the trajectory across the text's width.
+constexpr Spec kHarvest{ChartImage::Charts::Harvest, 82, 58};
+constexpr Spec kNet{ChartImage::Charts::Net, 82, 58};
+constexpr Spec kTrajectory{ChartImage::Charts::Trajectory, 168, 72};
+
 struct Figure
 {
     QImage image;
     QString title;      // the chart's own title
+    QStringList texts;  // every title and axis label as drawn
     double widthMm = 0; // on paper
     double textPoints = 0;
 };

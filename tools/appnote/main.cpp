@@ -12,15 +12,6 @@
 #include <QTextDocument>
 #include <QTextStream>
 
-namespace {
-
-// On paper: the two bar charts side by side, the trajectory across the text's width.
-const Figures::Spec kHarvest{ChartImage::Charts::Harvest, 82, 58};
-const Figures::Spec kNet{ChartImage::Charts::Net, 82, 58};
-const Figures::Spec kTrajectory{ChartImage::Charts::Trajectory, 168, 72};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -44,9 +35,9 @@ int main(int argc, char **argv)
     material.example = Scenario::defaultInputs();
     const SimulationResult result = EnergyBalance::compute(material.example);
     const std::pair<const Figures::Spec *, Figures::Figure *> figures[] = {
-        {&kHarvest, &material.harvest},
-        {&kNet, &material.net},
-        {&kTrajectory, &material.trajectory}};
+        {&Figures::kHarvest, &material.harvest},
+        {&Figures::kNet, &material.net},
+        {&Figures::kTrajectory, &material.trajectory}};
     for (const auto &figure : figures) {
         QString problem;
         *figure.second = Figures::draw(*figure.first, material.example, result, &problem);
