@@ -5,6 +5,7 @@
 // full and its text at least 7 pt on paper, its formulas are
 // typeset in the body's italics, and no page but the last is less than a third full.
 
+#include "deficit.h"
 #include "endurance.h"
 #include "energy_balance.h"
 #include "figures.h"
@@ -423,6 +424,32 @@ void TestAppNote::proseRoundsTheModelsFigures_data()
                .arg(tenth(summary.lowestCharge))
                .arg(QString::fromUtf8(kMonths[summary.lowestChargeIndex % 12]))
                .arg(in.startDate.year() + summary.lowestChargeIndex / 12);
+    const Sizing::Solution area36 =
+        Sizing::solve(in, Sizing::Quantity::CellArea, Sizing::Criterion::Lasts36Months);
+    QVERIFY(area36.value);
+    QTest::newRow("what the older criterion's area loses")
+        << QStringLiteral("The area that lasts 36 months, %1 cm², the answer of the older "
+                          "criterion (pellix-sim --solve area --horizon 36-months), is a trap: at "
+                          "it the battery loses %2 mAh every year")
+               .arg(QString::number(*area36.value, 'f', 2),
+                    tenth(-Summary::summarize(area36.inputs, EnergyBalance::compute(area36.inputs))
+                               .yearlyNet));
+    QTest::newRow("bounding areas on the grid")
+        << QStringLiteral("On the form's grid of 0.01 cm² the simulator finds %1 cm² and %2 cm².")
+               .arg(twoDecimals(Endurance::noDeficitArea(in)),
+                    twoDecimals(Endurance::energyNeutralArea(in)));
+    // Beside the smallest capacity on the 0.01 grid, the drain keeps the table's precision.
+    const DeficitRun deepest = Deficit::deepestRun(r.monthlyNet);
+    QTest::newRow("deepest deficit run")
+        << QStringLiteral("A battery of %1 mAh runs the example's cell for ever; the run of "
+                          "deficit months that drains it most, from %2 for %3 months, takes %4 "
+                          "mAh.")
+               .arg(twoDecimals(Sizing::solve(in, Sizing::Quantity::Capacity,
+                                              Sizing::Criterion::RunsForever)
+                                    .value),
+                    QString::fromUtf8(kMonths[deepest.firstMonth]))
+               .arg(deepest.length)
+               .arg(fixed(deepest.drain));
     QTest::newRow("months at full capacity")
         << QStringLiteral("the battery is full in %1 of the %2 months from the start month on")
                .arg(summary.monthsAtFullCapacity)

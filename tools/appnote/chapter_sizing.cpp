@@ -171,18 +171,21 @@ void forEver(NoteWriter &note, const NoteContext &context)
         const double net36 =
             Summary::summarize(area36.inputs, EnergyBalance::compute(area36.inputs)).yearlyNet;
         if (net36 < 0)
-            note.para(QStringLiteral("The area that lasts 36 months, %1, is a trap: at it the "
-                                     "battery loses %2 every year, and the device survives only "
-                                     "because the chart ends after 36 months.")
+            note.para(QStringLiteral("The area that lasts 36 months, %1, the answer of the "
+                                     "older criterion (pellix-sim --solve area --horizon "
+                                     "36-months), is a trap: at it the battery loses %2 every "
+                                     "year, and the device survives only because the chart ends "
+                                     "after 36 months.")
                           .arg(area(*area36.value), charge(-net36)));
     }
     if (deepest.exists() && capacityForever)
         note.para(QStringLiteral("A battery of %1 runs the example's cell for ever; the run of "
                                  "deficit months that drains it most, from %2 for %3 months, "
-                                 "takes %4.")
+                                 "takes %4 mAh.")
                       .arg(capacity(*capacityForever), monthName(deepest.firstMonth))
                       .arg(deepest.length)
-                      .arg(charge(deepest.drain)));
+                      // Beside a capacity on the 0.01 grid, to the table's precision.
+                      .arg(fixed(deepest.drain, 3)));
 
     // Where the battery is large enough for the darker months of every design, the
     // energy-neutral areas are the answer; otherwise the table of the answers.
