@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-
 namespace {
 
 QString tr(const char *text)
