@@ -81,14 +81,16 @@ std::int64_t firstZero(std::int64_t last, std::int64_t floor, YearsToEmpty years
 class Walk
 {
 public:
-    Walk(const SimulationInputs &inputs, const SimulationResult &result, double retention)
-        : result(result), capacity(inputs.batteryCapacity),
-          retention(std::clamp(retention, 0.0, 1.0)), index(inputs.startDate.month()),
+    Walk(const SimulationInputs &inputs, const SimulationResult &result,
+         std::optional<double> retentionGiven)
+        : result(result), capacity(inputs.batteryCapacity), index(inputs.startDate.month()),
           charge(inputs.initialCharge > capacity ? capacity : inputs.initialCharge),
           step(EnergyBalance::monthStep(inputs, result))
     {
-        // The computation's month step, with this battery's retention.
-        step.retention = this->retention;
+        // The computation's month step, with the inputs' retention unless one is given.
+        if (retentionGiven)
+            step.retention = std::clamp(*retentionGiven, 0.0, 1.0);
+        retention = step.retention;
     }
 
     Verdict run(Depth depth)
@@ -238,7 +240,7 @@ private:
 
     const SimulationResult &result;
     double capacity;
-    double retention;
+    double retention = 1;
     std::int64_t index;
     double charge;
     EnergyBalance::MonthStep step;
@@ -311,17 +313,20 @@ const char *outcomeKey(Outcome outcome)
     return "runs-empty";
 }
 
-Verdict assess(const SimulationInputs &inputs, const SimulationResult &result, double retention)
+Verdict assess(const SimulationInputs &inputs, const SimulationResult &result,
+               std::optional<double> retention)
 {
     return Walk(inputs, result, retention).run(Depth::Verdict);
 }
 
-bool runsForever(const SimulationInputs &inputs, const SimulationResult &result, double retention)
+bool runsForever(const SimulationInputs &inputs, const SimulationResult &result,
+                 std::optional<double> retention)
 {
     return Walk(inputs, result, retention).run(Depth::Decision).runsForever;
 }
 
-Outcome outcome(const SimulationInputs &inputs, const SimulationResult &result, double retention)
+Outcome outcome(const SimulationInputs &inputs, const SimulationResult &result,
+                std::optional<double> retention)
 {
     return Walk(inputs, result, retention).run(Depth::Outcome).outcome();
 }
@@ -380,7 +385,7 @@ std::vector<double> axisValues(const MapAxis &axis)
 }
 
 FeasibilityMap feasibilityMap(const SimulationInputs &inputs, const MapRanges &ranges,
-                              double retention)
+                              std::optional<double> retention)
 {
     FeasibilityMap map;
     map.cellAreas = axisValues(ranges.cellArea);

@@ -20,8 +20,9 @@
 namespace Endurance {
 
 // The fraction of its charge that the battery keeps from one month to the next
-// (1 - self-discharge / 100). 1 is the model's lossless battery, for which every answer
-// follows the trajectory of EnergyBalance::compute exactly.
+// (1 - self-discharge / 100). 1 is the lossless battery. Without a retention given, every
+// answer takes the inputs' own (EnergyBalance::monthStep's), and so follows the trajectory
+// of EnergyBalance::compute exactly; a retention given replaces it, for studies.
 constexpr double kLossless = 1;
 
 // A month a trillion years on: the month reported for a slower drain, and for a battery
@@ -67,14 +68,14 @@ struct Verdict
 };
 
 // `result` must be what EnergyBalance::compute gave for `inputs`; its own trajectory is
-// not read. `retention` is held in [0, 1].
+// not read. A `retention` given is held in [0, 1].
 Verdict assess(const SimulationInputs &inputs, const SimulationResult &result,
-               double retention = kLossless);
+               std::optional<double> retention = std::nullopt);
 // The parts of the verdict that sizing needs, for less work.
 bool runsForever(const SimulationInputs &inputs, const SimulationResult &result,
-                 double retention = kLossless);
+                 std::optional<double> retention = std::nullopt);
 Outcome outcome(const SimulationInputs &inputs, const SimulationResult &result,
-                double retention = kLossless);
+                std::optional<double> retention = std::nullopt);
 
 // The first day of the month that index `index` belongs to; invalid beyond the calendar.
 QDate monthOf(const QDate &startDate, std::int64_t index);
@@ -128,6 +129,6 @@ MapRanges mapRangesAround(const SimulationInputs &inputs, int areaPoints = kMapA
 // can coincide where the grid is coarser than the spacing).
 std::vector<double> axisValues(const MapAxis &axis);
 FeasibilityMap feasibilityMap(const SimulationInputs &inputs, const MapRanges &ranges,
-                              double retention = kLossless);
+                              std::optional<double> retention = std::nullopt);
 
 } // namespace Endurance

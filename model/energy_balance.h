@@ -1,19 +1,24 @@
 #pragma once
 
-// The simulation model. A SimulationInputs record (what the user typed into the form)
-// goes into EnergyBalance::compute, which reads one cell technology, the converter
-// efficiency and one illumination profile from ReferenceData and returns a
-// SimulationResult: the charge harvested in each calendar month, the monthly balance
-// after the application's consumption, and the battery's charge over 36 months, carried
-// from month to month by one MonthStep. Everything is a plain value; nothing here keeps
-// state or fails.
+// The simulation model. A SimulationInputs record (what the user typed into the form, and
+// what an engineer knows of the own device: the battery's losses, a duty-cycled load, a
+// measured light profile or cell) goes into EnergyBalance::compute, which reads one cell
+// technology, the converter efficiency and one illumination profile from ReferenceData (or
+// the device's own) and returns a SimulationResult: the charge harvested in each calendar
+// month, the monthly balance after the consumption, and the battery's charge over 36
+// months, carried from month to month by one MonthStep. Everything is a plain value;
+// nothing here keeps state or fails.
 
+#include "load.h"
 #include "reference_data.h"
 
 #include <QDate>
+#include <QString>
 
 #include <array>
 #include <limits>
+#include <optional>
+#include <vector>
 
 constexpr std::size_t kTrajectoryMonths = 36;
 
@@ -22,6 +27,25 @@ constexpr double kHoursPerMonth = 720;
 
 using MonthlyValues = std::array<double, kMonthCount>;
 using Trajectory = std::array<double, kTrajectoryMonths>;
+
+// An illumination profile of the device's own, measured or typed in.
+struct CustomProfile
+{
+    QString name;
+    IlluminationProfile hours{}; // per month (January first) and category, each month's at most 720
+};
+
+// A solar cell of the device's own, from its data sheet.
+struct CustomTechnology
+{
+    QString name;
+    CellTechnology yields{}; // µW/cm² per category
+};
+
+// The device's inputs at these values leave the computation exactly as it is without them.
+constexpr double kNoSelfDischarge = 0;        // %
+constexpr double kNoStandbyCurrent = 0;       // µA
+constexpr double kFullChargeEfficiency = 100; // %
 
 struct SimulationInputs
 {
@@ -33,6 +57,14 @@ struct SimulationInputs
     int profileId = -1;         // checked id of the illumination profile group
     int technologyId = -1;      // checked id of the cell technology group
     double cellArea = 0;        // cm²
+
+    // The device's own.
+    double selfDischarge = kNoSelfDischarge;         // % of the stored charge lost per month
+    double standbyCurrent = kNoStandbyCurrent;       // µA drawn besides the application
+    double chargeEfficiency = kFullChargeEfficiency; // % of the delivered charge that is stored
+    std::vector<LoadState> load;                     // when given, its average replaces consumption
+    std::optional<CustomProfile> customProfile;      // when given, replaces profileId's
+    std::optional<CustomTechnology> customTechnology; // when given, replaces technologyId's
 };
 
 struct SimulationResult
@@ -58,6 +90,21 @@ inline double saturated(double value)
     if (value < -largest)
         return -largest;
     return value;
+}
+
+// The current the application draws on average, µA: the load's average when a load is
+// given, otherwise the consumption. A load that Load::check refuses, which no front end
+// passes on, leaves the consumption in place.
+double applicationCurrent(const SimulationInputs &inputs);
+
+// A percentage as a fraction, held in [0, 1] (0 for what is not a number): a share beyond
+// these bounds has no meaning, and inside them every answer stays monotone in the cell's
+// area and the battery's charge. 0 and 100 give exactly 0 and 1.
+inline double percentFraction(double percent)
+{
+    if (percent > 100)
+        return 1;
+    return percent > 0 ? percent / 100 : 0;
 }
 
 // The rule that carries the battery's charge from the end of one month to the end of the
@@ -86,14 +133,20 @@ struct MonthStep
             value = capacity;
         return value;
     }
+
+    // What the battery loses to self-discharge in a month that starts at `previous`: the
+    // part of it that unclamped() does not carry on.
+    double selfDischarge(double previous) const { return previous - previous * retention; }
 };
 
-// The step for these inputs and the harvest and consumption computed from them.
+// The step for these inputs and the harvest and consumption computed from them, with the
+// retention 1 - selfDischarge / 100.
 inline MonthStep monthStep(const SimulationInputs &inputs, const SimulationResult &result)
 {
     MonthStep step;
     step.consumption = result.monthlyConsumption;
     step.capacity = inputs.batteryCapacity;
+    step.retention = 1 - percentFraction(inputs.selfDischarge);
     return step;
 }
 

@@ -1,6 +1,7 @@
 #include "light_log.h"
 
 #include "energy_balance.h"
+#include "scenario.h"
 
 #include <QDate>
 #include <QFile>
@@ -338,13 +339,24 @@ LightLogResult readFile(const QString &path)
     QFile file(path);
     QByteArray csv;
     if (file.open(QIODevice::ReadOnly))
-        csv = file.readAll();
+        csv = file.read(kLargestFile + 1);
+    LightLogResult result;
     if (file.error() != QFileDevice::NoError) {
-        LightLogResult result;
         result.error = QStringLiteral("cannot read: %1").arg(file.errorString());
         return result;
     }
+    if (csv.size() > kLargestFile) {
+        result.error = QStringLiteral("the log is larger than %1 MiB, more than this program reads")
+                           .arg(kLargestFile / (1024 * 1024));
+        return result;
+    }
     return read(csv, QFileInfo(path).completeBaseName());
+}
+
+CustomProfile customProfile(const LightLogProfile &profile)
+{
+    const QString name = Scenario::printableName(profile.name);
+    return {name.isEmpty() ? QStringLiteral("light log") : name, profile.hours};
 }
 
 } // namespace LightLog

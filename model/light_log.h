@@ -30,6 +30,7 @@
 // - Months of different years add up: a log over two Marches gives one March.
 // - Equal timestamps are allowed; the earlier reading then holds for no time.
 
+#include "energy_balance.h"
 #include "reference_data.h"
 
 #include <QByteArray>
@@ -65,6 +66,8 @@ namespace LightLog {
 // The lowest illuminance, lux, of each category; anything darker counts as no light.
 constexpr CategoryValues kLowerBoundLux{{10, 100, 1000, 10000}};
 constexpr double kLongestHoldSeconds = 3600;
+// Four years of a reading a minute, and more than the memory of a small machine should hold.
+constexpr qint64 kLargestFile = qint64(128) * 1024 * 1024;
 
 // The category of one reading, or nothing for a dark one (lower bounds inclusive).
 std::optional<IlluminationCategory> categoryOf(double lux);
@@ -72,7 +75,12 @@ std::optional<IlluminationCategory> categoryOf(double lux);
 LightLogResult read(const QByteArray &csv, const QString &profileName);
 
 // Reads the file and names the profile after it (its name without the last suffix).
-// A file that cannot be read gives "cannot read: <reason>".
+// A file that cannot be read gives "cannot read: <reason>", one larger than kLargestFile
+// (or a device that never ends) an error that says so.
 LightLogResult readFile(const QString &path);
+
+// The profile as the simulation takes it in place of a built-in one, its name made fit for
+// a report and a scenario file (Scenario::printableName; "light log" when it has none).
+CustomProfile customProfile(const LightLogProfile &profile);
 
 } // namespace LightLog

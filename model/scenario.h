@@ -6,6 +6,8 @@
 // range; the profile and the technology have one table each of the choices with their id,
 // command-line key, button text and a line of prose. The form, the command line, the note,
 // the tests and the benchmarks read these facts here instead of writing them again.
+// Last, the checks of a whole record: what each input may hold, and for a value that it
+// may not, a message that names the input as a scenario file does and says what is allowed.
 
 #include "energy_balance.h"
 
@@ -82,9 +84,43 @@ inline constexpr NumberInput kCellArea{"cellArea",
                                        &SimulationInputs::cellArea,
                                        "CellSize"};
 
-// Every numeric input, in the order of the command line's options.
+// Every numeric input of the form, in the order of the command line's options.
 inline constexpr std::array<const NumberInput *, 5> kNumberInputs{
     {&kConsumption, &kBatteryVoltage, &kBatteryCapacity, &kInitialCharge, &kCellArea}};
+
+// What the device's storage adds: the battery's losses, the standby current, the charging
+// efficiency. Their defaults leave the computation as it is without them; the window has
+// no fields for them yet.
+inline constexpr NumberInput kSelfDischarge{"selfDischarge",
+                                            "self-discharge",
+                                            "Self-discharge per month",
+                                            "Share of its charge that the battery loses per month",
+                                            "%",
+                                            {kNoSelfDischarge, 0, 100, 2, 0.1},
+                                            &SimulationInputs::selfDischarge,
+                                            nullptr};
+inline constexpr NumberInput kStandbyCurrent{
+    "standbyCurrent",
+    "standby-current",
+    "Standby current",
+    "Current drawn besides the application, by the chip and the battery's protection,",
+    "µA",
+    {kNoStandbyCurrent, 0, 1000000, 2, 0.1},
+    &SimulationInputs::standbyCurrent,
+    nullptr};
+inline constexpr NumberInput kChargeEfficiency{
+    "chargeEfficiency",
+    "charge-efficiency",
+    "Charge efficiency",
+    "Share of the charge delivered by the converter that the battery stores",
+    "%",
+    {kFullChargeEfficiency, 0, 100, 2, 1},
+    &SimulationInputs::chargeEfficiency,
+    nullptr};
+
+// The members of a scenario file's "storage", in the order of the command line's options.
+inline constexpr std::array<const NumberInput *, 3> kStorageInputs{
+    {&kSelfDischarge, &kStandbyCurrent, &kChargeEfficiency}};
 
 // A day of the calendar as plain numbers, so that the tables stay constants.
 struct Day
@@ -190,5 +226,59 @@ const Choice *choiceByKey(const ChoiceInput &input, const QString &key);
 
 // The key of the choice with this id, or an empty string.
 QString keyOf(const ChoiceInput &input, int id);
+
+// A number as the form would take it back: its decimals at most, no trailing zeros, no
+// exponent ("99.99", "1.6", "100000").
+QString plainNumber(double value, int decimals = 2);
+// "two decimals", "one decimal", "no decimals".
+QString decimalsText(int decimals);
+
+// What an input may hold, as a message ends: "give a number from 0 to 99.99 with at most
+// two decimals", "give a date as YYYY-MM-DD from ...", "give one of outdoor, indoor, ...".
+QString allowedText(const NumberInput &input);
+QString allowedText(const DateInput &input);
+QString allowedText(const ChoiceInput &input);
+
+// A date written exactly as YYYY-MM-DD in ASCII digits, a real day; otherwise invalid.
+QDate dateFromText(const QString &text);
+
+// A finite value within the input's range with at most its decimals.
+bool accepts(const NumberInput &input, double value);
+bool accepts(const DateInput &input, const QDate &date);
+
+// Whether an input stands at its default; the device's inputs at theirs leave the
+// computation as it is without them.
+bool isDefault(const NumberInput &input, const SimulationInputs &inputs);
+bool hasDeviceInputs(const SimulationInputs &inputs);
+
+// Names of load states, profiles and cells are one line of text for reports.
+constexpr int kLongestName = 100;
+// A name as a report may show it: control and invisible characters spelt out ("\u001b"),
+// cut to kLongestName characters. A custom profile from a light log is named with it.
+QString printableName(const QString &text);
+
+// Why a value cannot stand in an input: the member as a scenario file names it
+// ("storage.selfDischarge", "load[1].seconds", "customProfile.hours[3][1]") and what it may
+// be ("give a number from 0 to 720"). Empty text: no problem.
+struct Problem
+{
+    QString member;
+    QString text;
+
+    bool isNull() const { return text.isEmpty(); }
+    QString message() const; // "member: text"
+};
+
+// The checks of single inputs, as a form calls them, with the members named as above.
+// A name is at most kLongestName characters without control characters; a profile's and a
+// cell's must be given, a load state's may be empty.
+Problem checkNumber(const NumberInput &input, const SimulationInputs &inputs);
+Problem checkLoad(const std::vector<LoadState> &load);
+Problem checkCustomProfile(const CustomProfile &profile);
+Problem checkCustomTechnology(const CustomTechnology &technology);
+
+// Every input of the record, in the order of a scenario file: the form's ("inputs.cellArea"),
+// the storage's, the load, the custom profile and the custom cell. The first problem found.
+Problem check(const SimulationInputs &inputs);
 
 } // namespace Scenario

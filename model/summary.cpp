@@ -48,6 +48,7 @@ SimulationSummary summarize(const SimulationInputs &inputs, const SimulationResu
             step.unclamped(charge[i - 1], result.monthlyHarvest[i % kMonthCount]);
         if (unclamped > capacity)
             summary.chargeLostToFullBattery += unclamped - capacity;
+        summary.chargeLostToSelfDischarge += step.selfDischarge(charge[i - 1]);
     }
     return summary;
 }

@@ -31,6 +31,10 @@ struct SimulationSummary
     // plus the month's harvest minus the consumption exceeded the capacity.
     double chargeLostToFullBattery = 0;
 
+    // What self-discharge took from the battery in the months after the start: at each index
+    // after s, the part of the previous charge that the month did not carry on.
+    double chargeLostToSelfDischarge = 0;
+
     bool runsEmpty() const { return firstEmptyIndex >= 0; }
 };
 

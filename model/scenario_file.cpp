@@ -1,0 +1,409 @@
+#include "scenario_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Scenario::Problem;
+
+const QString kInputs = QStringLiteral("inputs");
+const QString kStorage = QStringLiteral("storage");
+const QString kLoad = QStringLiteral("load");
+const QString kCustomProfile = QStringLiteral("customProfile");
+const QString kCustomTechnology = QStringLiteral("customTechnology");
+const QString kName = QStringLiteral("name");
+const QString kHours = QStringLiteral("hours");
+const QString kYields = QStringLiteral("yields");
+const QString kCurrent = QStringLiteral("current");
+const QString kSeconds = QStringLiteral("seconds");
+
+// A value of the wrong type reads as one that no check accepts, so that the check of the
+// value names the member and says what it may be, in one wording for both faults.
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+constexpr int kNoChoice = -1;
+
+QString member(const QString &parent, const QString &key)
+{
+    return parent.isEmpty() ? key : parent + QLatin1Char('.') + key;
+}
+
+QString indexed(const QString &parent, int index)
+{
+    return QStringLiteral("%1[%2]").arg(parent, QString::number(index));
+}
+
+// The members an object may have, as errors list them: the form's inputs in the order of
+// the window, the cell's area last.
+QStringList inputKeys()
+{
+    QStringList keys;
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+        if (input != &Scenario::kCellArea)
+            keys << QLatin1String(input->name);
+    keys << QLatin1String(Scenario::kStartDate.name);
+    for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs)
+        keys << QLatin1String(input->name);
+    return keys << QLatin1String(Scenario::kCellArea.name);
+}
+
+QStringList storageKeys()
+{
+    QStringList keys;
+    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        keys << QLatin1String(input->name);
+    return keys;
+}
+
+const QStringList kRootKeys{
+    QStringLiteral("format"), QStringLiteral("version"), kInputs, kStorage, kLoad,
+    kCustomProfile,           kCustomTechnology};
+
+// An object of at most these members; a typo must not pass silently.
+Problem objectProblem(const QJsonValue &value, const QString &path, const QStringList &keys)
+{
+    const QString list = keys.join(QStringLiteral(", "));
+    if (!value.isObject())
+        return {path, QStringLiteral("give an object with the members %1").arg(list)};
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!keys.contains(it.key()))
+            return {member(path, Scenario::printableName(it.key())),
+                    QStringLiteral("unknown member; the members are %1").arg(list)};
+    }
+    return {};
+}
+
+double numberOf(const QJsonObject &object, const QString &key, double absent)
+{
+    if (!object.contains(key))
+        return absent;
+    const QJsonValue value = object.value(key);
+    return value.isDouble() ? value.toDouble() : kNoNumber;
+}
+
+// Numbers into a fixed-size row; the wrong count is a problem of the row itself.
+template <std::size_t N>
+Problem readRow(const QJsonValue &value, const QString &path, const QString &allowed,
+                std::array<double, N> &row)
+{
+    const QJsonArray array = value.toArray();
+    if (!value.isArray() || array.size() != int(N))
+        return {path, allowed};
+    for (std::size_t i = 0; i < N; ++i) {
+        const QJsonValue cell = array.at(int(i));
+        row[i] = cell.isDouble() ? cell.toDouble() : kNoNumber;
+    }
+    return {};
+}
+
+Problem readName(const QJsonObject &object, const QString &path, QString &name)
+{
+    const QJsonValue value = object.value(kName);
+    if (!value.isUndefined() && !value.isString())
+        return {member(path, kName), QStringLiteral("give the name as text")};
+    name = value.toString();
+    return {};
+}
+
+Problem readInputs(const QJsonObject &root, SimulationInputs &inputs)
+{
+    if (!root.contains(kInputs))
+        return {};
+    if (Problem p = objectProblem(root.value(kInputs), kInputs, inputKeys()); !p.isNull())
+        return p;
+    const QJsonObject object = root.value(kInputs).toObject();
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+        inputs.*input->field = numberOf(object, QLatin1String(input->name), inputs.*input->field);
+    const QString date = QLatin1String(Scenario::kStartDate.name);
+    if (object.contains(date))
+        inputs.*Scenario::kStartDate.field = Scenario::dateFromText(object.value(date).toString());
+    for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs) {
+        const QString key = QLatin1String(input->name);
+        if (!object.contains(key))
+            continue;
+        const Scenario::Choice *choice =
+            Scenario::choiceByKey(*input, object.value(key).toString());
+        inputs.*input->field = choice ? choice->id : kNoChoice;
+    }
+    return {};
+}
+
+Problem readStorage(const QJsonObject &root, SimulationInputs &inputs)
+{
+    if (!root.contains(kStorage))
+        return {};
+    if (Problem p = objectProblem(root.value(kStorage), kStorage, storageKeys()); !p.isNull())
+        return p;
+    const QJsonObject object = root.value(kStorage).toObject();
+    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        inputs.*input->field = numberOf(object, QLatin1String(input->name), inputs.*input->field);
+    return {};
+}
+
+Problem readLoad(const QJsonObject &root, SimulationInputs &inputs)
+{
+    if (!root.contains(kLoad))
+        return {};
+    const QJsonValue value = root.value(kLoad);
+    if (!value.isArray())
+        return {kLoad, QStringLiteral("give a list of states, each an object with the members "
+                                      "name, current and seconds")};
+    const QJsonArray states = value.toArray();
+    const QStringList keys{kName, kCurrent, kSeconds};
+    for (int i = 0; i < states.size(); ++i) {
+        const QString path = indexed(kLoad, i);
+        if (Problem p = objectProblem(states.at(i), path, keys); !p.isNull())
+            return p;
+        const QJsonObject object = states.at(i).toObject();
+        LoadState state;
+        if (Problem p = readName(object, path, state.name); !p.isNull())
+            return p;
+        state.current = numberOf(object, kCurrent, kNoNumber);
+        state.seconds = numberOf(object, kSeconds, kNoNumber);
+        inputs.load.push_back(state);
+    }
+    return {};
+}
+
+Problem readCustomProfile(const QJsonObject &root, SimulationInputs &inputs)
+{
+    if (!root.contains(kCustomProfile))
+        return {};
+    if (Problem p = objectProblem(root.value(kCustomProfile), kCustomProfile, {kName, kHours});
+        !p.isNull())
+        return p;
+    const QJsonObject object = root.value(kCustomProfile).toObject();
+    CustomProfile profile;
+    if (Problem p = readName(object, kCustomProfile, profile.name); !p.isNull())
+        return p;
+    const QString path = member(kCustomProfile, kHours);
+    const QJsonArray rows = object.value(kHours).toArray();
+    if (!object.value(kHours).isArray() || rows.size() != int(kMonthCount))
+        return {path, QStringLiteral("give 12 months (January first), each of 4 numbers of "
+                                     "hours (Low, Normal, Good, Sunny)")};
+    for (int m = 0; m < rows.size(); ++m) {
+        if (Problem p = readRow(rows.at(m), indexed(path, m),
+                                QStringLiteral("give 4 numbers of hours (Low, Normal, Good, "
+                                               "Sunny)"),
+                                profile.hours[std::size_t(m)]);
+            !p.isNull())
+            return p;
+    }
+    inputs.customProfile = profile;
+    return {};
+}
+
+Problem readCustomTechnology(const QJsonObject &root, SimulationInputs &inputs)
+{
+    if (!root.contains(kCustomTechnology))
+        return {};
+    if (Problem p =
+            objectProblem(root.value(kCustomTechnology), kCustomTechnology, {kName, kYields});
+        !p.isNull())
+        return p;
+    const QJsonObject object = root.value(kCustomTechnology).toObject();
+    CustomTechnology technology;
+    if (Problem p = readName(object, kCustomTechnology, technology.name); !p.isNull())
+        return p;
+    if (Problem p = readRow(object.value(kYields), member(kCustomTechnology, kYields),
+                            QStringLiteral("give 4 yields in µW/cm² (Low, Normal, Good, Sunny)"),
+                            technology.yields);
+        !p.isNull())
+        return p;
+    inputs.customTechnology = technology;
+    return {};
+}
+
+// A later version may mean anything, so it is refused before any of its members are read.
+Problem formatAndVersion(const QJsonObject &root)
+{
+    const QString format = QStringLiteral("format");
+    if (root.value(format) != QJsonValue(QLatin1String(ScenarioFile::kFormat)))
+        return {format, QStringLiteral("give \"%1\"; this is not a scenario of this program")
+                            .arg(QLatin1String(ScenarioFile::kFormat))};
+    const QString version = QStringLiteral("version");
+    const QJsonValue value = root.value(version);
+    const double number = value.toDouble(kNoNumber);
+    const QString supported = QString::number(ScenarioFile::kVersion);
+    if (value.isDouble() && number > ScenarioFile::kVersion && number == std::floor(number))
+        return {version, QStringLiteral("%1 is a later version than this program reads (it "
+                                        "reads version %2)")
+                             .arg(QString::number(number, 'g', 17), supported)};
+    if (!value.isDouble() || number != ScenarioFile::kVersion)
+        return {version, QStringLiteral("give %1").arg(supported)};
+    return {};
+}
+
+// Where the parser stopped, as an editor counts it.
+QString position(const QByteArray &json, int offset)
+{
+    const QByteArray before = json.left(offset);
+    const int line = before.count('\n') + 1;
+    const int column = int(QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size()) + 1;
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+QJsonObject storageJson(const SimulationInputs &inputs)
+{
+    QJsonObject storage;
+    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        storage[QLatin1String(input->name)] = inputs.*input->field;
+    return storage;
+}
+
+QJsonArray loadJson(const SimulationInputs &inputs)
+{
+    QJsonArray load;
+    for (const LoadState &state : inputs.load) {
+        QJsonObject object;
+        if (!state.name.isEmpty())
+            object[kName] = state.name;
+        object[kCurrent] = state.current;
+        object[kSeconds] = state.seconds;
+        load.append(object);
+    }
+    return load;
+}
+
+template <std::size_t N> QJsonArray rowJson(const std::array<double, N> &row)
+{
+    QJsonArray array;
+    for (double value : row)
+        array.append(value);
+    return array;
+}
+
+QJsonValue customProfileJson(const SimulationInputs &inputs)
+{
+    if (!inputs.customProfile)
+        return QJsonValue::Null;
+    QJsonArray hours;
+    for (const CategoryValues &month : inputs.customProfile->hours)
+        hours.append(rowJson(month));
+    return QJsonObject{{kName, inputs.customProfile->name}, {kHours, hours}};
+}
+
+QJsonValue customTechnologyJson(const SimulationInputs &inputs)
+{
+    if (!inputs.customTechnology)
+        return QJsonValue::Null;
+    return QJsonObject{{kName, inputs.customTechnology->name},
+                       {kYields, rowJson(inputs.customTechnology->yields)}};
+}
+
+} // namespace
+
+namespace ScenarioFile {
+
+ReadResult read(const QByteArray &json)
+{
+    ReadResult result;
+    if (json.size() > kLargestFile) {
+        result.problem.text = QStringLiteral("the file is larger than %1 MiB, more than any "
+                                             "scenario holds")
+                                  .arg(kLargestFile / (1024 * 1024));
+        return result;
+    }
+    // An editor's byte order mark is no reason to refuse a file.
+    const QByteArray text = json.startsWith("\xEF\xBB\xBF") ? json.mid(3) : json;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        result.problem.text = QStringLiteral("the file is not JSON: %1 at %2")
+                                  .arg(error.errorString(), position(text, error.offset));
+        return result;
+    }
+    if (!document.isObject()) {
+        result.problem.text = QStringLiteral("the file holds no JSON object with the members %1")
+                                  .arg(kRootKeys.join(QStringLiteral(", ")));
+        return result;
+    }
+    const QJsonObject root = document.object();
+    result.problem = formatAndVersion(root);
+    if (result.problem.isNull())
+        result.problem = objectProblem(root, QString(), kRootKeys);
+    if (!result.problem.isNull())
+        return result;
+    SimulationInputs inputs = Scenario::defaultInputs();
+    for (auto reader :
+         {readInputs, readStorage, readLoad, readCustomProfile, readCustomTechnology}) {
+        if (Problem p = reader(root, inputs); !p.isNull()) {
+            result.problem = p;
+            return result;
+        }
+    }
+    if (Problem p = Scenario::check(inputs); !p.isNull()) {
+        result.problem = p;
+        return result;
+    }
+    result.inputs = inputs;
+    return result;
+}
+
+ReadResult readFile(const QString &path)
+{
+    QFile file(path);
+    QByteArray json;
+    if (file.open(QIODevice::ReadOnly))
+        json = file.read(kLargestFile + 1);
+    if (file.error() != QFileDevice::NoError) {
+        ReadResult result;
+        result.problem.text = QStringLiteral("cannot read: %1").arg(file.errorString());
+        return result;
+    }
+    return read(json);
+}
+
+QJsonObject toJson(const SimulationInputs &inputs)
+{
+    QJsonObject in;
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+        in[QLatin1String(input->name)] = inputs.*input->field;
+    in[QLatin1String(Scenario::kStartDate.name)] =
+        (inputs.*Scenario::kStartDate.field).toString(Qt::ISODate);
+    for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs)
+        in[QLatin1String(input->name)] = Scenario::keyOf(*input, inputs.*input->field);
+
+    QJsonObject root{{QStringLiteral("format"), QLatin1String(kFormat)},
+                     {QStringLiteral("version"), kVersion},
+                     {kInputs, in},
+                     {kStorage, storageJson(inputs)}};
+    if (!inputs.load.empty())
+        root[kLoad] = loadJson(inputs);
+    if (inputs.customProfile)
+        root[kCustomProfile] = customProfileJson(inputs);
+    if (inputs.customTechnology)
+        root[kCustomTechnology] = customTechnologyJson(inputs);
+    return root;
+}
+
+QByteArray write(const SimulationInputs &inputs)
+{
+    return QJsonDocument(toJson(inputs)).toJson(QJsonDocument::Indented);
+}
+
+QString writeFile(const QString &path, const SimulationInputs &inputs)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = write(inputs);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+QJsonObject deviceJson(const SimulationInputs &inputs)
+{
+    return {{kStorage, storageJson(inputs)},
+            {kLoad, loadJson(inputs)},
+            {kCustomProfile, customProfileJson(inputs)},
+            {kCustomTechnology, customTechnologyJson(inputs)}};
+}
+
+} // namespace ScenarioFile

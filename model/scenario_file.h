@@ -1,0 +1,65 @@
+#pragma once
+
+// Scenario files: everything a simulation needs, as JSON, so that a design can be saved,
+// sent and opened again by any front end. A SimulationInputs record goes out as a file's
+// text; a file's text comes back as a record, or as one problem that names the member at
+// fault and what it may hold. A file is outside input: reading checks its size, its shape,
+// every member's type and every value (Scenario::check), and refuses what it does not know.
+//
+//   { "format": "pellix-scenario", "version": 1,
+//     "inputs": { "consumption": 130, "batteryVoltage": 3, "batteryCapacity": 220,
+//                 "initialCharge": 120, "startDate": "2016-04-01", "profile": "indoor",
+//                 "technology": "monocrystalline-silicon", "cellArea": 1.6 },
+//     "storage": { "selfDischarge": 2, "standbyCurrent": 0.5, "chargeEfficiency": 95 },
+//     "load": [ { "name": "sleep", "current": 2, "seconds": 59 }, ... ],
+//     "customProfile": { "name": "Warehouse", "hours": [[0, 240, 0, 0], ...] },
+//     "customTechnology": { "name": "My cell", "yields": [3.1, 35, 420, 5900] } }
+//
+// Every member but "format" and "version" may be left out and then takes its default; the
+// members of "inputs" and "storage" are the vocabulary's names, "hours" has 12 rows (January
+// first) of the 4 categories, "yields" the 4 categories.
+
+#include "energy_balance.h"
+#include "scenario.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace ScenarioFile {
+
+inline constexpr char kFormat[] = "pellix-scenario";
+// The version this program writes and the latest it reads.
+constexpr int kVersion = 1;
+// A scenario with a profile and a long load is a few kilobytes.
+constexpr qint64 kLargestFile = 1024 * 1024;
+
+struct ReadResult
+{
+    std::optional<SimulationInputs> inputs;
+    // Why there are none: the member at fault, or none for the file as a whole.
+    Scenario::Problem problem;
+
+    QString error() const { return problem.message(); }
+};
+
+ReadResult read(const QByteArray &json);
+// Reads at most kLargestFile bytes; a file that cannot be read gives "cannot read: <reason>".
+ReadResult readFile(const QString &path);
+
+// The file's document for these inputs, every member written but a load, a custom profile
+// and a custom cell that are not given.
+QJsonObject toJson(const SimulationInputs &inputs);
+// Its text, indented; read() gives the same record back, every number to the last bit.
+QByteArray write(const SimulationInputs &inputs);
+// Writes the file in one step (a temporary file beside it replaces it once complete); an
+// empty string, or why it could not.
+QString writeFile(const QString &path, const SimulationInputs &inputs);
+
+// The device's members as a report shows them: "storage", "load" (empty without one),
+// "customProfile" and "customTechnology" (null without one).
+QJsonObject deviceJson(const SimulationInputs &inputs);
+
+} // namespace ScenarioFile

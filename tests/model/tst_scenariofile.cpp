@@ -1,0 +1,446 @@
+// Scenario files: what is written reads back as the same record, to the last bit; the
+// format's example reads as written; left-out members take their defaults; and every kind
+// of bad file is refused with one line that names the member at fault.
+
+#include "default_inputs.h"
+#include "light_log.h"
+#include "scenario_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+LoadState state(double current, double seconds, const QString &name = QString())
+{
+    LoadState s;
+    s.name = name;
+    s.current = current;
+    s.seconds = seconds;
+    return s;
+}
+
+CustomProfile everyMonth(const QString &name, const CategoryValues &hours)
+{
+    CustomProfile profile;
+    profile.name = name;
+    profile.hours.fill(hours);
+    return profile;
+}
+
+bool same(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Field by field, doubles to the bit.
+QString difference(const SimulationInputs &a, const SimulationInputs &b)
+{
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+        if (!same(a.*input->field, b.*input->field))
+            return QString::fromLatin1(input->name);
+    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        if (!same(a.*input->field, b.*input->field))
+            return QString::fromLatin1(input->name);
+    if (a.startDate != b.startDate || a.profileId != b.profileId ||
+        a.technologyId != b.technologyId)
+        return QStringLiteral("date, profile or technology");
+    if (a.load.size() != b.load.size())
+        return QStringLiteral("load size");
+    for (std::size_t i = 0; i < a.load.size(); ++i)
+        if (a.load[i].name != b.load[i].name || !same(a.load[i].current, b.load[i].current) ||
+            !same(a.load[i].seconds, b.load[i].seconds))
+            return QStringLiteral("load state %1").arg(i);
+    if (bool(a.customProfile) != bool(b.customProfile) ||
+        bool(a.customTechnology) != bool(b.customTechnology))
+        return QStringLiteral("custom profile or cell given");
+    if (a.customProfile) {
+        if (a.customProfile->name != b.customProfile->name)
+            return QStringLiteral("profile name");
+        for (std::size_t m = 0; m < 12; ++m)
+            for (std::size_t c = 0; c < 4; ++c)
+                if (!same(a.customProfile->hours[m][c], b.customProfile->hours[m][c]))
+                    return QStringLiteral("hours[%1][%2]").arg(m).arg(c);
+    }
+    if (a.customTechnology) {
+        if (a.customTechnology->name != b.customTechnology->name)
+            return QStringLiteral("cell name");
+        for (std::size_t c = 0; c < 4; ++c)
+            if (!same(a.customTechnology->yields[c], b.customTechnology->yields[c]))
+                return QStringLiteral("yields[%1]").arg(c);
+    }
+    return {};
+}
+
+// A light log whose quotients add up to a hair above 720 hours: Low 1 minute, Normal 4,
+// Good 1 and Sunny 1 (the last reading holds for the median), 720 × (1, 4, 1, 1) / 7.
+LightLogProfile sevenMinutes()
+{
+    const LightLogResult log = LightLog::read("2026-03-01T08:00:00,50\n"
+                                              "2026-03-01T08:01:00,500\n"
+                                              "2026-03-01T08:05:00,5000\n"
+                                              "2026-03-01T08:06:00,50000\n",
+                                              QStringLiteral("seven minutes"));
+    if (!log.profile)
+        qFatal("%s", qPrintable(log.error));
+    return *log.profile;
+}
+
+// A valid file with one member replaced (a dotted path into the document) or added.
+QByteArray withMember(const QString &path, const QJsonValue &value)
+{
+    SimulationInputs in = defaultInputs();
+    in.load = {state(2, 59, QStringLiteral("sleep")), state(5000, 1)};
+    in.customProfile = everyMonth(QStringLiteral("Warehouse"), {0, 240, 0, 0});
+    in.customTechnology = CustomTechnology{QStringLiteral("My cell"), {{3.1, 35, 420, 5900}}};
+    QJsonObject root = ScenarioFile::toJson(in);
+    const QStringList parts = path.split(QLatin1Char('.'));
+    if (parts.size() == 1) {
+        root[parts[0]] = value;
+    } else {
+        QJsonObject inner = root.value(parts[0]).toObject();
+        inner[parts[1]] = value;
+        root[parts[0]] = inner;
+    }
+    return QJsonDocument(root).toJson();
+}
+
+QByteArray withoutMember(const QString &key)
+{
+    QJsonObject root = ScenarioFile::toJson(defaultInputs());
+    root.remove(key);
+    return QJsonDocument(root).toJson();
+}
+
+QJsonArray hoursWith(int month, int category, const QJsonValue &value)
+{
+    QJsonArray rows;
+    for (int m = 0; m < 12; ++m) {
+        QJsonArray row{0, 240, 0, 0};
+        if (m == month)
+            row[category] = value;
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SimulationInputs)
+
+class TestScenarioFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void example();
+    void leftOutMembersTakeTheirDefaults();
+    void badFile_data();
+    void badFile();
+    void files();
+};
+
+void TestScenarioFile::roundTrip_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::newRow("the window's default scenario") << defaultInputs();
+
+    SimulationInputs device = defaultInputs();
+    device.selfDischarge = 2;
+    device.standbyCurrent = 0.5;
+    device.chargeEfficiency = 95;
+    device.load = {state(2, 59, QStringLiteral("sleep")),
+                   state(5000, 1, QStringLiteral("measure and send"))};
+    device.customProfile = everyMonth(QStringLiteral("Warehouse"), {0, 240, 0, 0});
+    device.customTechnology = CustomTechnology{QStringLiteral("My cell"), {{3.1, 35, 420, 5900}}};
+    QTest::newRow("every input of the device") << device;
+
+    SimulationInputs odd = defaultInputs();
+    odd.consumption = 999999.99;
+    odd.batteryVoltage = 0.01;
+    odd.startDate = QDate(9999, 12, 31);
+    odd.profileId = ReferenceData::kIndoorHomeId;
+    odd.technologyId = ReferenceData::kGalliumArsenideId;
+    odd.load = {state(0.1 + 0.2, 1.0 / 3), state(1e-300, 1e300), state(0, 5e-324)};
+    odd.customTechnology = CustomTechnology{
+        QString::fromUtf8("Zelle \u00fcber \"Lager, S\u00fcd\" \u2600"), {{0, 1e-9, 1.0 / 7, 1e6}}};
+    QTest::newRow("awkward doubles, quotes, commas and Unicode in names") << odd;
+
+    SimulationInputs logged = defaultInputs();
+    logged.customProfile = LightLog::customProfile(sevenMinutes());
+    QTest::newRow("a light log's profile, kept within 720 hours") << logged;
+}
+
+// Written and read again, the record is the same to the bit, and so is the text written.
+void TestScenarioFile::roundTrip()
+{
+    QFETCH(SimulationInputs, inputs);
+    QVERIFY(Scenario::check(inputs).isNull());
+    const QByteArray text = ScenarioFile::write(inputs);
+    const ScenarioFile::ReadResult read = ScenarioFile::read(text);
+    QVERIFY2(read.inputs, qPrintable(read.error()));
+    QVERIFY(read.error().isEmpty());
+    const QString differs = difference(*read.inputs, inputs);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(ScenarioFile::write(*read.inputs), text);
+}
+
+// The format's own example, as the documentation shows it.
+void TestScenarioFile::example()
+{
+    QByteArray hours;
+    for (int m = 0; m < 12; ++m)
+        hours += m == 0 ? "[0, 240, 0, 0]" : ", [0, 240, 0, 0]";
+    const QByteArray text =
+        R"({ "format": "pellix-scenario", "version": 1,
+  "inputs": { "consumption": 130, "batteryVoltage": 3, "batteryCapacity": 220, "initialCharge": 120,
+              "startDate": "2016-04-01", "profile": "indoor", "technology": "monocrystalline-silicon", "cellArea": 1.6 },
+  "storage": { "selfDischarge": 2, "standbyCurrent": 0.5, "chargeEfficiency": 95 },
+  "load": [ { "name": "sleep", "current": 2, "seconds": 59 }, { "name": "measure and send", "current": 5000, "seconds": 1 } ],
+  "customProfile": { "name": "Warehouse", "hours": [)" +
+        hours + R"(] },
+  "customTechnology": { "name": "My cell", "yields": [3.1, 35, 420, 5900] } })";
+    const ScenarioFile::ReadResult read = ScenarioFile::read(text);
+    QVERIFY2(read.inputs, qPrintable(read.error()));
+    SimulationInputs expected = defaultInputs();
+    expected.selfDischarge = 2;
+    expected.standbyCurrent = 0.5;
+    expected.chargeEfficiency = 95;
+    expected.load = {state(2, 59, QStringLiteral("sleep")),
+                     state(5000, 1, QStringLiteral("measure and send"))};
+    expected.customProfile = everyMonth(QStringLiteral("Warehouse"), {0, 240, 0, 0});
+    expected.customTechnology = CustomTechnology{QStringLiteral("My cell"), {{3.1, 35, 420, 5900}}};
+    const QString differs = difference(*read.inputs, expected);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+void TestScenarioFile::leftOutMembersTakeTheirDefaults()
+{
+    const ScenarioFile::ReadResult bare =
+        ScenarioFile::read(R"({"format": "pellix-scenario", "version": 1})");
+    QVERIFY2(bare.inputs, qPrintable(bare.error()));
+    QCOMPARE(difference(*bare.inputs, defaultInputs()), QString());
+
+    // One member of a group, and a custom profile without the profile it replaces.
+    const ScenarioFile::ReadResult some = ScenarioFile::read(
+        R"({"format": "pellix-scenario", "version": 1, "inputs": {"cellArea": 2.5},
+            "storage": {"selfDischarge": 1.5}, "load": [],
+            "customProfile": {"name": "Hall", "hours": )" +
+        QJsonDocument(hoursWith(0, 0, 0)).toJson(QJsonDocument::Compact) + "}}");
+    QVERIFY2(some.inputs, qPrintable(some.error()));
+    SimulationInputs expected = defaultInputs();
+    expected.cellArea = 2.5;
+    expected.selfDischarge = 1.5;
+    expected.customProfile = everyMonth(QStringLiteral("Hall"), {0, 240, 0, 0});
+    QCOMPARE(difference(*some.inputs, expected), QString());
+
+    // An editor's byte order mark.
+    QVERIFY(ScenarioFile::read("\xEF\xBB\xBF" + ScenarioFile::write(expected)).inputs);
+}
+
+void TestScenarioFile::badFile_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error");
+
+    const QString number = QStringLiteral("give a number from 0 to 100 with at most two decimals");
+    const QString hours = QStringLiteral("give a number from 0 to 720");
+    auto row = [](const char *name, const QByteArray &text, const QString &error) {
+        QTest::newRow(name) << text << error;
+    };
+
+    // Not a scenario at all.
+    row("empty", "", "the file is not JSON: illegal value at line 1, column 1");
+    row("not JSON", "format: pellix-scenario",
+        "the file is not JSON: illegal value at line 1, column 2");
+    row("cut short", "{\n  \"format\": \"pellix-scenario\",\n  \"version\": 1",
+        "the file is not JSON: invalid termination by number at line 3, column 15");
+    row("an array", "[1, 2]",
+        "the file holds no JSON object with the members format, version, inputs, storage, "
+        "load, customProfile, customTechnology");
+    row("no format", withoutMember("format"),
+        "format: give \"pellix-scenario\"; this is not a scenario of this program");
+    row("another format", withMember("format", "pellix-report"),
+        "format: give \"pellix-scenario\"; this is not a scenario of this program");
+
+    // Versions.
+    row("no version", withoutMember("version"), "version: give 1");
+    row("version as text", withMember("version", "1"), "version: give 1");
+    row("version 0", withMember("version", 0), "version: give 1");
+    row("version 1.5", withMember("version", 1.5), "version: give 1");
+    row("a later version", withMember("version", 2),
+        "version: 2 is a later version than this program reads (it reads version 1)");
+    row("a later version with members this one does not know",
+        R"({"format": "pellix-scenario", "version": 3, "sensors": []})",
+        "version: 3 is a later version than this program reads (it reads version 1)");
+
+    // Unknown members: a typo never passes.
+    row("unknown member", withMember("colour", "red"),
+        "colour: unknown member; the members are format, version, inputs, storage, load, "
+        "customProfile, customTechnology");
+    row("typo in inputs", withMember("inputs.cellArae", 1.6),
+        "inputs.cellArae: unknown member; the members are consumption, batteryVoltage, "
+        "batteryCapacity, initialCharge, startDate, profile, technology, cellArea");
+    row("typo in storage", withMember("storage.selfdischarge", 2),
+        "storage.selfdischarge: unknown member; the members are selfDischarge, "
+        "standbyCurrent, chargeEfficiency");
+    row("unknown member of a state",
+        withMember("load", QJsonArray{QJsonObject{{"current", 2}, {"seconds", 1}, {"duty", 5}}}),
+        "load[0].duty: unknown member; the members are name, current, seconds");
+    row("unknown member of the profile",
+        withMember("customProfile",
+                   QJsonObject{{"name", "W"}, {"hours", hoursWith(0, 0, 0)}, {"lux", 3}}),
+        "customProfile.lux: unknown member; the members are name, hours");
+    row("control character in an unknown member", withMember("inputs.a\x1b[2Jb", 1),
+        "inputs.a\\u001b[2Jb: unknown member; the members are consumption, batteryVoltage, "
+        "batteryCapacity, initialCharge, startDate, profile, technology, cellArea");
+
+    // The form's inputs: its ranges and decimals, its dates and choices.
+    row("area as text", withMember("inputs.cellArea", "1.6"),
+        "inputs.cellArea: give a number from 0 to 100000 with at most two decimals");
+    row("area null", withMember("inputs.cellArea", QJsonValue::Null),
+        "inputs.cellArea: give a number from 0 to 100000 with at most two decimals");
+    row("NaN as text", withMember("inputs.batteryVoltage", "NaN"),
+        "inputs.batteryVoltage: give a number from 0 to 99.99 with at most two decimals");
+    row("1e999", R"({"format": "pellix-scenario", "version": 1, "inputs": {"cellArea": 1e999}})",
+        "the file is not JSON: illegal number at line 1, column 73");
+    row("largest double", withMember("inputs.consumption", std::numeric_limits<double>::max()),
+        "inputs.consumption: give a number from 0 to 1000000 with at most two decimals");
+    row("three decimals", withMember("inputs.batteryVoltage", 3.005),
+        "inputs.batteryVoltage: give a number from 0 to 99.99 with at most two decimals");
+    row("negative capacity", withMember("inputs.batteryCapacity", -1),
+        "inputs.batteryCapacity: give a number from 0 to 10000 with at most two decimals");
+    row("inputs not an object", withMember("inputs", QJsonArray{130}),
+        "inputs: give an object with the members consumption, batteryVoltage, "
+        "batteryCapacity, initialCharge, startDate, profile, technology, cellArea");
+    const QString dates =
+        QStringLiteral("inputs.startDate: give a date as YYYY-MM-DD from 1752-09-14 to 9999-12-31");
+    row("no such day", withMember("inputs.startDate", "2016-02-30"), dates);
+    row("date with a time", withMember("inputs.startDate", "2016-04-01T00:00"), dates);
+    row("date before the calendar", withMember("inputs.startDate", "1700-01-01"), dates);
+    row("date as a number", withMember("inputs.startDate", 20160401), dates);
+    row("unknown profile", withMember("inputs.profile", "cave"),
+        "inputs.profile: give one of outdoor, indoor, indoor-office, indoor-home");
+    row("technology by id", withMember("inputs.technology", -4),
+        "inputs.technology: give one of gallium-arsenide, amorphous-silicon, "
+        "monocrystalline-silicon");
+
+    // Storage.
+    row("self-discharge above 100", withMember("storage.selfDischarge", 100.5),
+        "storage.selfDischarge: " + number);
+    row("charge efficiency below 0", withMember("storage.chargeEfficiency", -1),
+        "storage.chargeEfficiency: " + number);
+    row("negative standby current", withMember("storage.standbyCurrent", -0.01),
+        "storage.standbyCurrent: give a number from 0 to 1000000 with at most two decimals");
+
+    // The load.
+    row("load not a list", withMember("load", QJsonObject{{"current", 2}}),
+        "load: give a list of states, each an object with the members name, current and "
+        "seconds");
+    row("a state not an object", withMember("load", QJsonArray{QJsonArray{2, 59}}),
+        "load[0]: give an object with the members name, current, seconds");
+    row("a state without its duration",
+        withMember("load", QJsonArray{QJsonObject{{"current", 2}, {"seconds", 1}},
+                                      QJsonObject{{"current", 2}}}),
+        "load[1].seconds: give a duration in s above 0");
+    row("a duration of 0",
+        withMember("load", QJsonArray{QJsonObject{{"current", 2}, {"seconds", 0}}}),
+        "load[0].seconds: give a duration in s above 0");
+    row("a negative current",
+        withMember("load", QJsonArray{QJsonObject{{"current", -2}, {"seconds", 1}}}),
+        "load[0].current: give a current in µA from 0");
+    row("currents too large to average",
+        withMember("load", QJsonArray{QJsonObject{{"current", 1e300}, {"seconds", 1e300}}}),
+        "load: the currents and durations are too large to average");
+    row("a name that is a number",
+        withMember("load", QJsonArray{QJsonObject{{"name", 5}, {"current", 2}, {"seconds", 1}}}),
+        "load[0].name: give the name as text");
+    row("a name with a line break",
+        withMember("load",
+                   QJsonArray{QJsonObject{{"name", "a\nb"}, {"current", 2}, {"seconds", 1}}}),
+        "load[0].name: give a name of at most 100 characters without control characters");
+
+    // The custom profile and cell.
+    auto profile = [](const QJsonValue &hoursValue, const QJsonValue &name = "Warehouse") {
+        return withMember("customProfile", QJsonObject{{"name", name}, {"hours", hoursValue}});
+    };
+    row("an hour above 720", profile(hoursWith(3, 1, 721)), "customProfile.hours[3][1]: " + hours);
+    row("a negative hour", profile(hoursWith(3, 1, -1)), "customProfile.hours[3][1]: " + hours);
+    row("an hour as text", profile(hoursWith(11, 3, "5")), "customProfile.hours[11][3]: " + hours);
+    row("a month of more than 720 hours", profile(hoursWith(6, 2, 500)),
+        "customProfile.hours[6]: a month has 720 hours, and these add up to 740");
+    QJsonArray eleven = hoursWith(0, 0, 0);
+    eleven.removeLast();
+    row("eleven months", profile(eleven),
+        "customProfile.hours: give 12 months (January first), each of 4 numbers of hours (Low, "
+        "Normal, Good, Sunny)");
+    QJsonArray short3 = hoursWith(0, 0, 0);
+    short3[4] = QJsonArray{0, 240, 0};
+    row("a month of 3 categories", profile(short3),
+        "customProfile.hours[4]: give 4 numbers of hours (Low, Normal, Good, Sunny)");
+    row("no hours", withMember("customProfile", QJsonObject{{"name", "W"}}),
+        "customProfile.hours: give 12 months (January first), each of 4 numbers of hours (Low, "
+        "Normal, Good, Sunny)");
+    row("a profile without a name", profile(hoursWith(0, 0, 0), ""),
+        "customProfile.name: give a name of 1 to 100 characters without control characters");
+    row("a name of 101 characters", profile(hoursWith(0, 0, 0), QString(101, QLatin1Char('x'))),
+        "customProfile.name: give a name of 1 to 100 characters without control characters");
+    row("a cell of 3 yields",
+        withMember("customTechnology", QJsonObject{{"name", "C"}, {"yields", QJsonArray{1, 2, 3}}}),
+        "customTechnology.yields: give 4 yields in µW/cm² (Low, Normal, Good, Sunny)");
+    row("a negative yield",
+        withMember("customTechnology",
+                   QJsonObject{{"name", "C"}, {"yields", QJsonArray{1, 2, -3, 4}}}),
+        "customTechnology.yields[2]: give a yield in µW/cm² from 0");
+    row("a cell as text", withMember("customTechnology", "gallium-arsenide"),
+        "customTechnology: give an object with the members name, yields");
+
+    // Outside input that tries the reader: nesting, size.
+    row("nested a thousand deep", QByteArray(5000, '['),
+        "the file is not JSON: too deeply nested document at line 1, column 1026");
+    row("larger than 1 MiB", QByteArray(1024 * 1024 + 1, ' '),
+        "the file is larger than 1 MiB, more than any scenario holds");
+}
+
+void TestScenarioFile::badFile()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    const ScenarioFile::ReadResult read = ScenarioFile::read(text);
+    QVERIFY(!read.inputs);
+    QCOMPARE(read.error(), error);
+    QVERIFY(!read.error().contains(QLatin1Char('\n')));
+}
+
+// Reading from the disk: the limit holds for a device that never ends too.
+void TestScenarioFile::files()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("design.json"));
+    SimulationInputs in = defaultInputs();
+    in.selfDischarge = 2.5;
+    QCOMPARE(ScenarioFile::writeFile(path, in), QString());
+    const ScenarioFile::ReadResult read = ScenarioFile::readFile(path);
+    QVERIFY2(read.inputs, qPrintable(read.error()));
+    QVERIFY(read.inputs->selfDischarge == 2.5);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"design.json"});
+
+    QCOMPARE(ScenarioFile::readFile(dir.filePath("missing.json")).error(),
+             QStringLiteral("cannot read: No such file or directory"));
+    QVERIFY(ScenarioFile::readFile(dir.path()).error().startsWith("cannot read: "));
+    QCOMPARE(ScenarioFile::readFile(QStringLiteral("/dev/zero")).error(),
+             QStringLiteral("the file is larger than 1 MiB, more than any scenario holds"));
+    QVERIFY(!ScenarioFile::writeFile(dir.filePath("no/such/folder.json"), in).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestScenarioFile)
+#include "tst_scenariofile.moc"
