@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "light_log.h"
+#include "scenario_file.h"
 #include "values.h"
 
 #include <QFileInfo>
@@ -22,6 +24,29 @@ QString oneOf(const QStringList &keys)
     return QStringLiteral("give one of ") + keys.join(QStringLiteral(", "));
 }
 
+// What an option takes the place of in a scenario read with --scenario: the consumption a
+// load, the profile and the technology the custom ones.
+QString replaces(const void *input)
+{
+    if (input == &Scenario::kConsumption)
+        return QStringLiteral(" It replaces a load of the --scenario.");
+    if (input == &Scenario::kProfile)
+        return QStringLiteral(" It replaces a custom profile of the --scenario.");
+    if (input == &Scenario::kTechnology)
+        return QStringLiteral(" It replaces a custom cell of the --scenario.");
+    return {};
+}
+
+void replace(const void *input, SimulationInputs &inputs)
+{
+    if (input == &Scenario::kConsumption)
+        inputs.load.clear();
+    else if (input == &Scenario::kProfile)
+        inputs.customProfile.reset();
+    else if (input == &Scenario::kTechnology)
+        inputs.customTechnology.reset();
+}
+
 Option numberOption(const Scenario::NumberInput &input)
 {
     const QString decimals = SimValues::decimalsText(input.range.decimals);
@@ -31,11 +56,12 @@ Option numberOption(const Scenario::NumberInput &input)
     return {
         QString::fromLatin1(input.option), unit,
         QStringLiteral("%1 in %2, %3 to %4 with %5 (default %6).")
-            .arg(QString::fromUtf8(input.description), unit, minimum, maximum, decimals,
-                 SimValues::plain(input.range.defaultValue, input.range.decimals)),
-        QStringLiteral("give a number from %1 to %2 with at most %3")
-            .arg(minimum, maximum, decimals),
+                .arg(QString::fromUtf8(input.description), unit, minimum, maximum, decimals,
+                     SimValues::plain(input.range.defaultValue, input.range.decimals)) +
+            replaces(&input),
+        Scenario::allowedText(input),
         [&input](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+            replace(&input, request.inputs);
             return SimValues::parseNumber(value, input, request.inputs.*input.field);
         }};
 }
@@ -48,9 +74,7 @@ Option dateOption(const Scenario::DateInput &input)
                        "charge stands; its year dates the months.")
             .arg(QString::fromUtf8(input.description),
                  input.defaultValue.date().toString(Qt::ISODate)),
-        QStringLiteral("give a date as YYYY-MM-DD from %1 to %2")
-            .arg(input.minimum.date().toString(Qt::ISODate),
-                 input.maximum.date().toString(Qt::ISODate)),
+        Scenario::allowedText(input),
         [&input](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
             return SimValues::parseDate(value, input, request.inputs.*input.field);
         }};
@@ -62,15 +86,120 @@ Option choiceOption(const Scenario::ChoiceInput &input)
     return {
         QString::fromLatin1(input.option), QStringLiteral("name"),
         QStringLiteral("%1: %2 (default %3).")
-            .arg(QString::fromUtf8(input.description), keys.join(QStringLiteral(", ")),
-                 Scenario::keyOf(input, input.defaultId)),
-        oneOf(keys),
+                .arg(QString::fromUtf8(input.description), keys.join(QStringLiteral(", ")),
+                     Scenario::keyOf(input, input.defaultId)) +
+            replaces(&input),
+        Scenario::allowedText(input),
         [&input](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+            replace(&input, request.inputs);
             const Scenario::Choice *choice = Scenario::choiceByKey(input, value);
             if (choice)
                 request.inputs.*input.field = choice->id;
             return choice != nullptr;
         }};
+}
+
+// An option that cannot stand beside another, because both set the same input.
+bool excludes(const QString &option, const QString &other, const QCommandLineParser &given,
+              const QString &why, QString &error)
+{
+    if (!given.isSet(other))
+        return false;
+    error = SimOptions::rejected(
+        other, given.value(other),
+        QStringLiteral("the option cannot be given with --%1, %2").arg(option, why));
+    return true;
+}
+
+Option scenarioOption()
+{
+    Option option{
+        QStringLiteral("scenario"), QStringLiteral("file"),
+        QStringLiteral("Read the inputs from this scenario file (JSON, as --save-scenario "
+                       "writes it); the options given beside it replace its values."),
+        QStringLiteral("give the name of a scenario file to read"),
+        [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &error) {
+            if (value.isEmpty())
+                return false;
+            const ScenarioFile::ReadResult read = ScenarioFile::readFile(value);
+            if (!read.inputs) {
+                error = SimOptions::fileRejected(QStringLiteral("scenario"), value, read.error());
+                return false;
+            }
+            request.inputs = *read.inputs;
+            return true;
+        }};
+    option.appliedFirst = true;
+    return option;
+}
+
+Option loadOption()
+{
+    return {
+        QStringLiteral("load"), QStringLiteral("states"),
+        QStringLiteral("The application's states in one repeating period as "
+                       "CURRENT:SECONDS[,CURRENT:SECONDS...], each a current in µA drawn for "
+                       "a duration in s (2:59,5000:1: 2 µA for 59 s, then 5 mA for 1 s). "
+                       "Their average current takes the place of --consumption."),
+        QStringLiteral("give CURRENT:SECONDS[,CURRENT:SECONDS...], each current in µA from "
+                       "0 and each duration in s above 0, such as 2:59,5000:1"),
+        [](const QString &value, const QCommandLineParser &given, SimRequest &request,
+           QString &error) {
+            std::vector<LoadState> states;
+            if (!SimValues::parseLoad(value, states))
+                return false;
+            const QString name = QStringLiteral("load");
+            if (excludes(name, QString::fromLatin1(Scenario::kConsumption.option), given,
+                         QStringLiteral("whose average current takes the place of the consumption"),
+                         error))
+                return false;
+            const QString problem = Load::check(states);
+            if (!problem.isEmpty()) {
+                error = SimOptions::rejected(name, value, problem);
+                return false;
+            }
+            request.inputs.load = states;
+            return true;
+        }};
+}
+
+Option lightLogOption()
+{
+    return {QStringLiteral("light-log"), QStringLiteral("file"),
+            QStringLiteral("A lux logger's CSV of timestamp,lux. Its readings, binned by month "
+                           "into hours of Low (from 10 lux), Normal (100), Good (1000) and Sunny "
+                           "(10000) light, make a profile named after the file that takes the "
+                           "place of --profile."),
+            QStringLiteral("give the name of a CSV file of timestamp,lux to read"),
+            [](const QString &value, const QCommandLineParser &given, SimRequest &request,
+               QString &error) {
+                if (value.isEmpty())
+                    return false;
+                const QString name = QStringLiteral("light-log");
+                if (excludes(name, QString::fromLatin1(Scenario::kProfile.option), given,
+                             QStringLiteral("which takes the place of the profile"), error))
+                    return false;
+                const LightLogResult log = LightLog::readFile(value);
+                if (!log.profile) {
+                    error = SimOptions::fileRejected(name, value, log.error);
+                    return false;
+                }
+                request.inputs.customProfile = LightLog::customProfile(*log.profile);
+                return true;
+            }};
+}
+
+Option saveScenarioOption()
+{
+    return {QStringLiteral("save-scenario"), QStringLiteral("file"),
+            QStringLiteral("Also write the scenario of this run, every input as given, to this "
+                           "file (replaced as a whole, never left half-written), to be read "
+                           "again with --scenario."),
+            QStringLiteral("give the name of the scenario file to write"),
+            [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+                request.scenarioPath = value;
+                return !value.isEmpty();
+            }};
 }
 
 Option formatOption()
@@ -287,6 +416,10 @@ const std::vector<Option> &options()
         all.push_back(dateOption(Scenario::kStartDate));
         for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs)
             all.push_back(choiceOption(*input));
+        for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+            all.push_back(numberOption(*input));
+        all.push_back(loadOption());
+        all.push_back(lightLogOption());
         all.push_back(formatOption());
         all.push_back(solveOption());
         all.push_back(horizonOption());
@@ -294,6 +427,8 @@ const std::vector<Option> &options()
         all.push_back(sizeOption());
         all.push_back(mapOption());
         all.push_back(mapPointsOption());
+        all.push_back(scenarioOption());
+        all.push_back(saveScenarioOption());
         return all;
     }();
     return table;
@@ -308,6 +443,11 @@ QString rejected(const QString &option, const QString &value, const QString &all
 {
     return QStringLiteral("--%1: '%2' is not allowed: %3")
         .arg(option, SimValues::printable(value), allowed);
+}
+
+QString fileRejected(const QString &option, const QString &path, const QString &problem)
+{
+    return QStringLiteral("--%1: '%2': %3").arg(option, SimValues::printable(path), problem);
 }
 
 void define(QCommandLineParser &parser)
@@ -357,14 +497,16 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
         return Outcome::ShowHelp;
     if (parser.isSet(QStringLiteral("version")))
         return Outcome::ShowVersion;
-    for (const Option &option : options()) {
-        if (!parser.isSet(option.name))
-            continue;
-        const QString value = parser.value(option.name);
-        if (!option.apply(value, parser, request, error)) {
-            if (error.isEmpty())
-                error = rejected(option.name, value, option.allowed);
-            return Outcome::Error;
+    for (const bool first : {true, false}) {
+        for (const Option &option : options()) {
+            if (option.appliedFirst != first || !parser.isSet(option.name))
+                continue;
+            const QString value = parser.value(option.name);
+            if (!option.apply(value, parser, request, error)) {
+                if (error.isEmpty())
+                    error = rejected(option.name, value, option.allowed);
+                return Outcome::Error;
+            }
         }
     }
     // Checked last: an option given without its value takes the next option as its value

@@ -41,6 +41,7 @@ struct SimRequest
     bool mapIsPicture = false; // --map names a .png file, else a .csv file
     // Points of the map: cell areas across, battery capacities up.
     QSize mapPoints{Endurance::kMapAreaPoints, Endurance::kMapCapacityPoints};
+    QString scenarioPath; // --save-scenario: where the scenario of the run goes; empty: nowhere
 };
 
 namespace SimOptions {
@@ -110,6 +111,8 @@ struct Option
     std::function<bool(const QString &value, const QCommandLineParser &given, SimRequest &request,
                        QString &error)>
         apply;
+    // Applied before every other option, whose values then replace the ones it read.
+    bool appliedFirst = false;
 };
 
 // Every option that takes a value, in the order of --help and of the checks.
@@ -135,5 +138,8 @@ bool isPictureName(const QString &path);
 
 // "--OPTION: 'VALUE' is not allowed: ALLOWED", with the value made printable.
 QString rejected(const QString &option, const QString &value, const QString &allowed);
+
+// "--OPTION: 'FILE': PROBLEM" for a file that an option names and that cannot be used.
+QString fileRejected(const QString &option, const QString &path, const QString &problem);
 
 } // namespace SimOptions

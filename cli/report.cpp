@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "scenario_file.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -137,6 +139,31 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
     area("noDeficitArea", "No-deficit area", &Facts::noDeficitArea),
 };
 
+std::vector<SimReport::SummaryField> deviceFields()
+{
+    SimReport::SummaryField selfDischarge =
+        charge("chargeLostToSelfDischarge", "Charge lost to self-discharge",
+               &SimulationSummary::chargeLostToSelfDischarge);
+    selfDischarge.shown = [](const Facts &f) {
+        return !Scenario::isDefault(Scenario::kSelfDischarge, f.inputs);
+    };
+    return {selfDischarge};
+}
+
+const std::vector<SimReport::SummaryField> kDeviceSummaryFields = deviceFields();
+
+// Every field that the summary of these facts shows, in order.
+std::vector<const SimReport::SummaryField *> shownFields(const Facts &facts)
+{
+    std::vector<const SimReport::SummaryField *> fields;
+    for (const SimReport::SummaryField &field : kSummaryFields)
+        fields.push_back(&field);
+    for (const SimReport::SummaryField &field : kDeviceSummaryFields)
+        if (!field.shown || field.shown(facts))
+            fields.push_back(&field);
+    return fields;
+}
+
 // A JSON value as one CSV cell.
 QString csvCell(const QJsonValue &value, const char *none)
 {
@@ -152,32 +179,79 @@ QString csvCell(const QJsonValue &value, const char *none)
     }
 }
 
-QJsonObject inputsJson(const SimulationInputs &in)
+// The inputs as a scenario file has them. With any of the device's own inputs, all of
+// them follow beside it, as a scenario file names them, and the load's average current.
+void addInputsJson(QJsonObject &root, const SimulationInputs &in)
 {
-    QJsonObject o;
-    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
-        o[QLatin1String(input->name)] = in.*input->field;
-    o[QLatin1String(Scenario::kStartDate.name)] =
-        (in.*Scenario::kStartDate.field).toString(Qt::ISODate);
-    for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs)
-        o[QLatin1String(input->name)] = Scenario::keyOf(*input, in.*input->field);
-    return o;
+    root[QStringLiteral("inputs")] = ScenarioFile::toJson(in).value(QStringLiteral("inputs"));
+    if (!Scenario::hasDeviceInputs(in))
+        return;
+    const QJsonObject device = ScenarioFile::deviceJson(in);
+    for (auto it = device.begin(); it != device.end(); ++it)
+        root[it.key()] = it.value();
+    root[QStringLiteral("loadAverageCurrent")] =
+        in.load.empty() ? QJsonValue(QJsonValue::Null)
+                        : QJsonValue(EnergyBalance::applicationCurrent(in));
 }
 
 QJsonObject summaryJson(const Facts &facts)
 {
     QJsonObject o;
-    for (const SimReport::SummaryField &field : kSummaryFields)
-        o[QLatin1String(field.key)] = field.exact(facts);
+    for (const SimReport::SummaryField *field : shownFields(facts))
+        o[QLatin1String(field->key)] = field->exact(facts);
     return o;
 }
 
 QString csvSummary(const Facts &facts)
 {
     QString text;
-    for (const SimReport::SummaryField &field : kSummaryFields)
-        text += QLatin1String(field.key) + QLatin1Char(',') +
-                csvCell(field.exact(facts), field.none) + QLatin1Char('\n');
+    for (const SimReport::SummaryField *field : shownFields(facts))
+        text += QLatin1String(field->key) + QLatin1Char(',') +
+                csvCell(field->exact(facts), field->none) + QLatin1Char('\n');
+    return text;
+}
+
+// A cell that holds a comma, a quote or a line end is quoted, its quotes doubled.
+QString csvQuoted(const QString &text)
+{
+    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    if (!text.contains(special))
+        return text;
+    QString doubled = text;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+// The states as --load takes them: 2:59,5000:1.
+QString loadText(const std::vector<LoadState> &load)
+{
+    QStringList states;
+    for (const LoadState &state : load)
+        states << exact(state.current) + QLatin1Char(':') + exact(state.seconds);
+    return states.join(QLatin1Char(','));
+}
+
+// After an empty line, the device's inputs that are not at their defaults; nothing when all
+// are.
+QString csvDeviceInputs(const SimulationInputs &in)
+{
+    if (!Scenario::hasDeviceInputs(in))
+        return {};
+    QString text = QStringLiteral("\ninput,value\n");
+    auto row = [&text](const QString &key, const QString &value) {
+        text += key + QLatin1Char(',') + csvQuoted(value) + QLatin1Char('\n');
+    };
+    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        if (!Scenario::isDefault(*input, in))
+            row(QLatin1String(input->name), exact(in.*input->field));
+    if (!in.load.empty()) {
+        row(QStringLiteral("load"), loadText(in.load));
+        row(QStringLiteral("loadAverageCurrent"), exact(EnergyBalance::applicationCurrent(in)));
+    }
+    if (in.customProfile)
+        row(QStringLiteral("customProfile"), in.customProfile->name);
+    if (in.customTechnology)
+        row(QStringLiteral("customTechnology"), in.customTechnology->name);
     return text;
 }
 
@@ -221,30 +295,77 @@ QPair<QString, QString> choiceRow(const Scenario::ChoiceInput &input, const Simu
     return {QString::fromUtf8(input.label), Scenario::keyOf(input, in.*input.field)};
 }
 
-// The battery and the load first, then the date, the light and the cell.
+// One row per state of a load, "2 µA for 59 s (sleep)", and its average current.
+Rows loadRows(const SimulationInputs &in)
+{
+    Rows rows;
+    for (const LoadState &state : in.load) {
+        QString value = exact(state.current) + QStringLiteral(" µA for ") + exact(state.seconds) +
+                        QStringLiteral(" s");
+        if (!state.name.isEmpty())
+            value += QStringLiteral(" (") + state.name + QLatin1Char(')');
+        rows.append({rows.isEmpty() ? QStringLiteral("Load") : QString(), value});
+    }
+    rows.append({QStringLiteral("Load's average current"),
+                 twoDecimals(EnergyBalance::applicationCurrent(in)) + QStringLiteral(" µA")});
+    return rows;
+}
+
+// A row of the device's own inputs, where it is not at its default.
+void addIfGiven(Rows &rows, const Scenario::NumberInput &input, const SimulationInputs &in)
+{
+    if (!Scenario::isDefault(input, in))
+        rows.append(numberRow(input, in));
+}
+
+QString yieldsText(const CellTechnology &yields)
+{
+    QStringList values;
+    for (double yield : yields)
+        values << exact(yield);
+    return values.join(QStringLiteral(", ")) + QStringLiteral(" µW/cm²");
+}
+
+// The battery and the load first, then the date, the light and the cell. The device's own
+// inputs show where they are given.
 QString tableInputs(const SimulationInputs &in, const SimulationResult &r)
 {
     using namespace Scenario;
-    return QStringLiteral("Inputs\n") +
-           tableLines({
-               numberRow(kConsumption, in),
-               numberRow(kBatteryVoltage, in),
-               numberRow(kBatteryCapacity, in),
-               numberRow(kInitialCharge, in),
-               {QString::fromUtf8(kStartDate.label), (in.*kStartDate.field).toString(Qt::ISODate)},
-               choiceRow(kProfile, in),
-               choiceRow(kTechnology, in),
-               numberRow(kCellArea, in),
-               {QStringLiteral("Monthly consumption"), mAh(twoDecimals(r.monthlyConsumption))},
-           });
+    Rows rows;
+    if (in.load.empty())
+        rows.append(numberRow(kConsumption, in));
+    else
+        rows.append(loadRows(in));
+    addIfGiven(rows, kStandbyCurrent, in);
+    rows.append(numberRow(kBatteryVoltage, in));
+    rows.append(numberRow(kBatteryCapacity, in));
+    rows.append(numberRow(kInitialCharge, in));
+    addIfGiven(rows, kSelfDischarge, in);
+    addIfGiven(rows, kChargeEfficiency, in);
+    rows.append(
+        {QString::fromUtf8(kStartDate.label), (in.*kStartDate.field).toString(Qt::ISODate)});
+    if (in.customProfile)
+        rows.append({QString::fromUtf8(kProfile.label),
+                     in.customProfile->name + QStringLiteral(" (custom)")});
+    else
+        rows.append(choiceRow(kProfile, in));
+    if (in.customTechnology)
+        rows.append({QString::fromUtf8(kTechnology.label),
+                     in.customTechnology->name + QStringLiteral(" (custom: ") +
+                         yieldsText(in.customTechnology->yields) + QLatin1Char(')')});
+    else
+        rows.append(choiceRow(kTechnology, in));
+    rows.append(numberRow(kCellArea, in));
+    rows.append({QStringLiteral("Monthly consumption"), mAh(twoDecimals(r.monthlyConsumption))});
+    return QStringLiteral("Inputs\n") + tableLines(rows);
 }
 
 QString tableSummary(const Facts &facts)
 {
     Rows rows;
-    for (const SimReport::SummaryField &field : kSummaryFields)
-        if (field.human)
-            rows.append({QString::fromUtf8(field.label), field.human(facts)});
+    for (const SimReport::SummaryField *field : shownFields(facts))
+        if (field->human)
+            rows.append({QString::fromUtf8(field->label), field->human(facts)});
     return QStringLiteral("Summary\n") + tableLines(rows);
 }
 
@@ -292,6 +413,11 @@ const std::vector<SummaryField> &summaryFields()
     return kSummaryFields;
 }
 
+const std::vector<SummaryField> &deviceSummaryFields()
+{
+    return kDeviceSummaryFields;
+}
+
 QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
                     const SimulationResult &result)
 {
@@ -312,7 +438,7 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
             trajectory.append(point);
         }
         QJsonObject root;
-        root[QStringLiteral("inputs")] = inputsJson(inputs);
+        addInputsJson(root, inputs);
         root[QStringLiteral("monthlyConsumption")] = result.monthlyConsumption;
         root[QStringLiteral("monthlyHarvest")] = harvest;
         root[QStringLiteral("monthlyNet")] = net;
@@ -329,7 +455,7 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
                     exact(result.monthlyNet[m]) + QLatin1Char(',') +
                     exact(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');
         }
-        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts);
+        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) + csvDeviceInputs(inputs);
         return text.toUtf8();
     }
     case OutputFormat::Table:
@@ -351,14 +477,15 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
     switch (format) {
     case OutputFormat::Json: {
         QJsonObject root;
-        root[QStringLiteral("inputs")] = inputsJson(inputs);
+        addInputsJson(root, inputs);
         root[QLatin1String(choice.answerKey)] = answer;
         root[QStringLiteral("summary")] = summaryJson(facts);
         return QJsonDocument(root).toJson(QJsonDocument::Indented);
     }
     case OutputFormat::Csv:
         return (QStringLiteral("summary,value\n") + QLatin1String(choice.answerKey) +
-                QLatin1Char(',') + csvCell(answer, "none") + QLatin1Char('\n') + csvSummary(facts))
+                QLatin1Char(',') + csvCell(answer, "none") + QLatin1Char('\n') + csvSummary(facts) +
+                csvDeviceInputs(inputs))
             .toUtf8();
     case OutputFormat::Table:
         break;

@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <iterator>
 
 namespace SimValues {
 
@@ -31,13 +30,33 @@ bool parseNumber(const QString &text, const Scenario::NumberInput &input, double
 
 bool parseDate(const QString &text, const Scenario::DateInput &input, QDate &date)
 {
-    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\z"));
-    if (!iso.match(text).hasMatch())
-        return false;
-    const QDate read = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!read.isValid() || read < input.minimum.date() || read > input.maximum.date())
+    const QDate read = Scenario::dateFromText(text);
+    if (!Scenario::accepts(input, read))
         return false;
     date = read;
+    return true;
+}
+
+bool parseLoad(const QString &text, std::vector<LoadState> &states)
+{
+    static const QRegularExpression state(
+        QStringLiteral("^([0-9]+(?:[.][0-9]*)?|[.][0-9]+):([0-9]+(?:[.][0-9]*)?|[.][0-9]+)\\z"));
+    std::vector<LoadState> read;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch match = state.match(part);
+        if (!match.hasMatch())
+            return false;
+        // Digits beyond a double's range read as no number, never as 0 or an infinity.
+        bool currentRead = false;
+        bool secondsRead = false;
+        LoadState s;
+        s.current = QLocale::c().toDouble(match.captured(1), &currentRead);
+        s.seconds = QLocale::c().toDouble(match.captured(2), &secondsRead);
+        if (!currentRead || !secondsRead)
+            return false;
+        read.push_back(s);
+    }
+    states = read;
     return true;
 }
 
@@ -76,23 +95,12 @@ QString printable(const QString &text)
 
 QString plain(double value, int decimals)
 {
-    QString text = QString::number(value, 'f', decimals);
-    if (decimals > 0) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
+    return Scenario::plainNumber(value, decimals);
 }
 
 QString decimalsText(int decimals)
 {
-    static const char *const words[] = {"no", "one", "two", "three", "four", "five", "six"};
-    const QString count = decimals >= 0 && decimals < int(std::size(words))
-                              ? QString::fromLatin1(words[decimals])
-                              : QString::number(decimals);
-    return count + (decimals == 1 ? QStringLiteral(" decimal") : QStringLiteral(" decimals"));
+    return Scenario::decimalsText(decimals);
 }
 
 } // namespace SimValues

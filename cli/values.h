@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 namespace SimValues {
 
 // The picture's sides in pixels.
@@ -26,6 +28,10 @@ bool parseNumber(const QString &text, const Scenario::NumberInput &input, double
 
 // YYYY-MM-DD, a real day within the date input's range.
 bool parseDate(const QString &text, const Scenario::DateInput &input, QDate &date);
+
+// CURRENT:SECONDS[,CURRENT:SECONDS...], each a plain decimal number: the states of a load,
+// unnamed. Whether the values make a load is Load::check's to say.
+bool parseLoad(const QString &text, std::vector<LoadState> &states);
 
 // WIDTHxHEIGHT, each side from `minimum` to `maximum`.
 bool parseSize(const QString &text, QSize &size, int minimum = kMinImageSide,

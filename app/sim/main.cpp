@@ -5,6 +5,7 @@
 #include "options.h"
 #include "output.h"
 #include "report.h"
+#include "scenario_file.h"
 #include "values.h"
 
 #include <QApplication>
@@ -129,6 +130,22 @@ int main(int argc, char *argv[])
                             QStringLiteral("cannot write it (%1)").arg(file->errorString())),
                         SimOptions::kBadInput);
         }
+    }
+    OutputFile scenario(request.scenarioPath);
+    if (!request.scenarioPath.isEmpty() && !scenario.open()) {
+        picture.cancel();
+        return fail(SimOptions::rejected(
+                        QStringLiteral("save-scenario"), request.scenarioPath,
+                        QStringLiteral("cannot write it (%1)").arg(scenario.errorString())),
+                    SimOptions::kBadInput);
+    }
+
+    // The scenario is the run's inputs as given, whatever a solver makes of them.
+    if (!request.scenarioPath.isEmpty() && !scenario.write(ScenarioFile::write(request.inputs))) {
+        picture.cancel();
+        return fail(QStringLiteral("cannot write '%1': %2")
+                        .arg(SimValues::printable(request.scenarioPath), scenario.errorString()),
+                    SimOptions::kCannotWrite);
     }
 
     const SimReport::Report report = SimReport::forRequest(request);
