@@ -1,0 +1,455 @@
+// The device's own inputs on the command line: what their options and a scenario file read
+// into a request, that at their defaults nothing printed changes, how every format shows
+// them, that a saved scenario gives the same report byte for byte, and the one line that
+// each bad option or file gets.
+
+#include "default_inputs.h"
+#include "options.h"
+#include "report.h"
+#include "scenario_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Parsed
+{
+    SimOptions::Outcome outcome = SimOptions::Outcome::Error;
+    SimRequest request;
+    QString error;
+};
+
+Parsed parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    SimOptions::define(parser);
+    Parsed parsed;
+    parsed.outcome =
+        SimOptions::parse(parser, QStringList{QStringLiteral("pellix-sim")} + arguments,
+                          parsed.request, parsed.error);
+    return parsed;
+}
+
+QByteArray reportFor(const QStringList &arguments)
+{
+    const Parsed parsed = parse(arguments);
+    if (parsed.outcome != SimOptions::Outcome::Run)
+        qFatal("refused: %s", qPrintable(parsed.error));
+    return SimReport::forRequest(parsed.request).text;
+}
+
+QJsonObject jsonFor(const QStringList &arguments)
+{
+    return QJsonDocument::fromJson(reportFor(QStringList(arguments) << "--format"
+                                                                    << "json"))
+        .object();
+}
+
+LoadState state(double current, double seconds, const QString &name = QString())
+{
+    LoadState s;
+    s.name = name;
+    s.current = current;
+    s.seconds = seconds;
+    return s;
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// March holds one hour of Normal light, April one of Sunny light and one dark; every other
+// month takes the distribution of the three logged hours.
+const QByteArray kLog = "timestamp,lux\n"
+                        "2026-03-31T23:00:00,500\n"
+                        "2026-04-01T00:00:00,20000\n"
+                        "2026-04-01T01:00:00,5\n";
+
+IlluminationProfile loggedHours()
+{
+    IlluminationProfile hours;
+    hours.fill({0, 240, 0, 240});
+    hours[2] = {0, 720, 0, 0};
+    hours[3] = {0, 0, 0, 360};
+    return hours;
+}
+
+SimulationInputs fileScenario()
+{
+    SimulationInputs in = defaultInputs();
+    in.cellArea = 2.5;
+    in.selfDischarge = 2;
+    in.load = {state(2, 59, QStringLiteral("sleep")), state(5000, 1, QStringLiteral("send"))};
+    CustomProfile warehouse;
+    warehouse.name = QStringLiteral("Warehouse, hall \"B\"");
+    warehouse.hours.fill({0, 240, 0, 0});
+    in.customProfile = warehouse;
+    in.customTechnology = CustomTechnology{QStringLiteral("My cell"), {{3.1, 35, 420, 5900}}};
+    return in;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SimulationInputs)
+
+class TestCliDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void parse_data();
+    void parse();
+    void defaultsChangeNoOutput_data();
+    void defaultsChangeNoOutput();
+    void table();
+    void csv();
+    void json();
+    void lightLog();
+    void roundTrip_data();
+    void roundTrip();
+    void badInput_data();
+    void badInput();
+
+private:
+    QString file(const char *name) const { return dir.filePath(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+};
+
+void TestCliDevice::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    write(file("device.json"), ScenarioFile::write(fileScenario()));
+    write(file("defaults.json"), ScenarioFile::write(defaultInputs()));
+    write(file("hall.csv"), kLog);
+    write(file("negative.csv"), "2026-03-01T08:00:00,20\n2026-03-01T08:01:00,-3\n");
+    write(file("later.json"), R"({"format": "pellix-scenario", "version": 2})");
+    write(file("typo.json"),
+          R"({"format": "pellix-scenario", "version": 1, "storage": {"selfDischarge": 101}})");
+}
+
+void TestCliDevice::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<SimulationInputs>("inputs");
+
+    SimulationInputs storage = defaultInputs();
+    storage.selfDischarge = 2;
+    storage.standbyCurrent = 0.5;
+    storage.chargeEfficiency = 95;
+    QTest::newRow("storage") << QStringList{"--self-discharge", "2", "--standby-current", ".5",
+                                            "--charge-efficiency=95.00"}
+                             << storage;
+
+    SimulationInputs load = defaultInputs();
+    load.load = {state(2, 59), state(5000, 1), state(0, 0.25)};
+    QTest::newRow("a load of three states") << QStringList{"--load", "2:59,5000.:1,0:.25"} << load;
+
+    const SimulationInputs device = fileScenario();
+    QTest::newRow("a scenario file") << QStringList{"--scenario", file("device.json")} << device;
+
+    SimulationInputs overridden = device;
+    overridden.cellArea = 3;
+    overridden.selfDischarge = 1;
+    QTest::newRow("options beside a scenario replace its values, wherever they stand")
+        << QStringList{"--area", "3", "--scenario", file("device.json"), "--self-discharge", "1"}
+        << overridden;
+
+    SimulationInputs consumption = device;
+    consumption.consumption = 50;
+    consumption.load.clear();
+    QTest::newRow("a consumption replaces the scenario's load")
+        << QStringList{"--scenario", file("device.json"), "--consumption", "50"} << consumption;
+
+    SimulationInputs builtIn = device;
+    builtIn.profileId = ReferenceData::kOutdoorId;
+    builtIn.customProfile.reset();
+    builtIn.technologyId = ReferenceData::kAmorphousSiliconId;
+    builtIn.customTechnology.reset();
+    QTest::newRow("a profile and a technology replace the scenario's own")
+        << QStringList{"--scenario", file("device.json"), "--profile",
+                       "outdoor",    "--technology",      "amorphous-silicon"}
+        << builtIn;
+
+    SimulationInputs logged = device;
+    logged.customProfile = CustomProfile{QStringLiteral("hall"), loggedHours()};
+    QTest::newRow("a light log replaces the scenario's profile")
+        << QStringList{"--scenario", file("device.json"), "--light-log", file("hall.csv")}
+        << logged;
+}
+
+void TestCliDevice::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(SimulationInputs, inputs);
+    const Parsed parsed = ::parse(arguments);
+    QCOMPARE(parsed.error, QString());
+    QCOMPARE(parsed.outcome, SimOptions::Outcome::Run);
+    // The scenario file writes every member it has, so equal texts are equal records.
+    QCOMPARE(QString::fromUtf8(ScenarioFile::write(parsed.request.inputs)),
+             QString::fromUtf8(ScenarioFile::write(inputs)));
+}
+
+void TestCliDevice::defaultsChangeNoOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    for (const char *format : {"table", "csv", "json"}) {
+        const QStringList f{"--format", format};
+        QTest::addRow("%s", format) << f;
+        QTest::addRow("%s, solve area", format) << (f + QStringList{"--solve", "area"});
+        QTest::addRow("%s, solve capacity in an office", format)
+            << (f + QStringList{"--solve", "capacity", "--profile", "indoor-office", "--technology",
+                                "amorphous-silicon"});
+        QTest::addRow("%s, December start", format)
+            << (f + QStringList{"--start", "2016-12-01", "--capacity", "150"});
+    }
+}
+
+// The device's options at their defaults, or a scenario file of the defaults, print what
+// the run without them prints, byte for byte.
+void TestCliDevice::defaultsChangeNoOutput()
+{
+    QFETCH(QStringList, arguments);
+    const QByteArray plain = reportFor(arguments);
+    QCOMPARE(reportFor(arguments + QStringList{"--self-discharge", "0", "--standby-current", "0",
+                                               "--charge-efficiency", "100"}),
+             plain);
+    QCOMPARE(reportFor(arguments + QStringList{"--scenario", file("defaults.json")}), plain);
+}
+
+// Rows for the device's inputs that are given, each where it belongs; the load replaces the
+// consumption; the summary gains the charge lost to self-discharge.
+void TestCliDevice::table()
+{
+    const QString text = QString::fromUtf8(
+        reportFor({"--load", "2:59,5000:1", "--standby-current", "0.5", "--self-discharge", "3"}));
+    const QString inputs = text.section(QStringLiteral("\n\n"), 0, 0);
+    QCOMPARE(inputs.split('\n').mid(0, 7),
+             (QStringList{"Inputs", "  Load                           2 µA for 59 s",
+                          "                              5000 µA for 1 s",
+                          "  Load's average current     85.30 µA",
+                          "  Standby current             0.50 µA",
+                          "  Battery voltage             3.00 V",
+                          "  Battery capacity          220.00 mAh"}));
+    QVERIFY(inputs.contains("\n  Self-discharge per month    3.00 %\n"));
+    QVERIFY(!inputs.contains("Consumption "));
+    QVERIFY(!inputs.contains("Charge efficiency"));
+    // (85.3 + 0.5) × 0.72 = 61.776 mAh.
+    QVERIFY(inputs.contains("\n  Monthly consumption        61.78 mAh"));
+    QVERIFY(text.contains(
+        QRegularExpression("\n  Charge lost to self-discharge +\\d+\\.\\d\\d mAh\n$")));
+
+    const QString own = QString::fromUtf8(reportFor({"--scenario", file("device.json")}));
+    QVERIFY(own.contains("\n  Profile                   Warehouse, hall \"B\" (custom)\n"));
+    QVERIFY(own.contains(
+        "\n  Technology                My cell (custom: 3.1, 35, 420, 5900 µW/cm²)\n"));
+    QVERIFY(own.contains("\n                              5000 µA for 1 s (send)\n"));
+}
+
+void TestCliDevice::csv()
+{
+    const QStringList blocks =
+        QString::fromUtf8(reportFor({"--scenario", file("device.json"), "--charge-efficiency",
+                                     "99.5", "--format", "csv"}))
+            .trimmed()
+            .split("\n\n");
+    QCOMPARE(blocks.size(), 3);
+    SimulationInputs in = fileScenario();
+    in.chargeEfficiency = 99.5;
+    const QString lost = blocks[1].split('\n').last();
+    QVERIFY2(lost.startsWith("chargeLostToSelfDischarge,"), qPrintable(lost));
+    QVERIFY(lost.section(',', 1).toDouble() ==
+            Summary::summarize(in, EnergyBalance::compute(in)).chargeLostToSelfDischarge);
+    QCOMPARE(blocks[2], QString("input,value\n"
+                                "selfDischarge,2\n"
+                                "chargeEfficiency,99.5\n"
+                                "load,\"2:59,5000:1\"\n"
+                                "loadAverageCurrent,85.3\n"
+                                "customProfile,\"Warehouse, hall \"\"B\"\"\"\n"
+                                "customTechnology,My cell"));
+
+    // A solved scenario lists them after its summary too.
+    const QStringList solved = QString::fromUtf8(reportFor({"--solve", "area", "--standby-current",
+                                                            "2", "--format", "csv"}))
+                                   .trimmed()
+                                   .split("\n\n");
+    QCOMPARE(solved.size(), 2);
+    QCOMPARE(solved[1], QString("input,value\nstandbyCurrent,2"));
+}
+
+// JSON shows every device input once one is given, the numbers the model's to the bit.
+void TestCliDevice::json()
+{
+    const QJsonObject root = jsonFor({"--self-discharge", "3"});
+    QCOMPARE(root.value("storage").toObject(),
+             (QJsonObject{{"selfDischarge", 3}, {"standbyCurrent", 0}, {"chargeEfficiency", 100}}));
+    QCOMPARE(root.value("load").toArray(), QJsonArray());
+    QVERIFY(root.value("loadAverageCurrent").isNull());
+    QVERIFY(root.value("customProfile").isNull());
+    QVERIFY(root.value("customTechnology").isNull());
+    SimulationInputs in = defaultInputs();
+    in.selfDischarge = 3;
+    const SimulationResult r = EnergyBalance::compute(in);
+    const QJsonObject summary = root.value("summary").toObject();
+    QVERIFY(summary.value("chargeLostToSelfDischarge").toDouble() ==
+            Summary::summarize(in, r).chargeLostToSelfDischarge);
+    const QJsonArray trajectory = root.value("chargeTrajectory").toArray();
+    for (int i = 0; i < 36; ++i)
+        QVERIFY(trajectory.at(i).toObject().value("charge").toDouble() ==
+                r.chargeTrajectory[std::size_t(i)]);
+
+    // The load's average through the options: (2 × 59 + 5000 × 1) / 60 = 85.3 µA.
+    const QJsonObject load = jsonFor({"--load", "2:59,5000:1"});
+    QVERIFY(load.value("loadAverageCurrent").toDouble() == 5118.0 / 60);
+    QVERIFY(load.value("monthlyConsumption").toDouble() == 5118.0 / 60 * 720 / 1000);
+    QCOMPARE(load.value("load").toArray(),
+             (QJsonArray{QJsonObject{{"current", 2}, {"seconds", 59}},
+                         QJsonObject{{"current", 5000}, {"seconds", 1}}}));
+    QVERIFY(!load.value("summary").toObject().contains("chargeLostToSelfDischarge"));
+
+    const QJsonObject own = jsonFor({"--scenario", file("device.json")});
+    QCOMPARE(own.value("customTechnology").toObject(),
+             (QJsonObject{{"name", "My cell"}, {"yields", QJsonArray{3.1, 35, 420, 5900}}}));
+    QCOMPARE(own.value("customProfile").toObject().value("name").toString(),
+             QString("Warehouse, hall \"B\""));
+}
+
+// --light-log: the log binned by hand, shown whole in JSON and named after the file.
+void TestCliDevice::lightLog()
+{
+    const QJsonObject root = jsonFor({"--light-log", file("hall.csv")});
+    const QJsonObject profile = root.value("customProfile").toObject();
+    QCOMPARE(profile.value("name").toString(), QString("hall"));
+    const QJsonArray hours = profile.value("hours").toArray();
+    QCOMPARE(hours.size(), 12);
+    const IlluminationProfile expected = loggedHours();
+    for (int m = 0; m < 12; ++m) {
+        const QJsonArray month = hours.at(m).toArray();
+        QCOMPARE(month.size(), 4);
+        for (int c = 0; c < 4; ++c)
+            QVERIFY2(month.at(c).toDouble() == expected[std::size_t(m)][std::size_t(c)],
+                     qPrintable(QStringLiteral("month %1, category %2").arg(m).arg(c)));
+    }
+    SimulationInputs in = defaultInputs();
+    in.customProfile = CustomProfile{QStringLiteral("hall"), expected};
+    const SimulationResult r = EnergyBalance::compute(in);
+    const QJsonArray harvest = root.value("monthlyHarvest").toArray();
+    for (int m = 0; m < 12; ++m)
+        QVERIFY(harvest.at(m).toDouble() == r.monthlyHarvest[std::size_t(m)]);
+
+    QVERIFY(QString::fromUtf8(reportFor({"--light-log", file("hall.csv")}))
+                .contains("\n  Profile              hall (custom)\n"));
+    QVERIFY(reportFor({"--light-log", file("hall.csv"), "--format", "csv"})
+                .endsWith("\ninput,value\ncustomProfile,hall\n"));
+}
+
+void TestCliDevice::roundTrip_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("others"); // what is not an input
+    const QStringList device{
+        "--self-discharge", "2.5",  "--standby-current",   "0.75", "--load",  "1.5:3599,25000:1",
+        "--area",           "0.75", "--charge-efficiency", "92",   "--start", "2016-12-24"};
+    for (const char *format : {"table", "csv", "json"}) {
+        const QStringList f{"--format", format};
+        QTest::addRow("%s, every storage input and a load", format) << (device + f) << f;
+        QTest::addRow("%s, a light log", format)
+            << (QStringList{"--light-log", file("hall.csv")} + f) << f;
+        QTest::addRow("%s, a scenario with options beside it", format)
+            << (QStringList{"--scenario", file("device.json"), "--capacity", "80"} + f) << f;
+        QTest::addRow("%s, solved for the capacity", format)
+            << (device + f + QStringList{"--solve", "capacity"})
+            << (f + QStringList{"--solve", "capacity"});
+    }
+}
+
+// The scenario that a run saves, read with the same other options, prints the same report.
+void TestCliDevice::roundTrip()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, others);
+    const Parsed parsed = ::parse(arguments);
+    QCOMPARE(parsed.outcome, SimOptions::Outcome::Run);
+    const QString saved = file("saved.json");
+    write(saved, ScenarioFile::write(parsed.request.inputs));
+    const QByteArray again = reportFor(QStringList{"--scenario", saved} + others);
+    QCOMPARE(again, SimReport::forRequest(parsed.request).text);
+}
+
+void TestCliDevice::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    const QString percent = QStringLiteral("give a number from 0 to 100 with at most two decimals");
+    const QString states = QStringLiteral(
+        "give CURRENT:SECONDS[,CURRENT:SECONDS...], each current in µA from 0 and each "
+        "duration in s above 0, such as 2:59,5000:1");
+    auto row = [](const char *name, const QStringList &arguments, const QString &error) {
+        QTest::newRow(name) << arguments << error;
+    };
+
+    row("self-discharge above 100", {"--self-discharge", "100.01"},
+        "--self-discharge: '100.01' is not allowed: " + percent);
+    row("negative charge efficiency", {"--charge-efficiency", "-5"},
+        "--charge-efficiency: '-5' is not allowed: " + percent);
+    row("standby current of three decimals", {"--standby-current", "0.125"},
+        "--standby-current: '0.125' is not allowed: give a number from 0 to 1000000 with at "
+        "most two decimals");
+
+    row("a load without a duration", {"--load", "2"}, "--load: '2' is not allowed: " + states);
+    row("a load with a trailing comma", {"--load", "2:59,"},
+        "--load: '2:59,' is not allowed: " + states);
+    row("a load with a negative duration", {"--load", "2:-1"},
+        "--load: '2:-1' is not allowed: " + states);
+    row("a load with an exponent", {"--load", "1e3:1"},
+        "--load: '1e3:1' is not allowed: " + states);
+    row("a load with spaces", {"--load", "2:59, 5000:1"},
+        "--load: '2:59, 5000:1' is not allowed: " + states);
+    row("a current beyond a double", {"--load", QString(400, QLatin1Char('9')) + ":1"},
+        "--load: '" + QString(400, QLatin1Char('9')) + ":1' is not allowed: " + states);
+    row("a duration of 0", {"--load", "2:59,5000:0"},
+        "--load: '2:59,5000:0' is not allowed: state 2: the duration must be a number above 0 "
+        "s, not 0");
+    row("a load beside a consumption", {"--consumption", "100", "--load", "2:59"},
+        "--consumption: '100' is not allowed: the option cannot be given with --load, whose "
+        "average current takes the place of the consumption");
+
+    row("a light log that is not there", {"--light-log", "no-such.csv"},
+        "--light-log: 'no-such.csv': cannot read: No such file or directory");
+    row("a light log with a negative reading", {"--light-log", file("negative.csv")},
+        "--light-log: '" + file("negative.csv") + "': line 2: the lux value '-3' is negative");
+    row("a light log beside a profile", {"--light-log", file("hall.csv"), "--profile", "outdoor"},
+        "--profile: 'outdoor' is not allowed: the option cannot be given with --light-log, "
+        "which takes the place of the profile");
+
+    row("a scenario that is not there", {"--scenario", "no-such.json"},
+        "--scenario: 'no-such.json': cannot read: No such file or directory");
+    row("a scenario of a later version", {"--scenario", file("later.json")},
+        "--scenario: '" + file("later.json") +
+            "': version: 2 is a later version than this program reads (it reads version 1)");
+    row("a scenario with a bad value", {"--scenario", file("typo.json")},
+        "--scenario: '" + file("typo.json") + "': storage.selfDischarge: " + percent);
+    row("a scenario's name with a line break", {"--scenario", "a\nb.json"},
+        "--scenario: 'a\\nb.json': cannot read: No such file or directory");
+}
+
+void TestCliDevice::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const Parsed parsed = ::parse(arguments);
+    QCOMPARE(parsed.outcome, SimOptions::Outcome::Error);
+    QCOMPARE(parsed.error, error);
+}
+
+QTEST_GUILESS_MAIN(TestCliDevice)
+#include "tst_cli_device.moc"

@@ -1,0 +1,232 @@
+// The real pellix-sim with scenario files and light logs: a scenario it saves reads back to
+// the same output byte for byte; the file is replaced only once complete, and a write that
+// fails is exit code 1; a bad file or option is one line, exit code 2, and nothing written.
+
+#include "options.h"
+#include "report.h"
+#include "scenario_file.h"
+#include "simrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray libraryReport(const QStringList &arguments, SimulationInputs *inputs = nullptr)
+{
+    QCommandLineParser parser;
+    SimOptions::define(parser);
+    SimRequest request;
+    QString error;
+    if (SimOptions::parse(parser, QStringList{QStringLiteral("pellix-sim")} + arguments, request,
+                          error) != SimOptions::Outcome::Run)
+        qFatal("refused: %s", qPrintable(error));
+    if (inputs)
+        *inputs = request.inputs;
+    return SimReport::forRequest(request).text;
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name);
+}
+
+const QByteArray kLog = "timestamp,lux\n"
+                        "2026-06-01T08:00:00+02:00,800\n"
+                        "2026-06-01T08:30:00+02:00,12000\n"
+                        "2026-06-01T09:00:00+02:00,3\n";
+
+const QByteArray kOlder = "an older scenario";
+
+} // namespace
+
+class TestSimScenario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveAndReadBack_data();
+    void saveAndReadBack();
+    void savedEvenWhenNothingSuffices();
+    void failedSaves_data();
+    void failedSaves();
+    void badInput_data();
+    void badInput();
+};
+
+void TestSimScenario::saveAndReadBack_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QStringList>("others");
+    for (const char *format : {"table", "csv", "json"}) {
+        const QStringList f{"--format", format};
+        QTest::addRow("%s, defaults", format) << QStringList() << f;
+        QTest::addRow("%s, the device's own", format)
+            << QStringList{"--self-discharge", "2",           "--standby-current",   "0.5",
+                           "--load",           "2:59,5000:1", "--charge-efficiency", "95"}
+            << f;
+        QTest::addRow("%s, a light log", format)
+            << QStringList{"--light-log", "june.csv", "--capacity", "40"} << f;
+        QTest::addRow("%s, solved", format)
+            << QStringList{"--self-discharge", "1.5", "--profile", "outdoor"}
+            << (f + QStringList{"--solve", "area"});
+    }
+}
+
+// A run saves its scenario and prints what it would print without saving; the scenario
+// read back with the same other options prints the same, byte for byte.
+void TestSimScenario::saveAndReadBack()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, others);
+    QTemporaryDir dir;
+    write(dir.filePath("june.csv"), kLog);
+
+    const QStringList arguments = inputs + others;
+    SimulationInputs given;
+    const QByteArray expected = libraryReport(
+        QStringList(arguments).replaceInStrings("june.csv", dir.filePath("june.csv")), &given);
+    const Run saved = sim(arguments + QStringList{"--save-scenario", "run.json"}, dir.path());
+    QCOMPARE(saved.exitCode, 0);
+    QVERIFY2(saved.err.isEmpty(), saved.err.constData());
+    QCOMPARE(saved.out, expected);
+    QCOMPARE(entries(dir), (QStringList{"june.csv", "run.json"}));
+    QCOMPARE(contents(dir.filePath("run.json")), ScenarioFile::write(given));
+
+    const Run read = sim(QStringList{"--scenario", "run.json"} + others, dir.path());
+    QCOMPARE(read.exitCode, 0);
+    QVERIFY2(read.err.isEmpty(), read.err.constData());
+    QCOMPARE(read.out, saved.out);
+}
+
+// Exit code 3 answers the sizing question; the scenario it was asked of is still saved.
+void TestSimScenario::savedEvenWhenNothingSuffices()
+{
+    QTemporaryDir dir;
+    const QStringList office{"--profile", "indoor-office", "--technology", "amorphous-silicon"};
+    const Run run =
+        sim(office + QStringList{"--solve", "capacity", "--save-scenario", "s.json"}, dir.path());
+    QCOMPARE(run.exitCode, 3);
+    const Run again = sim({"--scenario", "s.json", "--solve", "capacity"}, dir.path());
+    QCOMPARE(again.exitCode, 3);
+    QCOMPARE(again.out, run.out);
+}
+
+void TestSimScenario::failedSaves_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("prelude");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a file size limit")
+        << QStringList{"--save-scenario", "s.json"} << "trap '' XFSZ; ulimit -f 0" << 1
+        << "pellix-sim: cannot write 's.json': File too large\n";
+    QTest::newRow("a full device") << QStringList{"--save-scenario", "/dev/full"} << QString() << 1
+                                   << "pellix-sim: cannot write '/dev/full': No space left on "
+                                      "device\n";
+    QTest::newRow("a folder that is not there")
+        << QStringList{"--save-scenario", "no/such/s.json"} << QString() << 2
+        << "pellix-sim: --save-scenario: 'no/such/s.json' is not allowed: cannot write it (";
+    QTest::newRow("a bad option beside it")
+        << QStringList{"--save-scenario", "s.json", "--self-discharge", "200"} << QString() << 2
+        << "pellix-sim: --self-discharge: '200' is not allowed: give a number from 0 to 100";
+}
+
+// Nothing on the standard output, one line on stderr, and an older scenario of the same
+// name left as it was, with nothing beside it.
+void TestSimScenario::failedSaves()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, prelude);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    write(dir.filePath("s.json"), kOlder);
+    RunSetting setting;
+    setting.workingDirectory = dir.path();
+    setting.shellPrelude = prelude;
+    const Run run = sim(arguments, setting);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.isEmpty(), run.out.constData());
+    QVERIFY2(QString::fromUtf8(run.err).startsWith(error), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
+    QCOMPARE(contents(dir.filePath("s.json")), kOlder);
+    QCOMPARE(entries(dir), QStringList{"s.json"});
+}
+
+void TestSimScenario::badInput_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    const QByteArray good = ScenarioFile::write(Scenario::defaultInputs());
+    const QStringList withScenario{"--scenario", "in.json"};
+    const QStringList withLog{"--light-log", "in.csv"};
+    auto row = [](const char *name, const QByteArray &scenario, const QByteArray &log,
+                  const QStringList &arguments, const QString &error) {
+        QTest::newRow(name) << scenario << log << arguments << error;
+    };
+    row("not JSON", "{", kLog, withScenario,
+        "--scenario: 'in.json': the file is not JSON: unterminated object at line 1, column 2");
+    row("a typo", R"({"format": "pellix-scenario", "version": 1, "input": {}})", kLog, withScenario,
+        "--scenario: 'in.json': input: unknown member;");
+    row("a later version", R"({"format": "pellix-scenario", "version": 7})", kLog, withScenario,
+        "--scenario: 'in.json': version: 7 is a later version than this program reads (it "
+        "reads version 1)");
+    row("a month of 721 hours",
+        R"({"format": "pellix-scenario", "version": 1, "customProfile": {"name": "W", "hours":
+            [[721, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0],
+             [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0],
+             [0, 0, 0, 0], [0, 0, 0, 0]]}})",
+        kLog, withScenario,
+        "--scenario: 'in.json': customProfile.hours[0][0]: give a number from 0 to 720");
+    row("binary noise", QByteArray("\x00\xff\x1b[2J", 6), kLog, withScenario,
+        "--scenario: 'in.json': the file is not JSON:");
+    row("a timestamp that goes backwards", good,
+        "2026-06-01T08:00:00,800\n2026-06-01T07:00:00,800\n", withLog,
+        "--light-log: 'in.csv': line 2: '2026-06-01T07:00:00' is earlier than "
+        "'2026-06-01T08:00:00' on line 1");
+    row("a log without a reading", good, "timestamp,lux\n", withLog,
+        "--light-log: 'in.csv': line 1: no reading after the header");
+}
+
+// One line naming the option, the file and the member; exit code 2; neither the scenario
+// to save nor the picture is written.
+void TestSimScenario::badInput()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QByteArray, log);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    write(dir.filePath("in.json"), scenario);
+    write(dir.filePath("in.csv"), log);
+    const Run run =
+        sim(arguments + QStringList{"--save-scenario", "out.json", "--png", "out.png"}, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.out.isEmpty(), run.out.constData());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith("pellix-sim: " + error), qPrintable(err));
+    QCOMPARE(err.count('\n'), 1);
+    QVERIFY(!err.contains(QChar(0x1b)));
+    QCOMPARE(entries(dir), (QStringList{"in.csv", "in.json"}));
+}
+
+QTEST_GUILESS_MAIN(TestSimScenario)
+#include "tst_sim_scenario.moc"
