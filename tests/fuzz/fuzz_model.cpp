@@ -10,7 +10,12 @@
 // searches (bit 0 cell area, bit 1 capacity; each costs some 25 computations) and 4 bytes
 // choosing a grid point to probe above the answer; then the monthly retention of charge
 // for the endurance verdict (double) and one byte choosing its area searches (bit 0) and
-// a small feasibility map (bit 1). Missing bytes read as zeros.
+// a small feasibility map (bit 1); last, the device's own inputs for a second round of
+// the same checks: self-discharge, standby current and charge efficiency (doubles), one
+// byte for the number of load states (% 5) and each state's current and duration
+// (doubles), one byte choosing a custom profile (bit 0: 48 doubles), a custom cell (bit 1:
+// 4 doubles) and their name (bits 2-3), and one byte choosing the sizing searches for the
+// device as above and (bit 2) a scenario file's round trip. Missing bytes read as zeros.
 //   double: kind byte % 3 == 0: 8 raw bytes (any bit pattern: NaN, infinities, subnormals)
 //                         == 1: 1 byte choosing one of kSpecials
 //                         == 2: 4 bytes, a signed int / 100 (two decimals, like the form)
@@ -23,6 +28,7 @@
 #include "endurance.h"
 #include "energy_balance.h"
 #include "scenario.h"
+#include "scenario_file.h"
 #include "sizing.h"
 #include "summary.h"
 
@@ -138,16 +144,15 @@ void requireRange(long long lower, long long upper, const char *what)
     require(lower >= INT_MIN && upper <= INT_MAX && lower < upper, what, -1, double(upper));
 }
 
+bool finiteInputs(const SimulationInputs &in);
+
 void checkResult(const SimulationInputs &in, const SimulationResult &r)
 {
     static_assert(std::tuple_size<decltype(r.monthlyHarvest)>::value == 12, "12 harvests");
     static_assert(std::tuple_size<decltype(r.monthlyNet)>::value == 12, "12 balances");
     static_assert(std::tuple_size<decltype(r.chargeTrajectory)>::value == 36, "36 months");
 
-    const bool finiteInputs = std::isfinite(in.consumption) && std::isfinite(in.batteryCapacity) &&
-                              std::isfinite(in.batteryVoltage) && std::isfinite(in.initialCharge) &&
-                              std::isfinite(in.cellArea);
-    if (!finiteInputs || in.batteryCapacity < 0)
+    if (!finiteInputs(in) || in.batteryCapacity < 0)
         return;
 
     require(std::isfinite(r.monthlyConsumption), "monthly consumption is finite", -1,
@@ -177,11 +182,22 @@ void checkResult(const SimulationInputs &in, const SimulationResult &r)
     }
 }
 
+// The form's numbers, and the device's own where they are given (a load that is no load
+// leaves the consumption in place, so its states need not be finite).
 bool finiteInputs(const SimulationInputs &in)
 {
+    auto finite = [](const auto &values) {
+        return std::all_of(std::begin(values), std::end(values),
+                           [](double v) { return std::isfinite(v); });
+    };
+    bool ownTables = !in.customTechnology || finite(in.customTechnology->yields);
+    if (in.customProfile)
+        for (const CategoryValues &month : in.customProfile->hours)
+            ownTables = ownTables && finite(month);
     return std::isfinite(in.consumption) && std::isfinite(in.batteryCapacity) &&
            std::isfinite(in.batteryVoltage) && std::isfinite(in.initialCharge) &&
-           std::isfinite(in.cellArea);
+           std::isfinite(in.cellArea) && std::isfinite(in.standbyCurrent) &&
+           std::isfinite(in.selfDischarge) && std::isfinite(in.chargeEfficiency) && ownTables;
 }
 
 void checkSummary(const SimulationInputs &in, const SimulationResult &r)
@@ -195,6 +211,8 @@ void checkSummary(const SimulationInputs &in, const SimulationResult &r)
     require(!std::isnan(sum.yearlyNet), "yearly net is a number", -1, sum.yearlyNet);
     require(!std::isnan(sum.chargeLostToFullBattery), "lost charge is a number", -1,
             sum.chargeLostToFullBattery);
+    require(!std::isnan(sum.chargeLostToSelfDischarge), "self-discharge is a number", -1,
+            sum.chargeLostToSelfDischarge);
     const int s = Summary::startIndex(in);
     require(s >= 0 && s <= 12, "start index is a month number", s);
     require(sum.chargeLostToFullBattery >= 0, "lost charge is not negative", -1,
@@ -283,9 +301,11 @@ void checkBounds(const MonthlyValues &harvest, const MonthlyValues &net, double 
                 capacity);
 }
 
-// The verdict's own promises for any inputs and retention; without self-discharge it
-// also agrees with the summary's 36 months.
-void checkEndurance(const SimulationInputs &in, const SimulationResult &r, double retention)
+// The verdict's own promises for any inputs and retention; with the retention of the
+// inputs' own month step (none given, or the same) it also agrees with the summary's 36
+// months.
+void checkEndurance(const SimulationInputs &in, const SimulationResult &r,
+                    std::optional<double> retention)
 {
     const Endurance::Verdict v = Endurance::assess(in, r, retention);
     const double net = Summary::summarize(in, r).yearlyNet;
@@ -306,7 +326,8 @@ void checkEndurance(const SimulationInputs &in, const SimulationResult &r, doubl
             "the decision alone agrees with the verdict");
     require(Endurance::outcome(in, r, retention) == v.outcome(),
             "the outcome alone agrees with the verdict");
-    if (retention != Endurance::kLossless)
+    const double own = EnergyBalance::monthStep(in, r).retention;
+    if (retention && !(std::clamp(*retention, 0.0, 1.0) == own))
         return;
     const SimulationSummary sum = Summary::summarize(in, r);
     require(v.lasts36Months == Sizing::neverRunsEmpty(in, r), "lasts 36 months as sizing says");
@@ -340,6 +361,75 @@ void checkArea(const SimulationInputs &in, std::optional<double> found, Holds ho
     require(at(k), "the area does", -1, *found);
     if (k > 0)
         require(!at(k - 1), "one step less does not", -1, *found);
+}
+
+const QString kNames[] = {QStringLiteral("Hall"), QString(),
+                          QStringLiteral("line\nbreak, \"quoted\""),
+                          QString(101, QLatin1Char('x'))};
+
+SimulationInputs withDevice(SimulationInputs in, Bytes &bytes)
+{
+    in.selfDischarge = bytes.number();
+    in.standbyCurrent = bytes.number();
+    in.chargeEfficiency = bytes.number();
+    const int states = bytes.raw<std::uint8_t>() % 5;
+    for (int i = 0; i < states; ++i) {
+        LoadState state;
+        state.current = bytes.number();
+        state.seconds = bytes.number();
+        in.load.push_back(state);
+    }
+    const unsigned char own = bytes.raw<std::uint8_t>();
+    const QString name = kNames[(own >> 2) % 4];
+    if (own & 1) {
+        CustomProfile profile{name, {}};
+        for (CategoryValues &month : profile.hours)
+            for (double &hours : month)
+                hours = bytes.number();
+        in.customProfile = profile;
+    }
+    if (own & 2) {
+        CustomTechnology technology{name, {}};
+        for (double &yield : technology.yields)
+            yield = bytes.number();
+        in.customTechnology = technology;
+    }
+    return in;
+}
+
+// The device's own inputs through the same checks; a record that the checks accept is
+// written to a scenario file and read back unchanged.
+void checkDevice(const SimulationInputs &in, unsigned char sizing, std::uint32_t probe)
+{
+    const SimulationResult result = EnergyBalance::compute(in);
+    checkResult(in, result);
+    checkSummary(in, result);
+    checkBounds(result.monthlyHarvest, result.monthlyNet, in.batteryCapacity);
+    const SimulationResult again = EnergyBalance::compute(in);
+    require(std::memcmp(&result, &again, sizeof result) == 0, "compute is repeatable");
+    checkEndurance(in, result, std::nullopt);
+
+    // What the checks accept a scenario file keeps: it reads back unchanged.
+    const bool valid = Scenario::check(in).isNull();
+    if (valid && (sizing & 4)) {
+        const QByteArray written = ScenarioFile::write(in);
+        const ScenarioFile::ReadResult read = ScenarioFile::read(written);
+        require(bool(read.inputs), "a scenario file reads what the checks accept");
+        // JSON has no -0, so a zero's sign may change; every value is the same number.
+        const SimulationResult back = EnergyBalance::compute(*read.inputs);
+        require(back.monthlyConsumption == result.monthlyConsumption &&
+                    back.monthlyHarvest == result.monthlyHarvest &&
+                    back.monthlyNet == result.monthlyNet &&
+                    back.chargeTrajectory == result.chargeTrajectory,
+                "a scenario read back computes the same");
+        require(ScenarioFile::write(*read.inputs) == written,
+                "a scenario read back writes the same");
+    }
+    // The solver's monotony holds for what the checks accept.
+    if (valid && (sizing & 1))
+        checkSizing(in, Sizing::Quantity::CellArea, probe);
+    if (valid && (sizing & 2))
+        checkSizing(in, Sizing::Quantity::Capacity, probe);
 }
 
 } // namespace
@@ -412,5 +502,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 "one outcome per point of the map");
         require(map.cellAreas.size() == 6 && map.capacities.size() == 4, "the map's size");
     }
+
+    const SimulationInputs device = withDevice(in, bytes);
+    checkDevice(device, bytes.raw<std::uint8_t>(), probe);
     return 0;
 }
