@@ -29,11 +29,11 @@ QString oneOf(const QStringList &keys)
 QString replaces(const void *input)
 {
     if (input == &Scenario::kConsumption)
-        return QStringLiteral(" It replaces a load of the --scenario.");
+        return QStringLiteral(" It replaces the load of a --scenario file.");
     if (input == &Scenario::kProfile)
-        return QStringLiteral(" It replaces a custom profile of the --scenario.");
+        return QStringLiteral(" It replaces the custom profile of a --scenario file.");
     if (input == &Scenario::kTechnology)
-        return QStringLiteral(" It replaces a custom cell of the --scenario.");
+        return QStringLiteral(" It replaces the custom cell of a --scenario file.");
     return {};
 }
 
@@ -206,7 +206,8 @@ Option formatOption()
 {
     return {QStringLiteral("format"), QStringLiteral("format"),
             QStringLiteral("Output: table (aligned for a terminal, the default), csv (one row "
-                           "per month, then the summary after an empty line) or json."),
+                           "per month, then the summary after an empty line, and after another the "
+                           "device's own inputs that are given) or json."),
             oneOf(keysOf(SimOptions::kFormats)),
             [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
                 for (const SimOptions::FormatChoice &choice : SimOptions::kFormats) {
