@@ -127,6 +127,12 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
      }},
     charge("chargeLostToFullBattery", "Charge lost to the full battery",
            &SimulationSummary::chargeLostToFullBattery),
+    // Only with a self-discharge given, so that the summary of a lossless battery stays
+    // what it was before there was one.
+    {"chargeLostToSelfDischarge", "Charge lost to self-discharge",
+     [](const Facts &f) { return QJsonValue(f.summary.chargeLostToSelfDischarge); },
+     [](const Facts &f) { return mAh(twoDecimals(f.summary.chargeLostToSelfDischarge)); }, "",
+     [](const Facts &f) { return !Scenario::isDefault(Scenario::kSelfDischarge, f.inputs); }},
     // The twelve months repeated for ever.
     {"runsForever", "Runs for ever",
      [](const Facts &f) { return QJsonValue(f.verdict.runsForever); },
@@ -139,26 +145,11 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
     area("noDeficitArea", "No-deficit area", &Facts::noDeficitArea),
 };
 
-std::vector<SimReport::SummaryField> deviceFields()
-{
-    SimReport::SummaryField selfDischarge =
-        charge("chargeLostToSelfDischarge", "Charge lost to self-discharge",
-               &SimulationSummary::chargeLostToSelfDischarge);
-    selfDischarge.shown = [](const Facts &f) {
-        return !Scenario::isDefault(Scenario::kSelfDischarge, f.inputs);
-    };
-    return {selfDischarge};
-}
-
-const std::vector<SimReport::SummaryField> kDeviceSummaryFields = deviceFields();
-
 // Every field that the summary of these facts shows, in order.
 std::vector<const SimReport::SummaryField *> shownFields(const Facts &facts)
 {
     std::vector<const SimReport::SummaryField *> fields;
     for (const SimReport::SummaryField &field : kSummaryFields)
-        fields.push_back(&field);
-    for (const SimReport::SummaryField &field : kDeviceSummaryFields)
         if (!field.shown || field.shown(facts))
             fields.push_back(&field);
     return fields;
@@ -411,11 +402,6 @@ Facts::Facts(const SimulationInputs &inputs, const SimulationResult &result)
 const std::vector<SummaryField> &summaryFields()
 {
     return kSummaryFields;
-}
-
-const std::vector<SummaryField> &deviceSummaryFields()
-{
-    return kDeviceSummaryFields;
 }
 
 QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,

@@ -44,16 +44,13 @@ struct SummaryField
     // it with another field.
     std::function<QString(const Facts &)> human;
     const char *none = ""; // what CSV writes for null: "never"
-    // Whether the field is shown; always when empty.
+    // Whether the field is shown; always when empty. A field of the device's own inputs
+    // shows only where its input is given, so that a summary without them stays as it was.
     std::function<bool(const Facts &)> shown = nullptr;
 };
 
-// In the order in which every format lists them.
+// In the order in which every format lists them; a field with `shown` only where it says.
 const std::vector<SummaryField> &summaryFields();
-// The fields of the device's own inputs, listed after those above where they are shown:
-// only when their input is not at its default, so that the summary of a scenario without
-// them stays what it is.
-const std::vector<SummaryField> &deviceSummaryFields();
 
 // The months, the harvest and net of each, the charge, and the summary.
 QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,

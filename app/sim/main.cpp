@@ -120,39 +120,33 @@ int main(int argc, char *argv[])
     // computed or printed.
     OutputFile picture(request.pngPath);
     OutputFile map(request.mapPath);
+    OutputFile scenario(request.scenarioPath);
+    const auto cancelAll = [&] {
+        picture.cancel();
+        map.cancel();
+        scenario.cancel();
+    };
     for (const auto &[option, path, file] :
-         {std::tuple{"png", request.pngPath, &picture}, std::tuple{"map", request.mapPath, &map}}) {
+         {std::tuple{"png", request.pngPath, &picture}, std::tuple{"map", request.mapPath, &map},
+          std::tuple{"save-scenario", request.scenarioPath, &scenario}}) {
         if (!path.isEmpty() && !file->open()) {
-            picture.cancel();
-            map.cancel();
+            cancelAll();
             return fail(SimOptions::rejected(
                             QString::fromLatin1(option), path,
                             QStringLiteral("cannot write it (%1)").arg(file->errorString())),
                         SimOptions::kBadInput);
         }
     }
-    OutputFile scenario(request.scenarioPath);
-    if (!request.scenarioPath.isEmpty() && !scenario.open()) {
-        picture.cancel();
-        return fail(SimOptions::rejected(
-                        QStringLiteral("save-scenario"), request.scenarioPath,
-                        QStringLiteral("cannot write it (%1)").arg(scenario.errorString())),
-                    SimOptions::kBadInput);
-    }
 
-    // The scenario is the run's inputs as given, whatever a solver makes of them.
-    if (!request.scenarioPath.isEmpty() && !scenario.write(ScenarioFile::write(request.inputs))) {
-        picture.cancel();
-        return fail(QStringLiteral("cannot write '%1': %2")
-                        .arg(SimValues::printable(request.scenarioPath), scenario.errorString()),
-                    SimOptions::kCannotWrite);
-    }
-
+    // The scenario is the run's inputs as given, whatever a solver makes of them; it is
+    // saved even when the solver finds nothing, when there is no picture and no map.
+    const QByteArray scenarioBytes =
+        request.scenarioPath.isEmpty() ? QByteArray() : ScenarioFile::write(request.inputs);
     const SimReport::Report report = SimReport::forRequest(request);
-    if (!report.answered()) {
+    const bool answered = report.answered();
+    if (!answered) {
         picture.cancel();
         map.cancel();
-        return print(report.text, SimOptions::kNothingSuffices);
     }
 
     ChartImage::Request drawing;
@@ -161,22 +155,23 @@ int main(int argc, char *argv[])
     drawing.size = request.pngSize;
     drawing.caption = true;
     ChartImage::Picture charts;
-    if (!request.pngPath.isEmpty())
+    if (answered && !request.pngPath.isEmpty())
         charts = ChartImage::draw(drawing);
-    const QByteArray pictureBytes = request.pngPath.isEmpty() ? QByteArray() : png(charts.image);
+    const QByteArray pictureBytes =
+        answered && !request.pngPath.isEmpty() ? png(charts.image) : QByteArray();
     QByteArray mapBytes;
-    if (report.map)
+    if (answered && report.map)
         mapBytes = request.mapIsPicture
                        ? png(MapImage::render(*report.map, report.inputs, request.pngSize))
                        : Endurance::mapCsv(*report.map).toUtf8();
     for (const auto &[path, file, bytes, what] :
-         {std::tuple{request.pngPath, &picture, pictureBytes, "the picture"},
-          std::tuple{request.mapPath, &map, mapBytes, "the map"}}) {
+         {std::tuple{answered ? request.pngPath : QString(), &picture, pictureBytes, "the picture"},
+          std::tuple{answered ? request.mapPath : QString(), &map, mapBytes, "the map"},
+          std::tuple{request.scenarioPath, &scenario, scenarioBytes, "the scenario"}}) {
         if (path.isEmpty())
             continue;
         if (bytes.isEmpty() || !file->write(bytes)) {
-            picture.cancel();
-            map.cancel();
+            cancelAll();
             return fail(QStringLiteral("cannot write '%1': %2")
                             .arg(SimValues::printable(path),
                                  bytes.isEmpty() ? QStringLiteral("%1 cannot be encoded").arg(what)
@@ -184,6 +179,8 @@ int main(int argc, char *argv[])
                         SimOptions::kCannotWrite);
         }
     }
+    if (!answered)
+        return print(report.text, SimOptions::kNothingSuffices);
     if (!charts.shortened.isEmpty())
         noteShortenedLabels(drawing, int(charts.shortened.size()));
     return print(report.text, SimOptions::kDone);

@@ -301,10 +301,13 @@ void TestCli::csv()
         names << row.section(',', 0, 0);
         summary.insert(names.last(), row.section(',', 1));
     }
-    // The order of the summary fields, which the JSON and the table share.
+    // The order of the summary fields, which the JSON and the table share; those of the
+    // device's own inputs show only where they are given.
+    const SimReport::Facts facts(inputs, r);
     QStringList fieldKeys;
     for (const SimReport::SummaryField &field : SimReport::summaryFields())
-        fieldKeys << QString::fromLatin1(field.key);
+        if (!field.shown || field.shown(facts))
+            fieldKeys << QString::fromLatin1(field.key);
     QCOMPARE(names, fieldKeys);
     QCOMPARE(summary.size(), 11);
     QVERIFY(summary["yearlyHarvest"].toDouble() == s.yearlyHarvest);

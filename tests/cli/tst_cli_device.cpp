@@ -245,8 +245,10 @@ void TestCliDevice::table()
     QVERIFY(!inputs.contains("Charge efficiency"));
     // (85.3 + 0.5) × 0.72 = 61.776 mAh.
     QVERIFY(inputs.contains("\n  Monthly consumption        61.78 mAh"));
-    QVERIFY(text.contains(
-        QRegularExpression("\n  Charge lost to self-discharge +\\d+\\.\\d\\d mAh\n$")));
+    // After the charge lost to the full battery.
+    QVERIFY(
+        text.contains(QRegularExpression("\n  Charge lost to the full battery +\\d+\\.\\d\\d mAh\n"
+                                         "  Charge lost to self-discharge +\\d+\\.\\d\\d mAh\n")));
 
     const QString own = QString::fromUtf8(reportFor({"--scenario", file("device.json")}));
     QVERIFY(own.contains("\n  Profile                   Warehouse, hall \"B\" (custom)\n"));
@@ -265,7 +267,10 @@ void TestCliDevice::csv()
     QCOMPARE(blocks.size(), 3);
     SimulationInputs in = fileScenario();
     in.chargeEfficiency = 99.5;
-    const QString lost = blocks[1].split('\n').last();
+    const QStringList summaryRows = blocks[1].split('\n');
+    const int full = summaryRows.indexOf(QRegularExpression("^chargeLostToFullBattery,.*"));
+    QVERIFY(full > 0);
+    const QString lost = summaryRows.value(full + 1);
     QVERIFY2(lost.startsWith("chargeLostToSelfDischarge,"), qPrintable(lost));
     QVERIFY(lost.section(',', 1).toDouble() ==
             Summary::summarize(in, EnergyBalance::compute(in)).chargeLostToSelfDischarge);

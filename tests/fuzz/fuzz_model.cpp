@@ -425,11 +425,37 @@ void checkDevice(const SimulationInputs &in, unsigned char sizing, std::uint32_t
         require(ScenarioFile::write(*read.inputs) == written,
                 "a scenario read back writes the same");
     }
-    // The solver's monotony holds for what the checks accept.
+    // The solver's monotony holds for what the checks accept, for either criterion.
+    const Sizing::Criterion criterion =
+        sizing & 8 ? Sizing::Criterion::RunsForever : Sizing::Criterion::Lasts36Months;
     if (valid && (sizing & 1))
-        checkSizing(in, Sizing::Quantity::CellArea, probe);
+        checkSizing(in, Sizing::Quantity::CellArea, criterion, probe);
     if (valid && (sizing & 2))
-        checkSizing(in, Sizing::Quantity::Capacity, probe);
+        checkSizing(in, Sizing::Quantity::Capacity, criterion, probe);
+    // The areas and the map read the device's own harvest, consumption and retention.
+    if (valid && (sizing & 16)) {
+        checkArea(in, Endurance::noDeficitArea(in), [](const SimulationResult &r) {
+            return std::all_of(r.monthlyNet.begin(), r.monthlyNet.end(),
+                               [](double n) { return n >= 0; });
+        });
+        checkArea(in, Endurance::energyNeutralArea(in), [&](const SimulationResult &r) {
+            return Summary::summarize(in, r).yearlyNet >= 0;
+        });
+    }
+    if (valid && (sizing & 32)) {
+        const Endurance::MapRanges ranges = Endurance::mapRangesAround(in, 3, 3);
+        const Endurance::FeasibilityMap map = Endurance::feasibilityMap(in, ranges);
+        for (std::size_t row = 0; row < map.capacities.size(); ++row) {
+            for (std::size_t column = 0; column < map.cellAreas.size(); ++column) {
+                SimulationInputs point = in;
+                point.cellArea = map.cellAreas[column];
+                point.batteryCapacity = map.capacities[row];
+                require(map.at(column, row) ==
+                            Endurance::assess(point, EnergyBalance::compute(point)).outcome(),
+                        "the map's outcome is the verdict's");
+            }
+        }
+    }
 }
 
 } // namespace

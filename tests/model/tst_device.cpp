@@ -122,16 +122,22 @@ LoadState state(double current, double seconds)
     return s;
 }
 
-bool lastsOnGrid(SimulationInputs in, Sizing::Quantity quantity, double value)
+// Whether the design with `quantity` at `value` meets the criterion, decided from the
+// computation (its trajectory, or the verdict for ever) rather than by the solver.
+bool meetsAt(SimulationInputs in, Sizing::Quantity quantity, double value,
+             Sizing::Criterion criterion)
 {
     in.*Sizing::input(quantity).field = value;
-    return Sizing::neverRunsEmpty(in, EnergyBalance::compute(in));
+    const SimulationResult r = EnergyBalance::compute(in);
+    return criterion == Sizing::Criterion::RunsForever ? Endurance::assess(in, r).runsForever
+                                                       : Sizing::neverRunsEmpty(in, r);
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(SimulationInputs)
 Q_DECLARE_METATYPE(Sizing::Quantity)
+Q_DECLARE_METATYPE(Sizing::Criterion)
 
 class TestDevice : public QObject
 {
@@ -498,11 +504,18 @@ void TestDevice::solverHonoursTheDevice_data()
     QTest::addColumn<SimulationInputs>("inputs");
     QTest::addColumn<Sizing::Quantity>("quantity");
     const SimulationInputs d = defaultInputs();
+    QTest::addColumn<Sizing::Criterion>("criterion");
     auto rows = [&](const char *name, auto change) {
         SimulationInputs in = d;
         change(in);
-        QTest::addRow("area, %s", name) << in << Sizing::Quantity::CellArea;
-        QTest::addRow("capacity, %s", name) << in << Sizing::Quantity::Capacity;
+        for (auto [criterion, horizon] :
+             {std::pair(Sizing::Criterion::RunsForever, "for ever"),
+              std::pair(Sizing::Criterion::Lasts36Months, "36 months")}) {
+            QTest::addRow("area, %s, %s", horizon, name)
+                << in << Sizing::Quantity::CellArea << criterion;
+            QTest::addRow("capacity, %s, %s", horizon, name)
+                << in << Sizing::Quantity::Capacity << criterion;
+        }
     };
     rows("3 % self-discharge", [](SimulationInputs &in) { in.selfDischarge = 3; });
     rows("2 µA standby", [](SimulationInputs &in) { in.standbyCurrent = 2; });
@@ -519,13 +532,16 @@ void TestDevice::solverHonoursTheDevice()
 {
     QFETCH(SimulationInputs, inputs);
     QFETCH(Sizing::Quantity, quantity);
-    const Sizing::Solution plain = Sizing::solve(defaultInputs(), quantity);
-    const Sizing::Solution device = Sizing::solve(inputs, quantity);
+    QFETCH(Sizing::Criterion, criterion);
+    const Sizing::Solution plain = Sizing::solve(defaultInputs(), quantity, criterion);
+    const Sizing::Solution device = Sizing::solve(inputs, quantity, criterion);
     QVERIFY(plain.value && device.value);
     const double x = *device.value;
     QVERIFY2(x > *plain.value, qPrintable(QString::number(x)));
-    QVERIFY(lastsOnGrid(inputs, quantity, x));
-    QVERIFY(!lastsOnGrid(inputs, quantity, std::round(x * 100 - 1) / 100));
+    QVERIFY(meetsAt(inputs, quantity, x, criterion));
+    QVERIFY(!meetsAt(inputs, quantity, std::round(x * 100 - 1) / 100, criterion));
+    const SimulationResult r = EnergyBalance::compute(device.inputs);
+    QVERIFY(Sizing::meets(device.inputs, r, criterion));
     QVERIFY(device.inputs.selfDischarge == inputs.selfDischarge);
     QCOMPARE(device.inputs.load.size(), inputs.load.size());
 }
