@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -133,6 +134,105 @@ bool meetsAt(SimulationInputs in, Sizing::Quantity quantity, double value,
                                                        : Sizing::neverRunsEmpty(in, r);
 }
 
+// One light level every month: a cell of 100 µW/cm² at Normal light only, lit 100 hours a
+// month, so that 1 cm² at 3 V gives (1 × 100) × 0.88 / 3 µA for 100 hours: 2.9333 mAh in
+// every month alike.
+SimulationInputs evenYear(double consumption, double capacity, double initialCharge,
+                          double selfDischarge)
+{
+    SimulationInputs in = defaultInputs();
+    CustomProfile even;
+    even.name = QStringLiteral("Even");
+    for (CategoryValues &month : even.hours)
+        month = {0, 100, 0, 0};
+    in.customProfile = even;
+    in.customTechnology = CustomTechnology{QStringLiteral("Even"), {{0, 100, 0, 0}}};
+    in.cellArea = 1;
+    in.consumption = consumption;
+    in.batteryCapacity = capacity;
+    in.initialCharge = initialCharge;
+    in.selfDischarge = selfDischarge;
+    return in;
+}
+
+// The trajectory followed month by month for `years` years with the formula as the model's
+// issue writes it, from the inputs alone: the first index at 0 after the start (-1 for
+// none), and whether the charge at the start's month came back to the same double.
+struct ManyYears
+{
+    std::int64_t firstEmptyIndex = -1;
+    bool repeats = false;
+    double lowestCharge = 0;
+};
+
+ManyYears followForYears(const SimulationInputs &in, const SimulationResult &r, int years)
+{
+    ManyYears ref;
+    const int s = in.startDate.month();
+    const double keeps = 1 - in.selfDischarge / 100;
+    double q = std::min(in.initialCharge, in.batteryCapacity);
+    double anchor = q;
+    ref.lowestCharge = std::numeric_limits<double>::infinity();
+    for (std::int64_t i = s + 1; i <= s + 12 * std::int64_t(years); ++i) {
+        q = (q * keeps + r.monthlyHarvest[std::size_t(i % 12)]) - r.monthlyConsumption;
+        q = std::min(std::max(q, 0.0), in.batteryCapacity);
+        ref.lowestCharge = std::min(ref.lowestCharge, q);
+        if (!(q > 0)) {
+            ref.firstEmptyIndex = i;
+            return ref;
+        }
+        if ((i - s) % 12 == 0) {
+            if (q == anchor) {
+                ref.repeats = true;
+                return ref;
+            }
+            anchor = q;
+        }
+    }
+    return ref;
+}
+
+double onGrid(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+// A design with every one of the device's inputs drawn at random, often near the area at
+// which the year's net turns, where the charge takes years to settle.
+SimulationInputs randomDevice(std::mt19937 &rng)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto logUniform = [&](double lo, double hi) {
+        return onGrid(lo * std::pow(hi / lo, unit(rng)));
+    };
+    SimulationInputs in = defaultInputs();
+    in.batteryCapacity = logUniform(1, 2000);
+    in.initialCharge = onGrid(1.2 * in.batteryCapacity * unit(rng));
+    in.startDate = QDate(2016, 1 + int(unit(rng) * 12) % 12, 1);
+    in.profileId = Scenario::kProfiles[std::size_t(unit(rng) * 4) % 4].id;
+    in.technologyId = Scenario::kTechnologies[std::size_t(unit(rng) * 3) % 3].id;
+    static constexpr double losses[] = {0.5, 1, 2, 3, 10, 50, 100};
+    in.selfDischarge = losses[std::size_t(unit(rng) * 7) % 7];
+    in.standbyCurrent = unit(rng) < 0.5 ? 0 : logUniform(0.1, 5);
+    in.chargeEfficiency = onGrid(70 + 30 * unit(rng));
+    if (unit(rng) < 0.5)
+        in.load = {state(logUniform(1, 20), logUniform(10, 600)),
+                   state(logUniform(100, 20000), logUniform(0.1, 5))};
+    else
+        in.consumption = logUniform(1, 1000);
+    if (unit(rng) < 0.3)
+        in.customTechnology = CustomTechnology{QStringLiteral("Random"),
+                                               {{logUniform(1, 10), logUniform(10, 100),
+                                                 logUniform(100, 1000), logUniform(1000, 10000)}}};
+    in.cellArea = 1;
+    const std::optional<double> neutral = Endurance::energyNeutralArea(in);
+    if (neutral && unit(rng) < 0.7)
+        in.cellArea = std::max(0.01, onGrid(*neutral * std::exp(0.4 * unit(rng))));
+    else
+        in.cellArea = logUniform(0.01, 100);
+    return in;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(SimulationInputs)
@@ -161,6 +261,9 @@ private slots:
     void batteryThatKeepsNothing();
     void solverHonoursTheDevice_data();
     void solverHonoursTheDevice();
+    void runsForeverWithSelfDischarge_data();
+    void runsForeverWithSelfDischarge();
+    void selfDischargeOverManyYears();
 
 private:
     void designs();
@@ -415,6 +518,123 @@ void TestDevice::orderOfOperations()
     const Trajectory expected = withSelfDischarge(in, r);
     for (std::size_t i = 0; i < 36; ++i)
         QVERIFY2(r.chargeTrajectory[i] == expected[i], qPrintable(QString::number(i)));
+}
+
+void TestDevice::runsForeverWithSelfDischarge_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<bool>("runsForever");
+    QTest::addColumn<qint64>("firstEmptyIndex");
+    QTest::addColumn<double>("lowestCharge");
+    QTest::addColumn<qint64>("lowestChargeIndex");
+
+    // 2.9333 mAh harvested and 1.8 mAh drawn (2.5 µA) every month: a net of 1.1333 mAh, so
+    // that with 2 % a month the charge settles where the loss makes up for the net,
+    // 1.1333 / 0.02 = 56.667 mAh, from above; never at 0.
+    const double even = (1 * 100.0) * 0.88 / 3 * 100 / 1000;
+    QTest::newRow("settles at 56.67 mAh from 120 mAh")
+        << evenYear(2.5, 220, 120, 2) << true << qint64(-1) << (even - 1.8) / 0.02 << qint64(-1);
+    // 2.52 mAh drawn (3.5 µA): a net of 0.41333 mAh, settling at 20.667 mAh from below; the
+    // lowest charge is the first month's, 10 × 0.98 + 0.41333.
+    QTest::newRow("climbs to 20.67 mAh from 10 mAh")
+        << evenYear(3.5, 220, 10, 2) << true << qint64(-1) << 10 * 0.98 + (even - 2.52)
+        << qint64(5);
+    // Full for ever: 40 × 0.98 + 1.1333 is more than 40.
+    QTest::newRow("full for ever at 40 mAh")
+        << evenYear(2.5, 40, 120, 2) << true << qint64(-1) << 40.0 << qint64(5);
+    // Nothing harvested and 0.9 mAh drawn (1.25 µA) from 120 mAh at 2 % a month:
+    // q_k = -45 + 165 × 0.98^k, 0.30 mAh after 64 months and below 0 after 65: empty at
+    // index 4 + 65 = 69 (the start's index is its month number), long after the 36 months.
+    SimulationInputs drained = evenYear(1.25, 220, 120, 2);
+    drained.cellArea = 0;
+    QTest::newRow("empty 65 months after the start")
+        << drained << false << qint64(69) << 0.0 << qint64(69);
+    // The repeating year of the default design at 2 % a month stays above 0 (from a full
+    // battery it runs for ever), but the way to it does not: 1 mAh in November is gone in
+    // December.
+    SimulationInputs full = defaultInputs();
+    full.selfDischarge = 2;
+    full.initialCharge = 220;
+    full.startDate = QDate(2016, 11, 1);
+    SimulationInputs lowStart = full;
+    lowStart.initialCharge = 1;
+    QTest::newRow("default from full in November, 2 %")
+        << full << true << qint64(-1) << -1.0 << qint64(-2);
+    QTest::newRow("default from 1 mAh in November, 2 %")
+        << lowStart << false << qint64(12) << 0.0 << qint64(12);
+}
+
+// Hand-worked designs whose charge settles into a repeating year, decided without stepping
+// through the years: the fixed point of the year's contraction, or the month that its
+// recurrence reaches 0. A lowest charge of -1 is not checked; an index of -2 not either.
+void TestDevice::runsForeverWithSelfDischarge()
+{
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(bool, runsForever);
+    QFETCH(qint64, firstEmptyIndex);
+    QFETCH(double, lowestCharge);
+    QFETCH(qint64, lowestChargeIndex);
+    QVERIFY(Scenario::check(inputs).isNull());
+    const SimulationResult r = EnergyBalance::compute(inputs);
+    const Endurance::Verdict v = Endurance::assess(inputs, r);
+    QCOMPARE(v.runsForever, runsForever);
+    QCOMPARE(Endurance::runsForever(inputs, r), runsForever);
+    QCOMPARE(Sizing::meets(inputs, r, Sizing::Criterion::RunsForever), runsForever);
+    QCOMPARE(qint64(v.firstEmptyIndex), firstEmptyIndex);
+    if (lowestCharge >= 0)
+        QVERIFY2(std::abs(v.lowestCharge - lowestCharge) < 1e-9,
+                 qPrintable(QString::number(v.lowestCharge, 'g', 17)));
+    if (lowestChargeIndex >= -1)
+        QCOMPARE(qint64(v.lowestChargeIndex), lowestChargeIndex);
+    // The same answer as the month-by-month trajectory over 300 years.
+    const ManyYears ref = followForYears(inputs, r, 300);
+    QCOMPARE(qint64(ref.firstEmptyIndex), firstEmptyIndex);
+    if (runsForever && lowestChargeIndex == -1)
+        QVERIFY(std::abs(ref.lowestCharge - lowestCharge) < 1e-9);
+}
+
+// Random designs with every device input, the verdict read from the inputs alone against
+// the trajectory followed for 3000 years; the solver's criterion and the map agree with the
+// verdict. PELLIX_DEVICE_SEED=<n> replays a run.
+void TestDevice::selfDischargeOverManyYears()
+{
+    const QByteArray seedText = qgetenv("PELLIX_DEVICE_SEED");
+    const unsigned seed = seedText.isEmpty() ? 20160401u : seedText.toUInt();
+    qInfo("seed %u (replay with PELLIX_DEVICE_SEED=%u)", seed, seed);
+    std::mt19937 rng(seed);
+    int emptyLater = 0;
+    int settled = 0;
+    for (int n = 0; n < 300; ++n) {
+        const SimulationInputs in = randomDevice(rng);
+        QVERIFY(Scenario::check(in).isNull());
+        const SimulationResult r = EnergyBalance::compute(in);
+        const Endurance::Verdict v = Endurance::assess(in, r);
+        const ManyYears ref = followForYears(in, r, 3000);
+        const QByteArray where = QByteArray::number(n);
+        if (ref.firstEmptyIndex >= 0) {
+            QVERIFY2(!v.runsForever, where);
+            QVERIFY2(v.firstEmptyIndex == ref.firstEmptyIndex, where);
+            QVERIFY2(v.lasts36Months == (ref.firstEmptyIndex >= 36), where);
+            emptyLater += ref.firstEmptyIndex >= 36;
+        } else {
+            // Settled for ever: self-discharge leaves no negative year's net that holds.
+            QVERIFY2(v.runsForever && v.lasts36Months, where);
+            settled += 1;
+        }
+        QCOMPARE(Endurance::runsForever(in, r), v.runsForever);
+        QCOMPARE(Sizing::meets(in, r, Sizing::Criterion::RunsForever), v.runsForever);
+        QCOMPARE(Sizing::meets(in, r, Sizing::Criterion::Lasts36Months), v.lasts36Months);
+        QCOMPARE(Endurance::outcome(in, r), v.outcome());
+        // A map of one point is the verdict at that point.
+        const Endurance::FeasibilityMap map = Endurance::feasibilityMap(
+            in, {{in.cellArea, in.cellArea, 1}, {in.batteryCapacity, in.batteryCapacity, 1}});
+        if (map.cellAreas == std::vector<double>{in.cellArea} &&
+            map.capacities == std::vector<double>{in.batteryCapacity})
+            QVERIFY2(map.at(0, 0) == v.outcome(), where);
+    }
+    qInfo("empty after the 36 months %d, for ever %d", emptyLater, settled);
+    QVERIFY(emptyLater > 0);
+    QVERIFY(settled > 0);
 }
 
 void TestDevice::designs()
