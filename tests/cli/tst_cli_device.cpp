@@ -114,6 +114,8 @@ private slots:
     void csv();
     void json();
     void lightLog();
+    void answersForTheDevice_data();
+    void answersForTheDevice();
     void roundTrip_data();
     void roundTrip();
     void badInput_data();
@@ -355,6 +357,70 @@ void TestCliDevice::lightLog()
                 .contains("\n  Profile              hall (custom)\n"));
     QVERIFY(reportFor({"--light-log", file("hall.csv"), "--format", "csv"})
                 .endsWith("\ninput,value\ncustomProfile,hall\n"));
+}
+
+void TestCliDevice::answersForTheDevice_data()
+{
+    QTest::addColumn<QStringList>("device");
+    QTest::newRow("3 % self-discharge") << QStringList{"--self-discharge", "3"};
+    QTest::newRow("standby, efficiency and a load") << QStringList{
+        "--standby-current", "1.5", "--charge-efficiency", "92", "--load", "2:59,5000:1"};
+    QTest::newRow("a file's custom profile and cell, 2 %")
+        << QStringList{"--scenario", "FILE:device.json"};
+    QTest::newRow("every loss at once, from 60 mAh")
+        << QStringList{"--self-discharge",    "1",  "--standby-current", "4",
+                       "--charge-efficiency", "95", "--initial-charge",  "60"};
+}
+
+// The summary's verdict and areas, --solve for either horizon and --map answer for the
+// device's inputs, each the model's own answer for them to the bit.
+void TestCliDevice::answersForTheDevice()
+{
+    QFETCH(QStringList, device);
+    for (QString &argument : device)
+        if (argument.startsWith("FILE:"))
+            argument = dir.filePath(argument.mid(5));
+    const Parsed parsed = ::parse(device);
+    QCOMPARE(int(parsed.outcome), int(SimOptions::Outcome::Run));
+    const SimulationInputs in = parsed.request.inputs;
+    QVERIFY(Scenario::hasDeviceInputs(in));
+    const SimulationResult r = EnergyBalance::compute(in);
+
+    const QJsonObject summary = jsonFor(device).value("summary").toObject();
+    const Endurance::Verdict v = Endurance::assess(in, r);
+    QCOMPARE(summary.value("runsForever").toBool(), v.runsForever);
+    QCOMPARE(summary.value("runsEmptyIn").isNull(), v.runsForever);
+    for (const auto &[key, area] :
+         {std::pair{"energyNeutralArea", Endurance::energyNeutralArea(in)},
+          std::pair{"noDeficitArea", Endurance::noDeficitArea(in)}})
+        QVERIFY2(area ? summary.value(key).toDouble() == *area : summary.value(key).isNull(), key);
+    QCOMPARE(summary.contains("chargeLostToSelfDischarge"), in.selfDischarge != 0);
+    if (in.selfDischarge != 0)
+        QVERIFY(summary.value("chargeLostToSelfDischarge").toDouble() ==
+                Summary::summarize(in, r).chargeLostToSelfDischarge);
+
+    for (const SimOptions::SolveChoice &solve : SimOptions::kSolveChoices) {
+        for (const SimOptions::HorizonChoice &horizon : SimOptions::kHorizonChoices) {
+            const QJsonObject root =
+                jsonFor(device + QStringList{"--solve", solve.key, "--horizon", horizon.key});
+            const Sizing::Solution expected = Sizing::solve(in, solve.quantity, horizon.criterion);
+            const QJsonValue answer = root.value(solve.answerKey);
+            QVERIFY2(expected.value ? answer.toDouble() == *expected.value : answer.isNull(),
+                     solve.key);
+            QCOMPARE(Sizing::meets(expected.inputs, EnergyBalance::compute(expected.inputs),
+                                   horizon.criterion),
+                     bool(expected.value));
+        }
+    }
+
+    SimRequest mapped = parsed.request;
+    mapped.mapPath = QStringLiteral("map.csv");
+    const SimReport::Report report = SimReport::forRequest(mapped);
+    QVERIFY(report.map);
+    const Endurance::FeasibilityMap expected =
+        Endurance::feasibilityMap(in, Endurance::mapRangesAround(in));
+    QCOMPARE(Endurance::mapCsv(*report.map), Endurance::mapCsv(expected));
+    QVERIFY(report.map->outcomes == expected.outcomes);
 }
 
 void TestCliDevice::roundTrip_data()
