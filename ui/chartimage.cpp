@@ -195,18 +195,38 @@ int fullLabelWidth(const Request &request, int maxWidth)
 
 QString caption(const SimulationInputs &inputs)
 {
+    // The device's own inputs show where they are given, in place of what they replace.
     QStringList parts;
-    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
-        parts << number(*input, inputs.*input->field);
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
+        if (input == &Scenario::kConsumption && !inputs.load.empty())
+            parts << QStringLiteral("Load average %1 %2")
+                         .arg(EnergyBalance::applicationCurrent(inputs), 0, 'f',
+                              input->range.decimals)
+                         .arg(QString::fromUtf8(input->unit));
+        else
+            parts << number(*input, inputs.*input->field);
+    }
+    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        if (!Scenario::isDefault(*input, inputs))
+            parts << number(*input, inputs.*input->field);
     parts << QStringLiteral("%1 %2").arg(
         QString::fromUtf8(Scenario::kStartDate.label),
         (inputs.*Scenario::kStartDate.field).toString(Qt::ISODate));
     for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs) {
+        const QString label = QString::fromUtf8(input->label);
+        const QString *custom = nullptr;
+        if (input == &Scenario::kProfile && inputs.customProfile)
+            custom = &inputs.customProfile->name;
+        if (input == &Scenario::kTechnology && inputs.customTechnology)
+            custom = &inputs.customTechnology->name;
+        if (custom) {
+            parts << QStringLiteral("%1 %2 (custom)").arg(label, *custom);
+            continue;
+        }
         const int id = inputs.*input->field;
         const Scenario::Choice *choice = Scenario::choiceById(*input, id);
-        parts << QStringLiteral("%1 %2").arg(QString::fromUtf8(input->label),
-                                             choice ? QString::fromUtf8(choice->label)
-                                                    : QString::number(id));
+        parts << QStringLiteral("%1 %2").arg(label, choice ? QString::fromUtf8(choice->label)
+                                                           : QString::number(id));
     }
     return parts.join(QStringLiteral(" \u00b7 "));
 }

@@ -61,6 +61,9 @@ int fullLabelWidth(const Request &request, int maxWidth);
 
 // Every input with its label, value and unit, as the vocabulary names them:
 // "Consumption 130.00 µA · Battery voltage 3.00 V · … · Technology Monocrystaline Silicon".
+// The device's own inputs show where they are given: the load's average in place of the
+// consumption, the storage inputs that are not at their defaults, a custom profile or cell
+// by its name.
 QString caption(const SimulationInputs &inputs);
 
 } // namespace ChartImage

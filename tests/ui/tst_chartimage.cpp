@@ -261,6 +261,32 @@ void TestChartImage::captionNamesEveryInput()
     QVERIFY(otherParts.contains(QStringLiteral("Profile Indoor Office")));
     QVERIFY(otherParts.contains(QStringLiteral("Technology 7")));
     QCOMPARE(otherParts.size(), parts.size());
+
+    // The device's own inputs where they are given, in place of what they replace.
+    SimulationInputs device = defaultInputs();
+    device.selfDischarge = 2;
+    device.chargeEfficiency = 95;
+    LoadState sleep;
+    sleep.current = 2;
+    sleep.seconds = 59;
+    LoadState send;
+    send.current = 5000;
+    send.seconds = 1;
+    device.load = {sleep, send};
+    CustomProfile hall;
+    hall.name = QStringLiteral("Hall B");
+    device.customProfile = hall;
+    device.customTechnology = CustomTechnology{QStringLiteral("My cell"), {{3.1, 35, 420, 5900}}};
+    const QStringList deviceParts = ChartImage::caption(device).split(QStringLiteral(" · "));
+    for (const char *part :
+         {"Load average 85.30 µA", "Self-discharge per month 2.00 %", "Charge efficiency 95.00 %",
+          "Profile Hall B (custom)", "Technology My cell (custom)", "Cell area 1.60 cm²"})
+        QVERIFY2(deviceParts.count(QString::fromUtf8(part)) == 1,
+                 qPrintable(deviceParts.join(QLatin1Char('\n'))));
+    QVERIFY(!deviceParts.contains(QStringLiteral("Consumption 130.00 µA")));
+    QVERIFY(!deviceParts.contains(QStringLiteral("Profile Indoor")));
+    QVERIFY(!deviceParts.join(QLatin1Char(' ')).contains(QStringLiteral("Standby")));
+    QCOMPARE(deviceParts.size(), parts.size() + 2);
 }
 
 void TestChartImage::captionDrawnBelowTheCharts()
