@@ -157,11 +157,13 @@ void theComputation(NoteWriter &note)
         "the month of the start date enters the computation; its day does not, and its "
         "year only dates the trajectory."));
     note.remark(QStringLiteral("The model leaves out what it cannot know in general: the "
-                               "temperature of the cell, the battery's self-discharge and charge "
-                               "efficiency, the converter's quiescent current beyond what its "
-                               "efficiency figures contain, and the spread of real weather around "
-                               "the profile's average. Keep a margin for them (section %1).")
-                    .arg(note.chapterNumber(QStringLiteral("sizing"))));
+                               "temperature of the cell and the spread of real weather around "
+                               "the profile's average. Keep a margin for them (section %1). The "
+                               "battery's self-discharge and charge efficiency and the standby "
+                               "currents are inputs of their own, at values that change nothing "
+                               "unless they are given (section %2).")
+                    .arg(note.chapterNumber(QStringLiteral("sizing")),
+                         note.chapterNumber(QStringLiteral("device"))));
 }
 
 } // namespace

@@ -37,8 +37,13 @@ void computation(NoteWriter &note, const NoteContext &context);
 void readingCharts(NoteWriter &note, const NoteContext &context);
 void workedExample(NoteWriter &note, const NoteContext &context);
 void sizing(NoteWriter &note, const NoteContext &context);
+void ownDevice(NoteWriter &note, const NoteContext &context); // losses, load, light log, files
 
 } // namespace Chapters
+
+// Whether the device chapter explains what the model and pellix-sim do: its formulas against
+// EnergyBalance::compute, its options against pellix-sim's table. Empty when it does.
+QString checkDeviceChapter(const NoteContext &context);
 
 // The vocabulary's names of a choice as prose reads them: "monocrystalline silicon" (the
 // command-line key, which spells it right), capitalised when it opens a sentence or a cell.

@@ -11,13 +11,12 @@ namespace {
 
 using Chapter = void (*)(NoteWriter &, const NoteContext &);
 
-// The note in reading order. The battery's and the device's own losses (self-discharge,
-// standby current, charge efficiency) and the duty-cycled load belong after the
-// computation, as a chapter of their own.
+// The note in reading order. The device's own inputs come last: their worked example
+// builds on the example and on its sizing.
 const Chapter kChapters[] = {
     Chapters::front,           Chapters::solarCell,   Chapters::technologies,
     Chapters::selectionInputs, Chapters::computation, Chapters::readingCharts,
-    Chapters::workedExample,   Chapters::sizing,
+    Chapters::workedExample,   Chapters::sizing,      Chapters::ownDevice,
 };
 
 // The note explains the harvest as per-category currents times hours; they must add up to
@@ -62,9 +61,9 @@ QString buildNote(QTextDocument &document, const NoteMaterial &material)
     const NoteContext context{material, EnergyBalance::compute(material.example),
                               QStringLiteral("harvest.png"), QStringLiteral("net.png"),
                               QStringLiteral("trajectory.png")};
-    const QString problem = checkExplainedHarvest(context);
-    if (!problem.isEmpty())
-        return problem;
+    for (const QString &problem : {checkExplainedHarvest(context), checkDeviceChapter(context)})
+        if (!problem.isEmpty())
+            return problem;
 
     // The first pass numbers everything; the second writes with those numbers.
     Numbering numbers;
