@@ -9,8 +9,11 @@
 #include "endurance.h"
 #include "energy_balance.h"
 #include "figures.h"
+#include "light_log.h"
+#include "load.h"
 #include "resultcharts.h"
 #include "scenario.h"
+#include "scenario_file.h"
 #include "sizing.h"
 #include "summary.h"
 #include "widget.h"
@@ -165,6 +168,34 @@ QString twoDecimals(const std::optional<double> &value)
     return value ? QString::number(*value, 'f', 2) : QStringLiteral("none");
 }
 
+// The example of the device chapter: the default design with a small lithium battery's
+// self-discharge and standby current, and then with a charge efficiency below 100 % too.
+SimulationInputs withLosses(double chargeEfficiency = kFullChargeEfficiency)
+{
+    SimulationInputs in = defaultInputs();
+    in.selfDischarge = 2;
+    in.standbyCurrent = 0.5;
+    in.chargeEfficiency = chargeEfficiency;
+    return in;
+}
+
+// The lines of the note's text from the one that ends with `after` up to the one that starts
+// with `until`, both left out.
+QStringList linesBetween(const QString &after, const QString &until)
+{
+    QStringList lines;
+    bool inside = false;
+    for (const QString &line : noteLines()) {
+        if (inside && line.startsWith(until))
+            break;
+        if (inside && !line.isEmpty())
+            lines << line;
+        if (line.endsWith(after))
+            inside = true;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestAppNote : public QObject
@@ -184,6 +215,11 @@ private slots:
     void exampleSizedAsTheModelSizesIt();
     void proseRoundsTheModelsFigures_data();
     void proseRoundsTheModelsFigures();
+    void deviceChapterAgreesWithModel_data();
+    void deviceChapterAgreesWithModel();
+    void deviceExampleSizedAsTheModelSizesIt();
+    void lightLogShownIsTheLogComputed();
+    void scenarioShownIsTheExamplesFile();
     void figuresStayOnTheirCaptionsPage();
     void figuresReadInFull();
     void formulasInItalicsNotMonospace();
@@ -466,6 +502,188 @@ void TestAppNote::proseRoundsTheModelsFigures()
         QString::number(Summary::summarize(defaultInputs(), r).yearlyHarvest, 'f', 3)));
 }
 
+// The device chapter's sentences and tables: what the vocabulary names and what the model
+// computes for the load, the self-discharge and the light log's categories.
+void TestAppNote::deviceChapterAgreesWithModel_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("line");
+
+    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        QTest::addRow("input %s", input->name)
+            << QStringLiteral("The battery's and the device's own inputs")
+            << row(QString::fromUtf8(input->label),
+                   {QStringLiteral("storage.") + QString::fromLatin1(input->name),
+                    QStringLiteral("--") + QString::fromLatin1(input->option),
+                    QString::fromUtf8(input->unit), number(input->range.defaultValue),
+                    QStringLiteral("%1 to %2")
+                        .arg(number(input->range.minimum), number(input->range.maximum))});
+
+    const char *const categories[] = {"Low", "Normal", "Good", "Sunny"};
+    const CategoryValues &bounds = LightLog::kLowerBoundLux;
+    QTest::newRow("dark readings") << QStringLiteral("The categories of a light log's readings")
+                                   << QStringLiteral("Dark below %1 lux").arg(number(bounds[0]));
+    for (std::size_t c = 0; c < kCategoryCount; ++c) {
+        // Each bound as the model bins a reading: in its category, and just below it not.
+        QVERIFY(LightLog::categoryOf(bounds[c]) == IlluminationCategory(c));
+        QVERIFY(LightLog::categoryOf(std::nextafter(bounds[c], 0.0)) !=
+                std::optional<IlluminationCategory>(IlluminationCategory(c)));
+        QTest::addRow("readings %s", categories[c])
+            << QStringLiteral("The categories of a light log's readings")
+            << (c + 1 < kCategoryCount ? QStringLiteral("%1 %2 to %3 lux")
+                                             .arg(QLatin1String(categories[c]), number(bounds[c]),
+                                                  number(bounds[c + 1]))
+                                       : QStringLiteral("%1 %2 lux and above")
+                                             .arg(QLatin1String(categories[c]), number(bounds[c])));
+    }
+
+    const std::vector<LoadState> states{{QStringLiteral("sleep"), 2, 59},
+                                        {QStringLiteral("measure and send"), 5000, 1}};
+    const std::optional<double> average = Load::averageCurrent(states);
+    QVERIFY(average);
+    QTest::newRow("load average")
+        << QString()
+        << QStringLiteral("(2 × 59 + 5000 × 1) / (59 + 1) = %1 µA. Give the states to pellix-sim "
+                          "as --load 2:59,5000:1")
+               .arg(QString::number(*average, 'f', 1));
+
+    // Self-discharge as a current, for the example's full battery, from the model's own step.
+    const SimulationInputs lossy = withLosses();
+    const SimulationResult r = EnergyBalance::compute(lossy);
+    const double lost = EnergyBalance::monthStep(lossy, r).selfDischarge(lossy.batteryCapacity);
+    QTest::newRow("self-discharge as a current")
+        << QString()
+        << QStringLiteral("2 % a month of a full %1 mAh battery is %2 mAh a month, or %3 µA over "
+                          "%4 h")
+               .arg(number(lossy.batteryCapacity), QString::number(lost, 'f', 1),
+                    QString::number(lost * 1000 / kHoursPerMonth, 'f', 1), number(kHoursPerMonth));
+}
+
+void TestAppNote::deviceChapterAgreesWithModel()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, line);
+    if (table.isEmpty()) {
+        QVERIFY2(noteSays(line), qPrintable(line));
+        return;
+    }
+    const QStringList lines = section(table);
+    QVERIFY2(!lines.isEmpty(), qPrintable(table));
+    QStringList shown;
+    for (const QString &l : lines)
+        shown << compact(l);
+    QVERIFY2(shown.contains(compact(line)),
+             qPrintable(line + QLatin1String("\nin\n") + lines.join(QLatin1Char('\n'))));
+}
+
+// The default design with the device's losses: its verdict and its smallest sizes for ever,
+// each the smallest on the grid, and the command line's answer beside it.
+void TestAppNote::deviceExampleSizedAsTheModelSizesIt()
+{
+    const SimulationInputs designs[] = {defaultInputs(), withLosses(), withLosses(95)};
+    QStringList runs{QStringLiteral("Runs for ever")};
+    QStringList areas{QStringLiteral("Smallest cell area for ever, cm2")};
+    QStringList capacities{QStringLiteral("Smallest capacity for ever, mAh")};
+    QStringList lowest{QStringLiteral("Lowest charge after the start, mAh")};
+    QStringList lost{QStringLiteral("Lost to self-discharge, mAh")};
+    std::vector<double> smallest; // the areas and capacities found, in turn
+    for (const SimulationInputs &in : designs) {
+        const SimulationResult r = EnergyBalance::compute(in);
+        const SimulationSummary summary = Summary::summarize(in, r);
+        const std::optional<double> area =
+            Sizing::solve(in, Sizing::Quantity::CellArea, Sizing::Criterion::RunsForever).value;
+        const std::optional<double> capacity =
+            Sizing::solve(in, Sizing::Quantity::Capacity, Sizing::Criterion::RunsForever).value;
+        QVERIFY(area && smallestForEver(in, Sizing::Quantity::CellArea, *area));
+        QVERIFY(capacity && smallestForEver(in, Sizing::Quantity::Capacity, *capacity));
+        smallest.insert(smallest.end(), {*area, *capacity});
+        runs << (Endurance::runsForever(in, r) ? QStringLiteral("yes") : QStringLiteral("no"));
+        areas << twoDecimals(area);
+        capacities << twoDecimals(capacity);
+        lowest << QString::number(summary.lowestCharge, 'f', 1);
+        lost << QString::number(summary.chargeLostToSelfDischarge, 'f', 1);
+    }
+    // The losses cost area and capacity, and a lossless battery loses nothing.
+    QVERIFY(smallest[2] > smallest[0] && smallest[3] > smallest[1]);
+    QCOMPARE(lost[1], QStringLiteral("0.0"));
+
+    const QStringList lines = section(QStringLiteral("The example without and with the device's"));
+    QStringList shown;
+    for (const QString &l : lines)
+        shown << compact(l);
+    for (const QStringList &expected : {runs, areas, capacities, lowest, lost})
+        QVERIFY2(shown.contains(compact(expected.join(QLatin1Char(' ')))),
+                 qPrintable(expected.join(QLatin1Char(' ')) + QLatin1String("\nin\n") +
+                            lines.join(QLatin1Char('\n'))));
+
+    const std::optional<double> area =
+        Sizing::solve(withLosses(), Sizing::Quantity::CellArea, Sizing::Criterion::RunsForever)
+            .value;
+    QVERIFY(noteSays(QStringLiteral("With 2 % and 0.5 µA the example %1 runs for ever.")
+                         .arg(runs[2] == QLatin1String("yes") ? QStringLiteral("still")
+                                                              : QStringLiteral("no longer"))));
+    QVERIFY(noteSays(QStringLiteral("pellix-sim --self-discharge 2 --standby-current 0.5 --solve "
+                                    "area Smallest cell area that runs for ever: %1 cm²")
+                         .arg(Scenario::plainNumber(*area))));
+}
+
+// The log that the note shows, read by the model, gives the hours the note states, and it
+// shows the rules it is there for: a gap of more than an hour and a dark reading.
+void TestAppNote::lightLogShownIsTheLogComputed()
+{
+    const QStringList lines =
+        linesBetween(QStringLiteral("local or with a UTC offset:"), QStringLiteral("Each reading"));
+    QVERIFY2(lines.size() > 2 && lines.first() == QLatin1String("timestamp,lux"),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    const LightLogResult read = LightLog::read(
+        (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), QStringLiteral("log"));
+    QVERIFY2(read.profile, qPrintable(read.error));
+    const LightLogProfile &p = *read.profile;
+    QCOMPARE(p.readings, int(lines.size()) - 1);
+    QCOMPARE(p.gaps, 1);
+    QVERIFY(p.missingHours > 0);
+
+    const auto month = std::max_element(p.loggedHours.begin(), p.loggedHours.end());
+    const int m = int(month - p.loggedHours.begin());
+    QCOMPARE(int(std::count(p.loggedHours.begin(), p.loggedHours.end(), 0.0)), 11);
+    const char *const categories[] = {"Low", "Normal", "Good", "Sunny"};
+    QStringList hours;
+    double logged = 0;
+    for (std::size_t c = 0; c < kCategoryCount; ++c) {
+        logged += p.hours[std::size_t(m)][c];
+        if (p.hours[std::size_t(m)][c] > 0)
+            hours << QStringLiteral("%1 h %2").arg(
+                QString::number(p.hours[std::size_t(m)][c], 'f', 1), QLatin1String(categories[c]));
+    }
+    QVERIFY(logged < kHoursPerMonth); // the dark reading leaves dark hours
+    QVERIFY(noteSays(
+        QStringLiteral("The log above has %1 readings. The gap after the fifth counts %2 minutes "
+                       "and leaves %3 h missing, and the last reading holds for %4 minutes: %5 "
+                       "minutes are logged, all in %6, which gets %7, the rest of its %8 h dark.")
+            .arg(p.readings)
+            .arg(number(LightLog::kLongestHoldSeconds / 60),
+                 QString::number(p.missingHours, 'f', 1), number(p.lastReadingSeconds / 60),
+                 QString::number(*month * 60, 'f', 0), QString::fromUtf8(kMonths[m]),
+                 hours.join(QStringLiteral(", ")), number(kHoursPerMonth))));
+}
+
+// The scenario file that the note prints is the file of its example: it reads back as the
+// example with its losses, and writing that gives the same file.
+void TestAppNote::scenarioShownIsTheExamplesFile()
+{
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("\\{ \"format\": .*?\"version\": \\d+ \\}"))
+            .match(noteText());
+    QVERIFY2(shown.hasMatch(), "no scenario file in the note");
+    const ScenarioFile::ReadResult read = ScenarioFile::read(shown.captured(0).toUtf8());
+    QVERIFY2(read.inputs, qPrintable(read.error()));
+    QCOMPARE(ScenarioFile::write(*read.inputs), ScenarioFile::write(withLosses()));
+    QVERIFY(read.inputs->selfDischarge == 2 && read.inputs->standbyCurrent == 0.5);
+    QVERIFY(noteSays(QStringLiteral("Its \"format\" is \"%1\" and its \"version\" %2;")
+                         .arg(QLatin1String(ScenarioFile::kFormat))
+                         .arg(ScenarioFile::kVersion)));
+}
+
 // The pictures after the logo are the three charts in the order of their figures; each is
 // on the page of its caption.
 void TestAppNote::figuresStayOnTheirCaptionsPage()
@@ -555,6 +773,11 @@ void TestAppNote::formulasInItalicsNotMonospace()
     QVERIFY2(!fonts.contains(QStringLiteral("Mono")), qPrintable(fonts));
     QVERIFY(noteSays(QStringLiteral("Ic = A · Yc · ηc / V [µA]")));
     QVERIFY(noteSays(QStringLiteral("Qi = min(max(Qi−1 + Hi mod 12 − C, 0), Qmax) [mAh]")));
+    QVERIFY(noteSays(QStringLiteral("H′m = ηchg / 100 · Hm [mAh]")));
+    QVERIFY(noteSays(QStringLiteral("C = (Iapp + Isb) · 720 h / 1000 [mAh]")));
+    QVERIFY(noteSays(
+        QStringLiteral("Qi = min(max(Qi−1 · (1 − Sself / 100) + H′i mod 12 − C, 0), Qmax) [mAh]")));
+    QVERIFY(noteSays(QStringLiteral("Iapp = Σk Ik · tk / Σk tk [µA]")));
 }
 
 // Measured on the printed pages: the header and footer rules bound the body, and the lowest
