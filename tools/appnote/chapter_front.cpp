@@ -28,7 +28,7 @@ void front(NoteWriter &note, const NoteContext &)
         "monthly balance and the battery's charge over three years, and how to read its "
         "three charts. A worked example with the tool's default inputs and the sizing of a "
         "design that runs for ever follow. The last chapter adds what an engineer knows of "
-        "the own device: the battery's self-discharge, standby currents, a measured load, a "
+        "the device itself: the battery's self-discharge, standby currents, a measured load, a "
         "light log and scenario files."));
 
     note.raw(QStringLiteral("<p class=\"caption\">Contents</p><p>%1</p>\n")
