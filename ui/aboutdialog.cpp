@@ -7,7 +7,4 @@ aboutDialog::aboutDialog(QWidget *parent) : QDialog(parent), ui(new Ui::aboutDia
     ui->setupUi(this);
 }
 
-aboutDialog::~aboutDialog()
-{
-    delete ui;
-}
+aboutDialog::~aboutDialog() = default;

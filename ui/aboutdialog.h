@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class aboutDialog;
 }
@@ -19,5 +21,5 @@ public:
     ~aboutDialog() override;
 
 private:
-    Ui::aboutDialog *ui;
+    std::unique_ptr<Ui::aboutDialog> ui;
 };

@@ -9,6 +9,8 @@
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QDateTimeAxis>
 
+#include <functional>
+
 namespace {
 
 // English whatever the desktop's language, so the time axis reads "Jan-2016".
@@ -52,6 +54,29 @@ void writeMonths(QBarSet *set, const MonthlyValues &values)
     }
 }
 
+QAbstractAxis *monthAxis(const QStringList &months)
+{
+    auto *axis = new QBarCategoryAxis;
+    axis->append(months);
+    return axis;
+}
+
+// The steps every chart shares, in this order: a view with its own chart, the legend
+// hidden, the series with the chart's default axes, the title; then horizontalAxis()
+// makes the horizontal axis (and sets the chart's locale), which replaces the default one.
+QChartView *makeChartView(QAbstractSeries *series, const QString &title,
+                          const std::function<QAbstractAxis *(QChart *)> &horizontalAxis)
+{
+    auto *view = new QChartView;
+    QChart *chart = view->chart();
+    chart->legend()->hide();
+    chart->addSeries(series);
+    chart->createDefaultAxes();
+    chart->setTitle(title);
+    replaceHorizontalAxis(chart, series, horizontalAxis(chart));
+    return view;
+}
+
 QDateTime startOfYear(const QDate &date)
 {
     return QDateTime(QDate(date.year(), 1, 1), QTime(0, 0), Qt::LocalTime);
@@ -69,44 +94,33 @@ void ResultCharts::build(QVBoxLayout *chartArea)
     netSet = new QBarSet(QString());
     netSeries->append(netSet);
 
-    trajectoryView = new QChartView;
-    QChart *trajectoryChart = trajectoryView->chart();
-    trajectoryChart->legend()->hide();
-    trajectoryChart->addSeries(trajectorySeries);
-    trajectoryChart->createDefaultAxes();
-    trajectoryChart->setTitle(QStringLiteral("Battery charge over 3 years (mAh)"));
-    auto *timeAxis = new QDateTimeAxis;
-    trajectoryChart->setLocale(chartLocale());
-    timeAxis->setFormat(QStringLiteral("MMM-yyyy"));
-    timeAxis->setTickCount(14);
-    replaceHorizontalAxis(trajectoryChart, trajectorySeries, timeAxis);
+    trajectoryView = makeChartView(
+        trajectorySeries, QStringLiteral("Battery charge over 3 years (mAh)"), [](QChart *chart) {
+            auto *timeAxis = new QDateTimeAxis;
+            chart->setLocale(chartLocale());
+            timeAxis->setFormat(QStringLiteral("MMM-yyyy"));
+            timeAxis->setTickCount(14);
+            return timeAxis;
+        });
     trajectoryView->setRenderHint(QPainter::Antialiasing);
     chartArea->addWidget(trajectoryView);
 
-    harvestView = new QChartView;
-    QChart *harvestChart = harvestView->chart();
-    harvestChart->legend()->hide();
-    harvestChart->addSeries(harvestSeries);
-    harvestChart->createDefaultAxes();
-    harvestChart->setTitle(QStringLiteral("Output capacity extracted by month (mAh)"));
-    harvestChart->setLocale(chartLocale());
-    const QStringList months = monthCategories();
-    auto *harvestMonths = new QBarCategoryAxis;
-    harvestMonths->append(months);
-    replaceHorizontalAxis(harvestChart, harvestSeries, harvestMonths);
+    QStringList months;
+    harvestView =
+        makeChartView(harvestSeries, QStringLiteral("Output capacity extracted by month (mAh)"),
+                      [&months](QChart *chart) {
+                          chart->setLocale(chartLocale());
+                          months = monthCategories();
+                          return monthAxis(months);
+                      });
     auto *barRow = new QHBoxLayout;
     barRow->addWidget(harvestView);
 
-    netView = new QChartView;
-    QChart *netChart = netView->chart();
-    netChart->legend()->hide();
-    netChart->addSeries(netSeries);
-    netChart->createDefaultAxes();
-    netChart->setTitle(QStringLiteral("Resulting capacity by month (mAh)"));
-    netChart->setLocale(chartLocale());
-    auto *netMonths = new QBarCategoryAxis;
-    netMonths->append(months);
-    replaceHorizontalAxis(netChart, netSeries, netMonths);
+    netView = makeChartView(netSeries, QStringLiteral("Resulting capacity by month (mAh)"),
+                            [&months](QChart *chart) {
+                                chart->setLocale(chartLocale());
+                                return monthAxis(months);
+                            });
     barRow->addWidget(netView);
     chartArea->addLayout(barRow);
 }

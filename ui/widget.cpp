@@ -54,10 +54,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     update();
 }
 
-Widget::~Widget()
-{
-    delete ui;
-}
+Widget::~Widget() = default;
 
 void Widget::update()
 {

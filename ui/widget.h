@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class DesignAnswers;
 
 namespace Ui {
@@ -36,7 +38,7 @@ private slots:
     void appNoteDoc();
 
 private:
-    Ui::Widget *ui;
+    std::unique_ptr<Ui::Widget> ui;
     ResultCharts charts;
     // The verdict line, the Sizing tab and the export; owned by the window.
     DesignAnswers *answers = nullptr;
