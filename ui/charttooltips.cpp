@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QToolTip>
 #include <QtCharts/QBarCategoryAxis>
@@ -9,6 +10,9 @@
 #include <cmath>
 
 namespace {
+
+// Long enough for any look at a bar: the tip goes when the mouse leaves, not on a timer.
+constexpr int kTipDisplayMs = 24 * 3600 * 1000;
 
 QString mAh(double value, bool withSign)
 {
@@ -39,6 +43,32 @@ ChartToolTips::ChartToolTips(const ResultCharts &charts, QObject *parent)
                 index);
     });
     connect(charts.trajectorySeries, &QLineSeries::hovered, this, &ChartToolTips::showPoint);
+    for (QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView})
+        view->viewport()->installEventFilter(this);
+}
+
+bool ChartToolTips::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && tipView && watched == tipView->viewport()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tipText, tipView, QRect(),
+                           kTipDisplayMs);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ChartToolTips::show(QChartView *view, const QString &text)
+{
+    tipView = view;
+    tipText = text;
+    QToolTip::showText(QCursor::pos(), text, view, QRect(), kTipDisplayMs);
+}
+
+void ChartToolTips::hide()
+{
+    tipView.clear();
+    tipText.clear();
+    QToolTip::hideText();
 }
 
 QString ChartToolTips::barText(const QString &month, double value, bool withSign)
@@ -58,11 +88,10 @@ void ChartToolTips::showBar(QBarSeries *series, QBarSet *set, QChartView *view, 
                             bool entered, int index)
 {
     if (!entered || index < 0 || index >= set->count()) {
-        QToolTip::hideText();
+        hide();
         return;
     }
-    QToolTip::showText(QCursor::pos(), barText(categoryOf(series, index), set->at(index), withSign),
-                       view);
+    show(view, barText(categoryOf(series, index), set->at(index), withSign));
 }
 
 // The line reports where on it the mouse is; the tip names the point nearest in time.
@@ -70,7 +99,7 @@ void ChartToolTips::showPoint(const QPointF &point, bool entered)
 {
     const int count = charts.trajectorySeries->count();
     if (!entered || count == 0) {
-        QToolTip::hideText();
+        hide();
         return;
     }
     int nearest = 0;
@@ -80,5 +109,5 @@ void ChartToolTips::showPoint(const QPointF &point, bool entered)
             nearest = i;
     }
     const QPointF p = charts.trajectorySeries->at(nearest);
-    QToolTip::showText(QCursor::pos(), pointText(p.x(), p.y()), charts.trajectoryView);
+    show(charts.trajectoryView, pointText(p.x(), p.y()));
 }

@@ -64,10 +64,12 @@ QAbstractAxis *monthAxis(const QStringList &months)
 // The steps every chart shares, in this order: a view with its own chart, the legend
 // hidden, the series with the chart's default axes, the title; then horizontalAxis()
 // makes the horizontal axis (and sets the chart's locale), which replaces the default one.
+// A chart is looked at, not typed into: the view takes no keyboard focus.
 QChartView *makeChartView(QAbstractSeries *series, const QString &title,
                           const std::function<QAbstractAxis *(QChart *)> &horizontalAxis)
 {
     auto *view = new QChartView;
+    view->setFocusPolicy(Qt::NoFocus);
     QChart *chart = view->chart();
     chart->legend()->hide();
     chart->addSeries(series);

@@ -3,11 +3,13 @@
 #include "aboutdialog.h"
 #include "charttooltips.h"
 #include "designanswers.h"
+#include "desktopopener.h"
 #include "helpdocument.h"
 #include "ui_widget.h"
 
 #include <QDir>
 #include <QMessageBox>
+#include <QTabBar>
 
 #include <cmath>
 
@@ -31,6 +33,17 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     // computation of their own.
     ui->setupUi(this);
     setAttribute(Qt::WA_AlwaysShowToolTips, true);
+    // The lone tab has nothing to choose: no focus stop there. Each group of choices is one
+    // stop, at its checked button, as Qt makes it once a button of the group has had the
+    // focus; the arrow keys move within the group.
+    ui->tabWidget->tabBar()->setFocusPolicy(Qt::NoFocus);
+    for (const QButtonGroup *group : {ui->btGrroupIlluminationProfile, ui->btGroupTechno}) {
+        const auto buttons = group->buttons();
+        for (QAbstractButton *button : buttons) {
+            if (!button->isChecked())
+                button->setFocusPolicy(Qt::FocusPolicy(button->focusPolicy() & ~Qt::TabFocus));
+        }
+    }
 
     connect(ui->btGroupTechno, PELLIX_GROUP_ID_CLICKED, this, SLOT(update()));
     connect(ui->btGrroupIlluminationProfile, PELLIX_GROUP_ID_CLICKED, this, SLOT(update()));
@@ -51,6 +64,19 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     answers = new DesignAnswers({this, ui->tabWidget, ui->verticalLayout_2}, charts);
     connect(answers, &DesignAnswers::cellAreaChosen, ui->CellSize, &QDoubleSpinBox::setValue);
     connect(answers, &DesignAnswers::capacityChosen, ui->BattCapacity, &QDoubleSpinBox::setValue);
+
+    // Help and the about dialog's links reach the desktop through QDesktopServices; this
+    // sees an opener that fails and says so, over the window that asked.
+    auto *desktop = new DesktopOpener(this);
+    connect(desktop, &DesktopOpener::failed, this,
+            [this](const QUrl &url, const QString &problem, QWidget *asker) {
+                if (url.isLocalFile())
+                    tellNotOpened(this, tr("Help"), tr("The application note could not be opened."),
+                                  problem);
+                else
+                    tellNotOpened(asker ? asker : this, tr("Link"),
+                                  tr("The link could not be opened."), problem);
+            });
     update();
 }
 
@@ -90,11 +116,14 @@ void Widget::appNoteDoc()
         return;
     if (problem.isEmpty())
         problem = tr("No program on this desktop opened %1.").arg(QDir::toNativeSeparators(path));
+    tellNotOpened(this, tr("Help"), tr("The application note could not be opened."), problem);
+}
 
-    // Window-modal and not waiting: the main window stays as it was.
-    auto *box =
-        new QMessageBox(QMessageBox::Warning, tr("Help"),
-                        tr("The application note could not be opened."), QMessageBox::Ok, this);
+void Widget::tellNotOpened(QWidget *parent, const QString &title, const QString &text,
+                           const QString &problem)
+{
+    // Window-modal and not waiting: the window under it stays as it was.
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box->setInformativeText(problem);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

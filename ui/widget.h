@@ -38,6 +38,10 @@ private slots:
     void appNoteDoc();
 
 private:
+    // A window-modal message over parent that says what could not be opened and why.
+    void tellNotOpened(QWidget *parent, const QString &title, const QString &text,
+                       const QString &problem);
+
     std::unique_ptr<Ui::Widget> ui;
     ResultCharts charts;
     // The verdict line, the Sizing tab and the export; owned by the window.

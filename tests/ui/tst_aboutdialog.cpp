@@ -4,11 +4,14 @@
 
 #include "aboutdialog.h"
 #include "chartprobe.h"
+#include "stubopener.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -120,9 +123,13 @@ private slots:
     void childGeometry_data();
     void childGeometry();
     void texts();
+    void textsFitTheirLabels_data();
+    void textsFitTheirLabels();
     void description();
     void linksOpenThroughDesktop_data();
     void linksOpenThroughDesktop();
+    void linkThatFailsIsReported_data();
+    void linkThatFailsIsReported();
     void runsApplicationModal();
     void closingLeavesWindowUnchanged_data();
     void closingLeavesWindowUnchanged();
@@ -156,6 +163,9 @@ void TestAboutDialog::init()
 void TestAboutDialog::cleanup()
 {
     window.reset();
+    QFont font = QApplication::font();
+    font.setPointSize(9);
+    QApplication::setFont(font);
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 }
@@ -232,6 +242,10 @@ void TestAboutDialog::childGeometry()
     auto *widget = dialog.findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), &dialog);
+    // Where and how large the form puts it; the name grows to the right where its text needs
+    // more room at the desktop's fonts (textsFitTheirLabels covers every text).
+    if (name == QLatin1String("label_2"))
+        geometry.setSize(geometry.size().expandedTo(widget->sizeHint()));
     QCOMPARE(widget->geometry(), geometry);
 
     // Enlarging the dialog moves and stretches nothing.
@@ -281,6 +295,65 @@ void TestAboutDialog::texts()
     QCOMPARE(description->toolTipDuration(), 0);
     QVERIFY(description->wordWrap());
     QVERIFY(description->openExternalLinks());
+}
+
+// At every font size the name and the five paragraphs fit their labels whole: font metrics
+// and the laid-out description against each label's contents rectangle. The labels keep
+// their places, the buttons stay as far below the description as the form has them, and
+// the dialog holds everything.
+void TestAboutDialog::textsFitTheirLabels_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("7 pt") << 7;
+    QTest::newRow("9 pt, the desktops here") << 9;
+    QTest::newRow("10 pt") << 10;
+    QTest::newRow("11 pt") << 11;
+    QTest::newRow("12 pt, the offscreen platform's") << 12;
+    QTest::newRow("14 pt") << 14;
+    QTest::newRow("18 pt") << 18;
+}
+
+void TestAboutDialog::textsFitTheirLabels()
+{
+    QFETCH(int, pointSize);
+    QFont font = QApplication::font();
+    font.setPointSize(pointSize);
+    QApplication::setFont(font);
+
+    aboutDialog dialog(window.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *logo = dialog.findChild<QLabel *>(QStringLiteral("label"));
+    auto *name = dialog.findChild<QLabel *>(QStringLiteral("label_2"));
+    auto *description = dialog.findChild<QLabel *>(QStringLiteral("label_3"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QVERIFY(logo && name && description && buttons);
+
+    const QFontMetrics nameMetrics(name->font());
+    QVERIFY2(nameMetrics.horizontalAdvance(name->text()) <= name->contentsRect().width(),
+             qPrintable(QString::number(nameMetrics.horizontalAdvance(name->text()))));
+    QVERIFY(nameMetrics.height() <= name->contentsRect().height());
+
+    QTextDocument text;
+    text.setDocumentMargin(0); // a label lays its text out without one
+    text.setDefaultFont(description->font());
+    text.setHtml(description->text());
+    text.setTextWidth(description->contentsRect().width());
+    QCOMPARE(text.blockCount(), 5);
+    QVERIFY2(text.size().height() <= description->contentsRect().height(),
+             qPrintable(QString::number(text.size().height())));
+
+    QCOMPARE(logo->geometry(), QRect(10, 10, 100, 100));
+    QCOMPARE(name->pos(), QPoint(130, 20));
+    QCOMPARE(name->height(), 41);
+    QCOMPARE(description->pos(), QPoint(120, 80));
+    QCOMPARE(description->width(), 341);
+    QCOMPARE(buttons->geometry(), QRect(100, 260 + description->height() - 191, 341, 32));
+    QVERIFY(dialog.width() >= 479 && dialog.height() >= 300);
+    for (const QWidget *child :
+         {static_cast<QWidget *>(logo), static_cast<QWidget *>(name),
+          static_cast<QWidget *>(description), static_cast<QWidget *>(buttons)})
+        QVERIFY2(dialog.rect().contains(child->geometry()), qPrintable(child->objectName()));
 }
 
 void TestAboutDialog::description()
@@ -351,6 +424,66 @@ void TestAboutDialog::linksOpenThroughDesktop()
 
     QCOMPARE(desktop.urls, QList<QUrl>{QUrl(expected)});
     QVERIFY(dialog.isVisible()); // a link leaves the dialog open
+}
+
+// The desktop's opener runs as a child whose exit status counts: one that fails (a stub on
+// PATH exiting 3) brings a message over the dialog that names the address; one that
+// succeeds, none. The dialog stays open either way.
+void TestAboutDialog::linkThatFailsIsReported_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("exitStatus");
+    QTest::newRow("web link, the opener fails") << 0 << kWebLink << 3;
+    QTest::newRow("mail link, the opener fails") << 1 << kMailLink << 3;
+    QTest::newRow("web link, the opener succeeds") << 0 << kWebLink << 0;
+    QTest::newRow("mail link, the opener succeeds") << 1 << kMailLink << 0;
+}
+
+void TestAboutDialog::linkThatFailsIsReported()
+{
+    QFETCH(int, index);
+    QFETCH(QString, address);
+    QFETCH(int, exitStatus);
+    const StubOpener opener(exitStatus);
+    QVERIFY(opener.isValid());
+
+    QStringList asked;
+    QStringList messages;
+    bool openAfterwards = false;
+    runDialog(
+        [&](aboutDialog *dialog) {
+            auto *description = dialog->findChild<QLabel *>(QStringLiteral("label_3"));
+            const QPoint link = findLink(description, index);
+            QVERIFY2(link.x() >= 0, "no link under the mouse anywhere on the description");
+            QTest::mouseClick(description, Qt::LeftButton, Qt::NoModifier, link);
+            // The click returns at once; the opener's end is seen from the event loop.
+            QTRY_COMPARE(opener.asked().size(), 1);
+            QTRY_VERIFY(window->findChildren<QProcess *>().isEmpty());
+            QCoreApplication::processEvents();
+            asked = opener.asked();
+            const QList<QMessageBox *> boxes = dialog->findChildren<QMessageBox *>();
+            for (QMessageBox *box : boxes) {
+                messages << box->text() + QLatin1Char('\n') + box->informativeText();
+                QVERIFY(box->isVisible());
+                box->close();
+            }
+            openAfterwards = dialog->isVisible();
+        },
+        [](aboutDialog *dialog) { dialog->accept(); });
+
+    QCOMPARE(asked, QStringList{address});
+    QVERIFY(openAfterwards);
+    if (exitStatus == 0) {
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+        return;
+    }
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("The link could not be opened.\n")),
+             qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(address), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(QStringLiteral("exit status 3")),
+             qPrintable(messages.first()));
 }
 
 void TestAboutDialog::runsApplicationModal()

@@ -4,10 +4,12 @@
 
 #include "chartprobe.h"
 #include "helpdocument.h"
+#include "stubopener.h"
 
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -54,6 +56,8 @@ private slots:
     void opensBundledNote();
     void copyIsReplacedInOneStep();
     void failureNamesTheFile();
+    void openerThatFailsIsReported_data();
+    void openerThatFailsIsReported();
 
 private:
     void clickHelp() { child<QPushButton>(*window, "btDoc")->click(); }
@@ -80,11 +84,12 @@ void TestHelpDocument::initTestCase()
 
 void TestHelpDocument::init()
 {
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
-    desktop.requests.clear();
     window = std::make_unique<Widget>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // After the window, which hands the desktop's files to an opener of its own.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    desktop.requests.clear();
 }
 
 void TestHelpDocument::cleanup()
@@ -188,6 +193,59 @@ void TestHelpDocument::failureNamesTheFile()
     const SimulationInputs after = formInputs(*window);
     QCOMPARE(after.consumption, before.consumption);
     QCOMPARE(after.cellArea, before.cellArea);
+}
+
+// The desktop's opener runs as a child whose exit status counts, and Help returns at once:
+// an opener that fails (a stub on PATH exiting 3), or none at all, brings the message that
+// names the file; one that succeeds, none.
+void TestHelpDocument::openerThatFailsIsReported_data()
+{
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("the opener fails") << 3 << true;
+    QTest::newRow("the opener succeeds") << 0 << false;
+    QTest::newRow("no opener at all") << StubOpener::kNoOpener << true;
+}
+
+void TestHelpDocument::openerThatFailsIsReported()
+{
+    QFETCH(int, exitStatus);
+    QFETCH(bool, reported);
+    // A window of its own, with the file requests going to its opener, not to the recorder.
+    window.reset();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    window = std::make_unique<Widget>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const StubOpener opener(exitStatus);
+    QVERIFY(opener.isValid());
+
+    clickHelp();
+    if (exitStatus != StubOpener::kNoOpener) {
+        QTRY_COMPARE(opener.asked().size(), 1);
+        const QString path = opener.asked().first();
+        QCOMPARE(QFileInfo(path).fileName(), HelpDocument::fileName());
+        QVERIFY(bytesOf(path) == bundled);
+    }
+    QTRY_VERIFY(window->findChildren<QProcess *>().isEmpty());
+    QCoreApplication::processEvents();
+
+    const QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();
+    if (!reported) {
+        QVERIFY(boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first()->isVisible());
+    QCOMPARE(boxes.first()->icon(), QMessageBox::Warning);
+    QCOMPARE(boxes.first()->text(), QStringLiteral("The application note could not be opened."));
+    const QString problem = boxes.first()->informativeText();
+    QVERIFY2(problem.contains(HelpDocument::fileName()), qPrintable(problem));
+    if (exitStatus != StubOpener::kNoOpener) {
+        QVERIFY2(problem.contains(QDir::toNativeSeparators(opener.asked().first())),
+                 qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("exit status 3")), qPrintable(problem));
+    }
 }
 
 QTEST_MAIN(TestHelpDocument)

@@ -43,6 +43,8 @@ private slots:
     void followsTheInputs();
     void englishWhateverTheLocale();
     void realMouse();
+    void staysWhileTheMouseRests_data();
+    void staysWhileTheMouseRests();
 
 private:
     std::unique_ptr<Widget> window;
@@ -189,6 +191,45 @@ void TestToolTips::realMouse()
     QTest::mouseMove(charts.trajectoryView->viewport(),
                      charts.trajectoryView->mapFromScene(onLine));
     QTRY_COMPARE(QToolTip::text(), QString("Jul-2016: 207.53 mAh"));
+}
+
+// The toolkit sends the view its own tool-tip event once the mouse has rested a moment, and
+// the scene has no tip of its own: the bar's or point's tip stays all the same, and goes
+// when the mouse leaves it.
+void TestToolTips::staysWhileTheMouseRests_data()
+{
+    QTest::addColumn<Chart>("chart");
+    QTest::addColumn<bool>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("harvest bar, April") << Chart::Harvest << false << "Apr: 122.10 mAh";
+    QTest::newRow("net bar, April") << Chart::Net << false << "Apr: +28.50 mAh";
+    QTest::newRow("line, July 2016") << Chart::Harvest << true << "Jul-2016: 207.53 mAh";
+}
+
+void TestToolTips::staysWhileTheMouseRests()
+{
+    QFETCH(Chart, chart);
+    QFETCH(bool, line);
+    QFETCH(QString, text);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const ResultCharts &charts = window->resultCharts();
+    QChartView *view = line ? charts.trajectoryView
+                            : (chart == Chart::Harvest ? charts.harvestView : charts.netView);
+    QAbstractSeries *series =
+        line ? static_cast<QAbstractSeries *>(charts.trajectorySeries)
+             : (chart == Chart::Harvest ? charts.harvestSeries : charts.netSeries);
+    const QPointF value = line ? QPointF(firstOfMonth(2016, 7), 207.53) : QPointF(3, 10);
+    const QPoint onIt = view->mapFromScene(view->chart()->mapToPosition(value, series));
+    QTest::mouseMove(view->viewport(), onIt);
+    QTRY_COMPARE(QToolTip::text(), text);
+
+    // Longer than the toolkit's wake-up delay for tips and its fading out together.
+    QTest::qWait(1500);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), text);
+
+    QTest::mouseMove(view->viewport(), QPoint(2, 2));
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestToolTips)
