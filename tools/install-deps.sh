@@ -26,6 +26,7 @@ if [ "$purpose" = test ]; then
         desktop-file-utils appstream man-db
         dpkg-dev file fakeroot lintian
         tzdata # the zones with daylight saving that the time-axis tests run in
+        openbox # the window manager of the window-size tests on X
     )
 fi
 

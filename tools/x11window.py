@@ -16,10 +16,15 @@ def Display():
 
 
 def find(d, title):
-    for w in d.screen().root.query_tree().children:
+    """The viewable window named title, at any depth: a window manager puts each top-level
+    window into a frame window of its own."""
+    pending = list(d.screen().root.query_tree().children)
+    while pending:
+        w = pending.pop(0)
         try:
             if w.get_wm_name() == title and w.get_attributes().map_state == X.IsViewable:
                 return w
+            pending.extend(w.query_tree().children)
         except Exception:  # the window went away while we looked
             pass
     return None

@@ -5,10 +5,14 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QValueAxis>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -149,4 +153,52 @@ void ResultCharts::refresh(const SimulationResult &result, const SimulationInput
     axisOf(trajectorySeries, Qt::Vertical)
         ->setRange(0, ChartScale::trajectoryUpper(inputs.batteryCapacity));
     axisOf(trajectorySeries, Qt::Horizontal)->setRange(start, start.addYears(3));
+}
+
+QSize ResultCharts::sizeForLabels(const QChartView *view)
+{
+    // Qt Charts divides an axis into equal slots, one per label position, and shortens a
+    // label whose text is larger than its slot less 10 pixels of padding. The slots share
+    // the chart's width less 30 pixels, or its height less 19 (found on Qt 5.15 and 6.4, at
+    // 7 to 16 points); one pixel per slot more is left for rounding.
+    const auto needed = [](int count, qreal text, int margins) {
+        return count > 0 ? int(std::ceil(count * (text + 10 + 1) + margins)) : 0;
+    };
+    // Text measured as Qt Charts measures a label: rich text with half a pixel of margin.
+    QTextDocument text;
+    text.setDocumentMargin(0.5);
+    QSize size;
+
+    const QChart *chart = view->chart();
+    if (QAbstractAxis *axis = chart->axes(Qt::Horizontal).value(0)) {
+        // A category axis has a slot per category and one at either end, a date axis one
+        // per tick.
+        QStringList labels;
+        int count = 0;
+        if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis)) {
+            labels = categories->categories();
+            count = labels.size() + 2;
+        } else if (auto *dates = qobject_cast<QDateTimeAxis *>(axis)) {
+            count = dates->tickCount();
+            const qint64 first = dates->min().toMSecsSinceEpoch();
+            const qint64 span = dates->max().toMSecsSinceEpoch() - first;
+            for (int i = 0; i < count && count > 1; ++i)
+                labels << chart->locale().toString(
+                    QDateTime::fromMSecsSinceEpoch(first + span * i / (count - 1)),
+                    dates->format());
+        }
+        qreal widest = 0;
+        text.setDefaultFont(axis->labelsFont());
+        for (const QString &label : qAsConst(labels)) {
+            text.setHtml(label);
+            widest = std::max(widest, text.size().width());
+        }
+        size.setWidth(needed(count, widest, 30));
+    }
+    if (auto *values = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0))) {
+        text.setDefaultFont(values->labelsFont());
+        text.setHtml(QString::number(values->max()));
+        size.setHeight(needed(values->tickCount(), text.size().height(), 19));
+    }
+    return size;
 }

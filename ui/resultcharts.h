@@ -32,4 +32,7 @@ struct ResultCharts
     // Replaces the values of every series with those of result and sets all four axis
     // ranges anew from result and inputs; nothing carries over from earlier calls.
     void refresh(const SimulationResult &result, const SimulationInputs &inputs);
+
+    // The size `view` needs for no label of its chart's axes to be shortened.
+    static QSize sizeForLabels(const QChartView *view);
 };

@@ -9,8 +9,12 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +27,59 @@ double shownValue(const QDoubleSpinBox *field)
 {
     const double scale = std::pow(10.0, field->decimals());
     return std::round(field->value() * scale) / scale;
+}
+
+// The window manager's frame is known only once the window is on the screen: at the first
+// exposure, a frame that reaches past the screen's available area makes the window smaller
+// by as much and moves it inside.
+class FrameFit : public QObject
+{
+public:
+    explicit FrameFit(Widget *window) : QObject(window), window(window), formSize(window->size())
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && window->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            fit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        if (available.contains(frame))
+            return;
+        const QSize frameExtent = frame.size() - window->size();
+        window->resize(window->fittingSize(available.size() - frameExtent, formSize));
+        const QSize outer = window->size() + frameExtent;
+        window->move(qBound(available.left(), frame.left(), available.right() + 1 - outer.width()),
+                     qBound(available.top(), frame.top(), available.bottom() + 1 - outer.height()));
+    }
+
+    Widget *window;
+    QSize formSize;
+};
+
+// Brings the size hints cached in a widget's layout, and in the layouts inside it, up to date,
+// and drops those that the layout around the widget keeps of it. A window's own layout is
+// only invalidated: activating it would resize the window to its minimum.
+void relayout(QWidget *widget)
+{
+    if (QLayout *layout = widget->layout()) {
+        layout->invalidate();
+        if (!widget->isWindow())
+            layout->activate();
+    }
+    widget->updateGeometry();
 }
 
 } // namespace
@@ -81,6 +138,57 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 }
 
 Widget::~Widget() = default;
+
+void Widget::fitToScreen()
+{
+    // The charts keep the room their labels need; a window too small for it scrolls.
+    for (QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView})
+        view->setMinimumSize(view->minimumSize().expandedTo(ResultCharts::sizeForLabels(view)));
+    winId(); // the native window, to watch for its frame
+    new FrameFit(this);
+    resize(fittingSize(screen()->availableGeometry().size()));
+}
+
+QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
+{
+    // Nothing need be laid out yet, so the size comes from size hints: for the moment of
+    // measuring, each chart view asks for the size its labels need, the scroll area for all
+    // the content needs, and the window's minimum is then the size that holds it without
+    // scroll bars.
+    ensurePolished();
+    QChartView *const views[] = {charts.trajectoryView, charts.harvestView, charts.netView};
+    QSize viewMinimum[3];
+    for (int i = 0; i < 3; ++i) {
+        viewMinimum[i] = views[i]->minimumSize();
+        views[i]->setMinimumSize(viewMinimum[i].expandedTo(ResultCharts::sizeForLabels(views[i])));
+    }
+    relayout(ui->gbChart);
+    relayout(ui->scrollAreaWidgetContents);
+    const QSize areaMinimum = ui->scrollArea->minimumSize();
+    const int frame = 2 * ui->scrollArea->frameWidth();
+    ui->scrollArea->setMinimumSize(ui->scrollAreaWidgetContents->minimumSizeHint() +
+                                   QSize(frame, frame));
+    relayout(ui->tab);
+    relayout(ui->tabWidget);
+    relayout(this);
+    QSize wanted = atLeast.expandedTo(minimumSizeHint());
+
+    ui->scrollArea->setMinimumSize(areaMinimum);
+    for (int i = 0; i < 3; ++i)
+        views[i]->setMinimumSize(viewMinimum[i]);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui->gbChart), ui->scrollAreaWidgetContents, ui->tab,
+          static_cast<QWidget *>(ui->tabWidget), static_cast<QWidget *>(this)})
+        relayout(widget);
+
+    // Where one direction does not fit, its scroll bar takes room from the other.
+    const QSize room = available.boundedTo(layout()->maximumSize());
+    if (wanted.height() > room.height())
+        wanted.rwidth() += ui->scrollArea->verticalScrollBar()->sizeHint().width();
+    if (wanted.width() > room.width())
+        wanted.rheight() += ui->scrollArea->horizontalScrollBar()->sizeHint().height();
+    return wanted.boundedTo(room);
+}
 
 void Widget::update()
 {

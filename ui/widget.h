@@ -28,6 +28,19 @@ public:
     // Read-only access to the charts, for tests and benchmarks that check what is drawn.
     const ResultCharts &resultCharts() const { return charts; }
 
+    // Makes the window open at the form's size, or larger where the desktop's fonts make the
+    // content need more room, but never larger than the available area of the screen it
+    // opens on, the window manager's frame included; from then on the charts keep the room
+    // their labels need, and a window too small for it scrolls. Call it before the first
+    // show().
+    void fitToScreen();
+    // That size for an available area of the given size: the size at which the row of inputs
+    // shows whole and no chart shortens a label, or the window's size (before the first
+    // show(), the form's) where that is larger; bounded by the area, with room for a scroll
+    // bar where the other direction does not fit.
+    QSize fittingSize(const QSize &available) { return fittingSize(available, size()); }
+    QSize fittingSize(const QSize &available, const QSize &atLeast);
+
 private slots:
     // Recomputes everything from the current state of the form. The name hides
     // QWidget::update(); this window never asks for a repaint by that name.

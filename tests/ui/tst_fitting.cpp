@@ -1,0 +1,168 @@
+// The size the window opens at (Widget::fittingSize, Widget::fitToScreen), on the offscreen
+// platform at several font sizes: large enough for the row of inputs and for every chart
+// label, never smaller than the form, never larger than the area it is given; and once
+// fitted, a window made smaller than its content scrolls instead of shortening labels.
+
+#include "widget.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+int shortenedLabels(const Widget &window)
+{
+    int shortened = 0;
+    const ResultCharts &charts = window.resultCharts();
+    for (const QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView}) {
+        const auto items = view->scene()->items();
+        for (QGraphicsItem *item : items) {
+            if (auto *text = dynamic_cast<QGraphicsTextItem *>(item)) {
+                if (text->isVisible() && (text->toPlainText().endsWith(QLatin1String("...")) ||
+                                          text->toPlainText().endsWith(QChar(0x2026))))
+                    ++shortened;
+            }
+        }
+    }
+    return shortened;
+}
+
+QScrollArea *scrollArea(const Widget &window)
+{
+    return window.findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+}
+
+bool wholeInView(const QScrollArea *area, const char *name)
+{
+    const auto *child = area->findChild<QWidget *>(QLatin1String(name));
+    return child && area->viewport()->rect().contains(
+                        QRect(child->mapTo(area->viewport(), QPoint(0, 0)), child->size()));
+}
+
+void usePointSize(int points)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(points);
+    QApplication::setFont(font);
+}
+
+} // namespace
+
+class TestFitting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void roomForEverything_data();
+    void roomForEverything();
+    void formSizeWhereItSuffices();
+    void boundedByTheArea_data();
+    void boundedByTheArea();
+    void smallerWindowScrolls();
+};
+
+void TestFitting::cleanup()
+{
+    usePointSize(12);
+}
+
+void TestFitting::roomForEverything_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("7 pt") << 7;
+    QTest::newRow("9 pt, the desktops here") << 9;
+    QTest::newRow("10 pt") << 10;
+    QTest::newRow("11 pt") << 11;
+}
+
+void TestFitting::roomForEverything()
+{
+    QFETCH(int, points);
+    usePointSize(points);
+    Widget window;
+    // The fonts for which the form was laid out are smaller than these: it grows.
+    const QSize size = window.fittingSize(QSize(4000, 3000));
+    QVERIFY2(size.width() > 1042, qPrintable(QString::number(size.width())));
+    QCOMPARE(size.height(), 775);
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.resultCharts().trajectoryView->width() > 0, true);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(shortenedLabels(window), 0);
+    QScrollArea *area = scrollArea(window);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QVERIFY(wholeInView(area, "QclinkTarrow"));
+    QVERIFY(wholeInView(area, "btDoc"));
+}
+
+void TestFitting::formSizeWhereItSuffices()
+{
+    // Text small enough for the form's own size: nothing changes.
+    usePointSize(5);
+    Widget window;
+    QCOMPARE(window.fittingSize(QSize(4000, 3000)), QSize(1042, 775));
+    QCOMPARE(window.size(), QSize(1042, 775));
+}
+
+void TestFitting::boundedByTheArea_data()
+{
+    // Sizes as fractions of what the window wants with room enough; the vertical scroll bar
+    // of the style sheet is 15 pixels wide.
+    QTest::addColumn<QSizeF>("available");
+    QTest::addColumn<QSize>("extra");
+    QTest::addColumn<bool>("bounded");
+    QTest::newRow("room enough") << QSizeF(2, 2) << QSize(0, 0) << false;
+    QTest::newRow("too low: room made for the vertical scroll bar")
+        << QSizeF(2, 0.8) << QSize(15, 0) << true;
+    QTest::newRow("too narrow and too low") << QSizeF(0.8, 0.8) << QSize(0, 0) << true;
+}
+
+void TestFitting::boundedByTheArea()
+{
+    QFETCH(QSizeF, available);
+    QFETCH(QSize, extra);
+    QFETCH(bool, bounded);
+    usePointSize(9);
+    Widget window;
+    const QSize wanted = window.fittingSize(QSize(4000, 3000));
+    const QSize area(int(wanted.width() * available.width()),
+                     int(wanted.height() * available.height()));
+    const QSize expected = (wanted + extra).boundedTo(area);
+    QCOMPARE(window.fittingSize(area), expected);
+    QCOMPARE(expected != wanted + extra, bounded);
+}
+
+void TestFitting::smallerWindowScrolls()
+{
+    usePointSize(9);
+    Widget window;
+    window.fitToScreen();
+    const QSize screen = window.screen()->availableGeometry().size();
+    QCOMPARE(window.size(), window.fittingSize(screen));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QSize &size : {QSize(900, 500), QSize(1100, 775), QSize(1300, 600)}) {
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        QCoreApplication::processEvents();
+        QCOMPARE(shortenedLabels(window), 0);
+        QScrollArea *area = scrollArea(window);
+        QVERIFY(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible());
+    }
+}
+
+QTEST_MAIN(TestFitting)
+#include "tst_fitting.moc"
