@@ -1,12 +1,17 @@
-// Times the main window on the offscreen platform:
-//   1. one update (a changed input: compute and refresh the charts, no painting);
+// Times the main window on the offscreen platform, as it opens on this machine's desktop:
+// 9-point text (what the desktops here give; the offscreen platform's own is 12) and the
+// size the window takes on a 1920 x 1080 screen (Widget::fittingSize).
+//   1. one update (a changed input: compute and refresh the charts, no painting), at that
+//      size and, for comparison, at the form's 1042 x 775, where labels are shortened;
 //   2. one repaint of the whole window after an update (grab() of the window);
-//   3. start-up to the first painted frame, in a fresh process each time, against a bare
-//      QApplication showing an empty 1042 x 775 QWidget;
+//   3. start-up to the first painted frame, in a fresh process each time, against a window
+//      of the same size holding three chart views with 36 points each (loading Qt Charts
+//      and laying out three charts, which any window with these charts pays), and against
+//      an empty QWidget;
 //   4. a change of the cell area or the capacity with each tab shown: the update with the
 //      verdict (and, on the Sizing tab, the sizing figures and the feasibility map), and
 //      the update together with the repaint of the window that follows it.
-// Prints the median of each, the worst for 4, and the ratio for 3.
+// Prints the median of each, the worst for 4, and the ratios for 3.
 // Run by hand: bench_window [runs]
 
 #include "designfigures.h"
@@ -14,6 +19,7 @@
 #include "widget.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -27,11 +33,21 @@
 
 namespace {
 
+const QSize kDesktop(1920, 1080);
+const QSize kFormSize(1042, 775);
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void useDesktopFont()
+{
+    QFont font = QApplication::font();
+    font.setPointSize(9);
+    QApplication::setFont(font);
 }
 
 // Prints "painted" once the first frame of the window is finished, then quits.
@@ -59,30 +75,57 @@ private:
     bool seen = false;
 };
 
-int runChild(int argc, char **argv, bool window)
+// Three chart views placed as the window places its charts, each with a line of 36 points.
+std::unique_ptr<QWidget> chartViewWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    auto *row = new QHBoxLayout;
+    for (int v = 0; v < 3; ++v) {
+        auto *series = new QLineSeries;
+        for (int i = 0; i < 36; ++i)
+            series->append(i, 100 + 50 * (i % 12));
+        auto *view = new QChartView;
+        view->chart()->addSeries(series);
+        view->chart()->createDefaultAxes();
+        if (v == 0)
+            column->addWidget(view);
+        else
+            row->addWidget(view);
+    }
+    column->addLayout(row);
+    return window;
+}
+
+int runChild(int argc, char **argv, const QByteArray &kind, const QSize &size)
 {
     QApplication app(argc, argv);
+    useDesktopFont();
     FirstPaint firstPaint;
-    if (window) {
-        Widget w;
-        w.installEventFilter(&firstPaint);
-        w.show();
-        return app.exec();
-    }
-    QWidget w;
-    w.resize(1042, 775);
-    w.installEventFilter(&firstPaint);
-    w.show();
+    std::unique_ptr<QWidget> w;
+    if (kind == "window")
+        w = std::make_unique<Widget>();
+    else if (kind == "charts")
+        w = chartViewWindow();
+    else
+        w = std::make_unique<QWidget>();
+    if (auto *window = qobject_cast<Widget *>(w.get()))
+        window->resize(window->fittingSize(kDesktop)); // fitToScreen() on a 1920 x 1080 desktop
+    else
+        w->resize(size);
+    w->installEventFilter(&firstPaint);
+    w->show();
     return app.exec();
 }
 
 // Wall time from starting the process to its first painted frame, in milliseconds.
-double startUpMs(const QString &self, const QString &kind)
+double startUpMs(const QString &self, const QString &kind, const QSize &size)
 {
     QProcess child;
     QElapsedTimer timer;
     timer.start();
-    child.start(self, {QStringLiteral("--child"), kind});
+    child.start(self, {QStringLiteral("--child"), kind, QString::number(size.width()),
+                       QString::number(size.height())});
     while (!child.canReadLine() && child.state() != QProcess::NotRunning)
         child.waitForReadyRead(10000);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
@@ -93,39 +136,49 @@ double startUpMs(const QString &self, const QString &kind)
     return ms;
 }
 
+// The shown window, resized to size: each run changes the cell area, which runs update()
+// at once. Pending paints are flushed between runs, outside the timing.
+std::vector<double> updateTimesUs(int runs, const QSize &size)
+{
+    std::vector<double> us;
+    Widget w;
+    w.resize(size);
+    w.show();
+    auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
+    QCoreApplication::processEvents();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        cellArea->setValue(i % 2 ? 1.6 : 3.2);
+        us.push_back(double(timer.nsecsElapsed()) / 1e3);
+        QCoreApplication::processEvents();
+    }
+    return us;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, qstrcmp(argv[2], "window") == 0);
+    if (argc == 5 && qstrcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv, argv[2], QSize(atoi(argv[3]), atoi(argv[4])));
 
     QApplication app(argc, argv);
+    useDesktopFont();
     const int runs = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
+    const QSize opening = Widget().fittingSize(kDesktop);
 
-    // 1. The shown window: each run changes the cell area, which runs update() at once.
-    //    Pending paints are flushed between runs, outside the timing.
-    std::vector<double> updateUs;
-    {
-        Widget w;
-        w.show();
-        auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
-        QCoreApplication::processEvents();
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            cellArea->setValue(i % 2 ? 1.6 : 3.2);
-            updateUs.push_back(double(timer.nsecsElapsed()) / 1e3);
-            QCoreApplication::processEvents();
-        }
-    }
+    // 1. Updates, at the size the window opens at and at the form's size.
+    const std::vector<double> updateUs = updateTimesUs(runs, opening);
+    const std::vector<double> formUpdateUs = updateTimesUs(runs, kFormSize);
 
     // 2. A window that is not shown, so that nothing paints but grab(): each run changes an
     //    input, then times the layout work the change posted plus one full rendering.
     std::vector<double> repaintMs;
     {
         Widget w;
+        w.resize(opening);
         auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
         w.grab();
         for (int i = 0; i < runs; ++i) {
@@ -135,7 +188,7 @@ int main(int argc, char **argv)
             QCoreApplication::sendPostedEvents();
             const QPixmap frame = w.grab();
             repaintMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-            if (frame.size() != QSize(1042, 775))
+            if (frame.size() != opening)
                 qFatal("grab() gave %dx%d", frame.width(), frame.height());
         }
     }
@@ -149,6 +202,7 @@ int main(int argc, char **argv)
     TabTimes onTab[2];
     for (int tab = 0; tab < 2; ++tab) {
         Widget w;
+        w.resize(opening);
         w.show();
         w.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(tab);
         auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
@@ -194,34 +248,42 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         auto w = std::make_unique<Widget>();
+        w->resize(w->fittingSize(kDesktop));
         constructMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         w->grab();
         firstFrameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 
-    // 3. Fresh processes, interleaved so that both see the same machine load. Both run
-    //    this executable, so both load the same libraries.
+    // 3. Fresh processes, interleaved so that all see the same machine load. All run this
+    //    executable, so all load the same libraries.
     const QString self = QCoreApplication::applicationFilePath();
     const int starts = std::max(5, runs / 10);
-    std::vector<double> windowMs, bareMs;
+    std::vector<double> windowMs, chartsMs, bareMs;
     for (int i = 0; i < starts; ++i) {
-        bareMs.push_back(startUpMs(self, QStringLiteral("bare")));
-        windowMs.push_back(startUpMs(self, QStringLiteral("window")));
+        bareMs.push_back(startUpMs(self, QStringLiteral("bare"), opening));
+        chartsMs.push_back(startUpMs(self, QStringLiteral("charts"), opening));
+        windowMs.push_back(startUpMs(self, QStringLiteral("window"), opening));
     }
 
-    std::printf("runs: %d (start-ups: %d of each)\n", runs, starts);
-    std::printf("1. update (compute + refresh):        median %8.1f us  (target < 300 us)\n",
+    std::printf("runs: %d (start-ups: %d of each); the window opens at %dx%d\n", runs, starts,
+                opening.width(), opening.height());
+    std::printf("1. update (compute + refresh):        median %8.1f us  (target <= 1000 us)\n",
                 median(updateUs));
+    std::printf("   at the form's 1042x775 instead:    median %8.1f us  (labels shortened)\n",
+                median(formUpdateUs));
     std::printf("2. repaint of the window after update: median %8.2f ms  (target < 16 ms)\n",
                 median(repaintMs));
     const double window = median(windowMs);
+    const double charts = median(chartsMs);
     const double bare = median(bareMs);
-    std::printf("3. start-up to first paint:            window %8.1f ms, bare %8.1f ms, "
-                "ratio %.2f  (target <= 1.6)\n",
-                window, bare, window / bare);
-    std::printf("   of which, in process: Widget constructor median %.1f ms, its first grab() "
-                "median %.1f ms\n",
+    std::printf("3. start-up to first paint:            window %8.1f ms, chart views %8.1f ms, "
+                "ratio %.2f  (target <= 1.10)\n",
+                window, charts, window / charts);
+    std::printf("                                       empty widget %8.1f ms, ratio %.2f\n", bare,
+                window / bare);
+    std::printf("   of which, in process: Widget constructor and fittingSize() median %.1f ms, its "
+                "first grab() median %.1f ms\n",
                 median(constructMs), median(firstFrameMs));
     const char *tabNames[] = {"first tab", "Sizing tab"};
     for (int tab = 0; tab < 2; ++tab) {

@@ -142,14 +142,18 @@ void ResultCharts::refresh(const SimulationResult &result, const SimulationInput
     axisOf(netSeries, Qt::Vertical)->setRange(-netBound, netBound);
 
     // Calendar months, not equal steps: every point stands on local midnight of the first
-    // of its month, across daylight-saving changes too.
-    trajectorySeries->clear();
+    // of its month, across daylight-saving changes too. The 36 points go in with one
+    // replace(), the same points in the same order as clear() and 36 appends give, but with
+    // one redraw of the line instead of one for each point.
     const QDateTime start = startOfYear(inputs.startDate);
+    QVector<QPointF> points;
+    points.reserve(int(result.chargeTrajectory.size()));
     QDateTime t = start;
     for (double charge : result.chargeTrajectory) {
-        trajectorySeries->append(double(t.toMSecsSinceEpoch()), charge);
+        points.append(QPointF(double(t.toMSecsSinceEpoch()), charge));
         t = t.addMonths(1);
     }
+    trajectorySeries->replace(points);
     axisOf(trajectorySeries, Qt::Vertical)
         ->setRange(0, ChartScale::trajectoryUpper(inputs.batteryCapacity));
     axisOf(trajectorySeries, Qt::Horizontal)->setRange(start, start.addYears(3));

@@ -344,12 +344,13 @@ void TestWidget::everyInputRecomputes()
     QFETCH(bool, valuesChange);
     const ResultCharts &charts = window->resultCharts();
     const SimulationResult before = EnergyBalance::compute(formInputs(*window));
-    // Every recomputation refills the line with its 36 points.
-    QSignalSpy refills(charts.trajectorySeries, SIGNAL(pointAdded(int)));
+    // Every recomputation refills the line with its 36 points, in one go.
+    QSignalSpy refills(charts.trajectorySeries, SIGNAL(pointsReplaced()));
 
     action(*window);
 
-    QCOMPARE(refills.count(), 36);
+    QCOMPARE(refills.count(), 1);
+    QCOMPARE(charts.trajectorySeries->count(), 36);
     const SimulationResult after = EnergyBalance::compute(formInputs(*window));
     compareWithResult(charts, after);
     if (QTest::currentTestFailed())
@@ -363,11 +364,11 @@ void TestWidget::everyInputRecomputes()
 void TestWidget::typedNumberRecomputes()
 {
     // Typing recomputes on every key that changes the value; the last result stays.
-    QSignalSpy refills(window->resultCharts().trajectorySeries, SIGNAL(pointAdded(int)));
+    QSignalSpy refills(window->resultCharts().trajectorySeries, SIGNAL(pointsReplaced()));
     typeInto(spinBox(*window, "CellSize"), QStringLiteral("25.5"));
     QCOMPARE(spinBox(*window, "CellSize")->value(), 25.5);
-    QVERIFY(refills.count() >= 36);
-    QCOMPARE(refills.count() % 36, 0);
+    QVERIFY(refills.count() >= 1);
+    QCOMPARE(window->resultCharts().trajectorySeries->count(), 36);
     compareWithResult(window->resultCharts(), EnergyBalance::compute(formInputs(*window)));
 }
 
