@@ -3,6 +3,8 @@
 #include "pagination.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -25,6 +27,37 @@ QFont furnitureFont(QPaintDevice *device)
     return QFont(font, device);
 }
 
+// The date the note says it was made, so that builds of the same sources give the same file:
+// SOURCE_DATE_EPOCH where the build sets it (the reproducible-builds convention), otherwise
+// the release date of this version.
+QDateTime creationDate()
+{
+    bool ok = false;
+    const qint64 seconds = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    if (ok && seconds >= 0)
+        return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return QDateTime(QDate::fromString(QStringLiteral(PELLIX_RELEASE_DATE), Qt::ISODate),
+                     QTime(0, 0), Qt::UTC);
+}
+
+// QPdfWriter stamps the time of writing. The stamp gives way to `date` in place, padded
+// with blanks after its closing parenthesis, so that every offset in the file stays right.
+bool restamp(QByteArray &pdf, const QDateTime &date)
+{
+    const QByteArray key("/CreationDate (D:");
+    const int at = pdf.indexOf(key);
+    const int end = at < 0 ? -1 : pdf.indexOf(')', at);
+    if (end < 0)
+        return false;
+    const int length = end + 1 - at;
+    QByteArray stamp = key + date.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
+    if (stamp.size() > length)
+        return false;
+    stamp.append(length - stamp.size(), ' ');
+    pdf.replace(at, length, stamp);
+    return true;
+}
+
 } // namespace
 
 bool PagedPdf::write(QTextDocument &document, const QString &path, QString *error) const
@@ -34,7 +67,9 @@ bool PagedPdf::write(QTextDocument &document, const QString &path, QString *erro
         *error = file.errorString();
         return false;
     }
-    QPdfWriter writer(&file);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(kResolution);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Pellix Solar Simulator"));
@@ -85,6 +120,16 @@ bool PagedPdf::write(QTextDocument &document, const QString &path, QString *erro
     }
     if (!painter.end()) {
         *error = QStringLiteral("the PDF could not be finished");
+        return false;
+    }
+    QByteArray pdf = buffer.data();
+    const QDateTime created = creationDate();
+    if (!created.isValid() || !restamp(pdf, created)) {
+        *error = QStringLiteral("the PDF's creation date could not be set");
+        return false;
+    }
+    if (file.write(pdf) != pdf.size()) {
+        *error = file.errorString();
         return false;
     }
     file.close();
