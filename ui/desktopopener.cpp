@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,10 +81,11 @@ void DesktopOpener::open(const QUrl &url)
                 });
         connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
                 [process, program, fail](int code, QProcess::ExitStatus status) {
+                    const QString name = QFileInfo(program).fileName();
                     if (status == QProcess::CrashExit)
-                        fail(tr("%1 stopped unexpectedly.").arg(program));
+                        fail(tr("%1 stopped unexpectedly.").arg(name));
                     else if (code != 0)
-                        fail(tr("%1 ended with exit status %2.").arg(program).arg(code));
+                        fail(tr("%1 ended with exit status %2.").arg(name).arg(code));
                     process->deleteLater();
                 });
         process->start();
