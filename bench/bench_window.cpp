@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -136,11 +137,17 @@ double startUpMs(const QString &self, const QString &kind, const QSize &size)
     return ms;
 }
 
+struct Times
+{
+    std::vector<double> wallUs; // what the user waits
+    std::vector<double> cpuUs;  // what the process spends, less exposed to a busy machine
+};
+
 // The shown window, resized to size: each run changes the cell area, which runs update()
 // at once. Pending paints are flushed between runs, outside the timing.
-std::vector<double> updateTimesUs(int runs, const QSize &size)
+Times updateTimes(int runs, const QSize &size)
 {
-    std::vector<double> us;
+    Times times;
     Widget w;
     w.resize(size);
     w.show();
@@ -148,12 +155,14 @@ std::vector<double> updateTimesUs(int runs, const QSize &size)
     QCoreApplication::processEvents();
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const std::clock_t cpu = std::clock();
         timer.start();
         cellArea->setValue(i % 2 ? 1.6 : 3.2);
-        us.push_back(double(timer.nsecsElapsed()) / 1e3);
+        times.wallUs.push_back(double(timer.nsecsElapsed()) / 1e3);
+        times.cpuUs.push_back(double(std::clock() - cpu) * 1e6 / CLOCKS_PER_SEC);
         QCoreApplication::processEvents();
     }
-    return us;
+    return times;
 }
 
 } // namespace
@@ -170,8 +179,8 @@ int main(int argc, char **argv)
     const QSize opening = Widget().fittingSize(kDesktop);
 
     // 1. Updates, at the size the window opens at and at the form's size.
-    const std::vector<double> updateUs = updateTimesUs(runs, opening);
-    const std::vector<double> formUpdateUs = updateTimesUs(runs, kFormSize);
+    const Times update = updateTimes(runs, opening);
+    const Times formUpdate = updateTimes(runs, kFormSize);
 
     // 2. A window that is not shown, so that nothing paints but grab(): each run changes an
     //    input, then times the layout work the change posted plus one full rendering.
@@ -268,10 +277,12 @@ int main(int argc, char **argv)
 
     std::printf("runs: %d (start-ups: %d of each); the window opens at %dx%d\n", runs, starts,
                 opening.width(), opening.height());
-    std::printf("1. update (compute + refresh):        median %8.1f us  (target <= 1000 us)\n",
-                median(updateUs));
-    std::printf("   at the form's 1042x775 instead:    median %8.1f us  (labels shortened)\n",
-                median(formUpdateUs));
+    std::printf("1. update (compute + refresh):        median %8.1f us  (target <= 1000 us), "
+                "CPU time %.1f us\n",
+                median(update.wallUs), median(update.cpuUs));
+    std::printf("   at the form's 1042x775 instead:    median %8.1f us  (labels shortened), "
+                "CPU time %.1f us\n",
+                median(formUpdate.wallUs), median(formUpdate.cpuUs));
     std::printf("2. repaint of the window after update: median %8.2f ms  (target < 16 ms)\n",
                 median(repaintMs));
     const double window = median(windowMs);
