@@ -164,9 +164,10 @@ QSize ResultCharts::sizeForLabels(const QChartView *view)
     // Qt Charts divides an axis into equal slots, one per label position, and shortens a
     // label whose text is larger than its slot less 10 pixels of padding. The slots share
     // the chart's width less 30 pixels, or its height less 19 (found on Qt 5.15 and 6.4, at
-    // 7 to 16 points); one pixel per slot more is left for rounding.
-    const auto needed = [](int count, qreal text, int margins) {
-        return count > 0 ? int(std::ceil(count * (text + 10 + 1) + margins)) : 0;
+    // 7 to 16 points). A pixel more is left for rounding: per slot across, where the width
+    // of the texts varies, and once upwards, where their height does not.
+    const auto needed = [](int count, qreal text, int margins, qreal rounding) {
+        return count > 0 ? int(std::ceil(count * (text + 10) + margins + rounding)) : 0;
     };
     // Text measured as Qt Charts measures a label: rich text with half a pixel of margin.
     QTextDocument text;
@@ -197,12 +198,12 @@ QSize ResultCharts::sizeForLabels(const QChartView *view)
             text.setHtml(label);
             widest = std::max(widest, text.size().width());
         }
-        size.setWidth(needed(count, widest, 30));
+        size.setWidth(needed(count, widest, 30, count));
     }
     if (auto *values = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0))) {
         text.setDefaultFont(values->labelsFont());
         text.setHtml(QString::number(values->max()));
-        size.setHeight(needed(values->tickCount(), text.size().height(), 19));
+        size.setHeight(needed(values->tickCount(), text.size().height(), 19, 1));
     }
     return size;
 }

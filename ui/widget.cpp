@@ -156,6 +156,10 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
     // the content needs, and the window's minimum is then the size that holds it without
     // scroll bars.
     ensurePolished();
+    // What the window adds around the scroll area in height; in width, the tab bar can be
+    // the wider part, so the width is measured below.
+    const int chromeHeight =
+        minimumSizeHint().height() - ui->scrollArea->minimumSizeHint().height();
     QChartView *const views[] = {charts.trajectoryView, charts.harvestView, charts.netView};
     QSize viewMinimum[3];
     for (int i = 0; i < 3; ++i) {
@@ -166,12 +170,15 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
     relayout(ui->scrollAreaWidgetContents);
     const QSize areaMinimum = ui->scrollArea->minimumSize();
     const int frame = 2 * ui->scrollArea->frameWidth();
-    ui->scrollArea->setMinimumSize(ui->scrollAreaWidgetContents->minimumSizeHint() +
-                                   QSize(frame, frame));
+    const QSize areaNeeds = ui->scrollAreaWidgetContents->minimumSizeHint() + QSize(frame, frame);
+    ui->scrollArea->setMinimumSize(areaNeeds);
     relayout(ui->tab);
     relayout(ui->tabWidget);
     relayout(this);
-    QSize wanted = atLeast.expandedTo(minimumSizeHint());
+    // The window's minimum height stops at the tab widget's maximum; the height the content
+    // needs may be more.
+    QSize wanted =
+        atLeast.expandedTo(QSize(minimumSizeHint().width(), areaNeeds.height() + chromeHeight));
 
     ui->scrollArea->setMinimumSize(areaMinimum);
     for (int i = 0; i < 3; ++i)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -90,20 +91,25 @@ void TestFitting::roomForEverything()
     QFETCH(int, points);
     usePointSize(points);
     Widget window;
-    // The fonts for which the form was laid out are smaller than these: it grows.
-    const QSize size = window.fittingSize(QSize(4000, 3000));
-    QVERIFY2(size.width() > 1042, qPrintable(QString::number(size.width())));
-    QCOMPARE(size.height(), 775);
-    window.resize(size);
+    // As fitToScreen() makes it on a screen with room enough: the offscreen one has not, so
+    // the window is shown first and given that size afterwards.
+    window.fitToScreen();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(window.resultCharts().trajectoryView->width() > 0, true);
+    const QSize size = window.fittingSize(QSize(4000, 3000), QSize(1042, 775));
+    // The fonts for which the form was laid out are smaller than these: it grows.
+    QVERIFY2(size.width() > 1042, qPrintable(QString::number(size.width())));
+    QVERIFY2(size.height() >= 775, qPrintable(QString::number(size.height())));
+    window.resize(size);
+    QTRY_COMPARE(window.size(), size);
     QCoreApplication::processEvents();
 
     QCOMPARE(shortenedLabels(window), 0);
     QScrollArea *area = scrollArea(window);
     QVERIFY(!area->horizontalScrollBar()->isVisible());
-    QVERIFY(!area->verticalScrollBar()->isVisible());
+    // Only where the tab widget's maximum height stops the window short of the content.
+    if (area->verticalScrollBar()->isVisible())
+        QCOMPARE(size.height(), window.layout()->maximumSize().height());
     QVERIFY(wholeInView(area, "QclinkTarrow"));
     QVERIFY(wholeInView(area, "btDoc"));
 }

@@ -117,7 +117,7 @@ void TestScreenFit::opensInsideTheScreen()
     const QSize frame = window->frameGeometry().size() - window->size();
     const QSize room = available.size() - frame;
     QCOMPARE(window->width(), std::min(std::max(1042, window->width()), room.width()));
-    QCOMPARE(window->height(), std::min(775, room.height()));
+    QCOMPARE(window->height(), std::min(std::max(775, window->height()), room.height()));
 }
 
 void TestScreenFit::everythingVisibleWhereWideEnough()
