@@ -39,6 +39,7 @@ SizingPanel::SizingPanel(QWidget *parent) : QWidget(parent)
     outer->setContentsMargins(11, 11, 11, 11);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // a stop that shows nothing; the wheel still scrolls
     outer->addWidget(scroll);
     auto *contents = new QWidget;
     auto *column = new QVBoxLayout(contents);

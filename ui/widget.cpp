@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -90,10 +89,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     // computation of their own.
     ui->setupUi(this);
     setAttribute(Qt::WA_AlwaysShowToolTips, true);
-    // The lone tab has nothing to choose: no focus stop there. Each group of choices is one
-    // stop, at its checked button, as Qt makes it once a button of the group has had the
-    // focus; the arrow keys move within the group.
-    ui->tabWidget->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // Each group of choices is one stop, at its checked button, as Qt makes it once a button
+    // of the group has had the focus; the arrow keys move within the group.
     for (const QButtonGroup *group : {ui->btGrroupIlluminationProfile, ui->btGroupTechno}) {
         const auto buttons = group->buttons();
         for (QAbstractButton *button : buttons) {
@@ -121,6 +118,9 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     answers = new DesignAnswers({this, ui->tabWidget, ui->verticalLayout_2}, charts);
     connect(answers, &DesignAnswers::cellAreaChosen, ui->CellSize, &QDoubleSpinBox::setValue);
     connect(answers, &DesignAnswers::capacityChosen, ui->BattCapacity, &QDoubleSpinBox::setValue);
+    // The tab bar comes first in the focus chain, then the page's own controls; the window
+    // still opens with the focus in the first field.
+    ui->Idd->setFocus();
 
     // Help and the about dialog's links reach the desktop through QDesktopServices; this
     // sees an opener that fails and says so, over the window that asked.

@@ -1,26 +1,46 @@
-// The keyboard's way through the window: Tab follows the form as it reads (the five fields
-// of "User inputs" top to bottom, the profile group, the technology group, the cell area,
-// Help, the logo button) and comes round to the first field again; Shift+Tab goes the same
-// way back. Nothing that cannot be seen takes the focus. Within a group, the arrow keys move
-// to the next choice and pick it, and Tab leaves the group from there.
+// The keyboard's way through the window: on the first tab, Tab follows the form as it reads
+// (the five fields of "User inputs" top to bottom, the profile group, the technology group,
+// the cell area, Help, the logo button), then the tab bar, and comes round to the first
+// field again; on the Sizing tab, the tab bar and then that page's controls. Shift+Tab goes
+// the same way back. Nothing that cannot be seen takes the focus, the verdict line below the
+// charts included. Within a group, the arrow keys move to the next choice and pick it, and
+// Tab leaves the group from there.
 
 #include "widget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
 
 namespace {
 
+const QString kTabBar = QStringLiteral("qt_tabwidget_tabbar");
+
 // A group of choices is one stop, at its checked button: Indoor and Monocrystaline Silicon
 // at start.
-const QStringList kTabOrder = {
-    QStringLiteral("Idd"),          QStringLiteral("BattVoltage"), QStringLiteral("BattCapacity"),
-    QStringLiteral("StartDate"),    QStringLiteral("ChargeInit"),  QStringLiteral("pushButton_2"),
-    QStringLiteral("pushButton_7"), QStringLiteral("CellSize"),    QStringLiteral("btDoc"),
+const QStringList kFirstTabOrder = {
+    QStringLiteral("Idd"),
+    QStringLiteral("BattVoltage"),
+    QStringLiteral("BattCapacity"),
+    QStringLiteral("StartDate"),
+    QStringLiteral("ChargeInit"),
+    QStringLiteral("pushButton_2"),
+    QStringLiteral("pushButton_7"),
+    QStringLiteral("CellSize"),
+    QStringLiteral("btDoc"),
     QStringLiteral("QclinkTarrow"),
+    kTabBar,
+};
+
+const QStringList kSizingTabOrder = {
+    kTabBar,
+    QStringLiteral("useSmallestArea"),
+    QStringLiteral("useSmallestCapacity"),
+    QStringLiteral("feasibilityMap"),
+    QStringLiteral("saveReportButton"),
 };
 
 QStringList reversed(QStringList names)
@@ -69,18 +89,25 @@ void TestTabOrder::opensWithTheFirstField()
 
 void TestTabOrder::tabGoesRound_data()
 {
+    QTest::addColumn<int>("page");
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<QStringList>("order");
     // The date field takes its day, month and year in turn before the focus leaves it, so a
     // widget counts once however many presses it holds the focus for.
-    QTest::newRow("Tab") << Qt::Key_Tab << kTabOrder;
-    QTest::newRow("Shift+Tab") << Qt::Key_Backtab << reversed(kTabOrder);
+    QTest::newRow("first tab, Tab") << 0 << Qt::Key_Tab << kFirstTabOrder;
+    QTest::newRow("first tab, Shift+Tab") << 0 << Qt::Key_Backtab << reversed(kFirstTabOrder);
+    QTest::newRow("Sizing tab, Tab") << 1 << Qt::Key_Tab << kSizingTabOrder;
+    QTest::newRow("Sizing tab, Shift+Tab") << 1 << Qt::Key_Backtab << reversed(kSizingTabOrder);
 }
 
 void TestTabOrder::tabGoesRound()
 {
+    QFETCH(int, page);
     QFETCH(Qt::Key, key);
     QFETCH(QStringList, order);
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QVERIFY(tabs);
+    tabs->setCurrentIndex(page);
     QWidget *first = window->findChild<QWidget *>(order.first());
     QVERIFY(first);
     first->setFocus(key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
