@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -53,6 +54,18 @@ void usePointSize(int points)
     QFont font = QApplication::font();
     font.setPointSize(points);
     QApplication::setFont(font);
+}
+
+// Whether the word-wrapped verdict line below the charts shows its whole text.
+bool verdictWhole(const QWidget &window)
+{
+    const auto *verdict = window.findChild<QLabel *>(QStringLiteral("verdictLabel"));
+    if (!verdict || verdict->text().isEmpty())
+        return false;
+    const QRect room = verdict->contentsRect();
+    const QRect needed =
+        verdict->fontMetrics().boundingRect(room, Qt::TextWordWrap, verdict->text());
+    return needed.height() <= room.height() && needed.width() <= room.width();
 }
 
 } // namespace
@@ -112,6 +125,7 @@ void TestFitting::roomForEverything()
         QCOMPARE(size.height(), window.layout()->maximumSize().height());
     QVERIFY(wholeInView(area, "QclinkTarrow"));
     QVERIFY(wholeInView(area, "btDoc"));
+    QVERIFY(verdictWhole(window));
 }
 
 void TestFitting::formSizeWhereItSuffices()
@@ -165,6 +179,7 @@ void TestFitting::smallerWindowScrolls()
         QTRY_COMPARE(window.size(), size);
         QCoreApplication::processEvents();
         QCOMPARE(shortenedLabels(window), 0);
+        QVERIFY(verdictWhole(window));
         QScrollArea *area = scrollArea(window);
         QVERIFY(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible());
     }

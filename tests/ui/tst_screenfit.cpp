@@ -1,8 +1,9 @@
 // The window as it opens on a real X server with a window manager (run under Xvfb at the
 // screen sizes and scale factors that CTest gives it; openbox is started here): it lies
 // inside the screen's available area, frame included; on a screen at least 1366 pixels
-// wide it needs no horizontal scroll bar, shows the logo button and Help whole, and no
-// chart shortens a label; the about dialog shows its texts whole at the desktop's fonts.
+// wide it needs no horizontal scroll bar, shows the logo button and Help whole, no chart
+// shortens a label and the verdict line below them shows its whole text; the about dialog
+// shows its texts whole at the desktop's fonts.
 
 #include "aboutdialog.h"
 #include "widget.h"
@@ -44,6 +45,18 @@ bool wholeInView(const QScrollArea *area, const QWidget *child)
 {
     const QRect inViewport(child->mapTo(area->viewport(), QPoint(0, 0)), child->size());
     return area->viewport()->rect().contains(inViewport);
+}
+
+// Whether the word-wrapped verdict line below the charts shows its whole text.
+bool verdictWhole(const QWidget &window)
+{
+    const auto *verdict = window.findChild<QLabel *>(QStringLiteral("verdictLabel"));
+    if (!verdict || verdict->text().isEmpty())
+        return false;
+    const QRect room = verdict->contentsRect();
+    const QRect needed =
+        verdict->fontMetrics().boundingRect(room, Qt::TextWordWrap, verdict->text());
+    return needed.height() <= room.height() && needed.width() <= room.width();
 }
 
 } // namespace
@@ -132,6 +145,7 @@ void TestScreenFit::everythingVisibleWhereWideEnough()
         QVERIFY(button);
         QVERIFY2(wholeInView(area, button), name);
     }
+    QVERIFY(verdictWhole(*window));
     const ResultCharts &charts = window->resultCharts();
     for (const QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView})
         QVERIFY2(shortenedLabels(view).isEmpty(),
