@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +25,13 @@ DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
     sizing = new SizingPanel;
     sizing->setObjectName(QStringLiteral("sizingTab"));
     form.tabs->addTab(sizing, tr("Sizing"));
+    // The tab bar sizes its tabs for the tab selected at the time and keeps those sizes. The
+    // style sheet's negative side margins draw a selected tab wider than its box, so its box
+    // is made narrower than its text needs: once another tab is chosen, it would cut the end
+    // of its text. Setting a tab's text, unchanged, has all tabs sized again.
+    QTabBar *bar = form.tabs->tabBar();
+    connect(form.tabs, &QTabWidget::currentChanged, bar,
+            [bar](int index) { bar->setTabText(index, bar->tabText(index)); });
     connect(sizing, &SizingPanel::cellAreaChosen, this, &DesignAnswers::cellAreaChosen);
     connect(sizing, &SizingPanel::capacityChosen, this, &DesignAnswers::capacityChosen);
 

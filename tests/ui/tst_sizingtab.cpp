@@ -10,9 +10,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using namespace ChartProbe;
@@ -105,6 +109,8 @@ private slots:
     void keyboardChoosesACell();
     void mapFollowsTheFormWhileShown();
     void tabOrder();
+    void tabTextsWhole_data();
+    void tabTextsWhole();
 
 private:
     void showSizingTab();
@@ -428,6 +434,79 @@ void TestSizingTab::tabOrder()
     for (const char *name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+}
+
+namespace {
+
+// The columns, left to right, in which the text drawn in a band of rows of an image differs
+// from the background at the band's left end.
+std::pair<int, int> inkColumns(const QImage &image, const QRect &band)
+{
+    auto differs = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b)) >
+               90;
+    };
+    int first = image.width(), last = -1;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        const QRgb background = image.pixel(band.left(), y);
+        for (int x = band.left(); x <= band.right(); ++x) {
+            if (differs(image.pixel(x, y), background)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+void TestSizingTab::tabTextsWhole_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::newRow("first tab selected") << 0;
+    QTest::newRow("Sizing tab selected") << 1;
+}
+
+// The style sheet gives a selected tab negative side margins, so the tab bar's tabs change
+// size with the selection; whichever is selected, each tab shows its whole text: as wide as
+// the same text drawn on its own.
+void TestSizingTab::tabTextsWhole()
+{
+    QFETCH(int, selected);
+    auto *tabs = child<QTabWidget>(*window, "tabWidget");
+    tabs->setCurrentIndex(1 - selected);
+    QCoreApplication::processEvents();
+    tabs->setCurrentIndex(selected);
+    QCoreApplication::processEvents();
+    QTabBar *bar = tabs->tabBar();
+    const QImage image = bar->grab().toImage();
+    QCOMPARE(image.devicePixelRatio(), 1.0);
+    for (int index = 0; index < bar->count(); ++index) {
+        const QString text = bar->tabText(index);
+        // At the tab bar's resolution, so that the font has the same size in pixels.
+        QImage alone(bar->fontMetrics().horizontalAdvance(text) + 20,
+                     bar->fontMetrics().height() + 10, QImage::Format_RGB32);
+        alone.setDotsPerMeterX(qRound(bar->logicalDpiX() / 0.0254));
+        alone.setDotsPerMeterY(qRound(bar->logicalDpiY() / 0.0254));
+        alone.fill(Qt::white);
+        {
+            QPainter painter(&alone);
+            painter.setFont(bar->font());
+            painter.setPen(Qt::black);
+            painter.drawText(10, 5 + bar->fontMetrics().ascent(), text);
+        }
+        const auto [aloneLeft, aloneRight] = inkColumns(alone, alone.rect());
+        // Inside the tab's borders, and clear of a selected neighbour drawn over its ends.
+        const QRect tab = bar->tabRect(index).adjusted(5, 3, -5, -3);
+        const auto [left, right] = inkColumns(image, tab);
+        QVERIFY2(right - left >= aloneRight - aloneLeft,
+                 qPrintable(QStringLiteral("%1: %2 pixels of text shown, %3 drawn alone")
+                                .arg(text)
+                                .arg(right - left + 1)
+                                .arg(aloneRight - aloneLeft + 1)));
     }
 }
 
