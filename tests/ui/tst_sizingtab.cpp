@@ -472,7 +472,8 @@ void TestSizingTab::tabTextsWhole_data()
 
 // The style sheet gives a selected tab negative side margins, so the tab bar's tabs change
 // size with the selection; whichever is selected, each tab shows its whole text: as wide as
-// the same text drawn on its own.
+// the same text drawn on its own. Qt 5.15 kept the sizes made for the tab selected first,
+// and cut two or three pixels off the first tab's text once the Sizing tab was chosen.
 void TestSizingTab::tabTextsWhole()
 {
     QFETCH(int, selected);
@@ -502,7 +503,8 @@ void TestSizingTab::tabTextsWhole()
         // Inside the tab's borders, and clear of a selected neighbour drawn over its ends.
         const QRect tab = bar->tabRect(index).adjusted(5, 3, -5, -3);
         const auto [left, right] = inkColumns(image, tab);
-        QVERIFY2(right - left >= aloneRight - aloneLeft,
+        // A pixel less for antialiasing, where the text starts between two pixels.
+        QVERIFY2(right - left >= aloneRight - aloneLeft - 1,
                  qPrintable(QStringLiteral("%1: %2 pixels of text shown, %3 drawn alone")
                                 .arg(text)
                                 .arg(right - left + 1)
