@@ -127,8 +127,8 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
      }},
     charge("chargeLostToFullBattery", "Charge lost to the full battery",
            &SimulationSummary::chargeLostToFullBattery),
-    // Only with a self-discharge given, so that the summary of a lossless battery stays
-    // what it was before there was one.
+    // In the table and CSV only with a self-discharge given, so that the summary of a
+    // lossless battery stays what it was before there was one; JSON always has it.
     {"chargeLostToSelfDischarge", "Charge lost to self-discharge",
      [](const Facts &f) { return QJsonValue(f.summary.chargeLostToSelfDischarge); },
      [](const Facts &f) { return mAh(twoDecimals(f.summary.chargeLostToSelfDischarge)); }, "",
@@ -170,13 +170,12 @@ QString csvCell(const QJsonValue &value, const char *none)
     }
 }
 
-// The inputs as a scenario file has them. With any of the device's own inputs, all of
-// them follow beside it, as a scenario file names them, and the load's average current.
+// The inputs as a scenario file has them, then all of the device's own inputs, as a scenario
+// file names them, and the load's average current: a script finds every member whatever was
+// given.
 void addInputsJson(QJsonObject &root, const SimulationInputs &in)
 {
     root[QStringLiteral("inputs")] = ScenarioFile::toJson(in).value(QStringLiteral("inputs"));
-    if (!Scenario::hasDeviceInputs(in))
-        return;
     const QJsonObject device = ScenarioFile::deviceJson(in);
     for (auto it = device.begin(); it != device.end(); ++it)
         root[it.key()] = it.value();
@@ -185,11 +184,12 @@ void addInputsJson(QJsonObject &root, const SimulationInputs &in)
                         : QJsonValue(EnergyBalance::applicationCurrent(in));
 }
 
+// Every field, including those that the table and CSV show only when they apply.
 QJsonObject summaryJson(const Facts &facts)
 {
     QJsonObject o;
-    for (const SimReport::SummaryField *field : shownFields(facts))
-        o[QLatin1String(field->key)] = field->exact(facts);
+    for (const SimReport::SummaryField &field : kSummaryFields)
+        o[QLatin1String(field.key)] = field.exact(facts);
     return o;
 }
 

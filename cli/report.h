@@ -44,12 +44,14 @@ struct SummaryField
     // it with another field.
     std::function<QString(const Facts &)> human;
     const char *none = ""; // what CSV writes for null: "never"
-    // Whether the field is shown; always when empty. A field of the device's own inputs
-    // shows only where its input is given, so that a summary without them stays as it was.
+    // Whether the table and CSV show the field; always when empty. A field of the device's
+    // own inputs shows only where its input is given, so that a summary without them stays
+    // as it was. JSON shows every field.
     std::function<bool(const Facts &)> shown = nullptr;
 };
 
-// In the order in which every format lists them; a field with `shown` only where it says.
+// In the order in which every format lists them; in the table and CSV a field with `shown`
+// only where it says, in JSON every field.
 const std::vector<SummaryField> &summaryFields();
 
 // The months, the harvest and net of each, the charge, and the summary.

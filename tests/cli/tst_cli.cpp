@@ -236,7 +236,16 @@ void TestCli::json()
 
     const SimulationSummary s = Summary::summarize(inputs, r);
     const QJsonObject summary = root.value("summary").toObject();
-    QCOMPARE(summary.size(), 11);
+    // The eleven fields of every summary and the charge lost to self-discharge, which JSON
+    // always has; beside the inputs, the device's own at their defaults.
+    QCOMPARE(summary.size(), 12);
+    QVERIFY(summary.value("chargeLostToSelfDischarge").toDouble() == s.chargeLostToSelfDischarge);
+    QCOMPARE(root.value("storage").toObject(),
+             (QJsonObject{{"selfDischarge", 0}, {"standbyCurrent", 0}, {"chargeEfficiency", 100}}));
+    QCOMPARE(root.value("load").toArray(), QJsonArray());
+    QVERIFY(root.value("loadAverageCurrent").isNull());
+    QVERIFY(root.value("customProfile").isNull());
+    QVERIFY(root.value("customTechnology").isNull());
     QVERIFY(summary.value("yearlyHarvest").toDouble() == s.yearlyHarvest);
     QVERIFY(summary.value("yearlyNet").toDouble() == s.yearlyNet);
     QVERIFY(summary.value("lowestCharge").toDouble() == s.lowestCharge);
@@ -301,8 +310,8 @@ void TestCli::csv()
         names << row.section(',', 0, 0);
         summary.insert(names.last(), row.section(',', 1));
     }
-    // The order of the summary fields, which the JSON and the table share; those of the
-    // device's own inputs show only where they are given.
+    // The order of the summary fields, which the JSON and the table share; in CSV and the
+    // table those of the device's own inputs show only where they are given.
     const SimReport::Facts facts(inputs, r);
     QStringList fieldKeys;
     for (const SimReport::SummaryField &field : SimReport::summaryFields())

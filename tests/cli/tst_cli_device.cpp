@@ -321,7 +321,7 @@ void TestCliDevice::json()
     QCOMPARE(load.value("load").toArray(),
              (QJsonArray{QJsonObject{{"current", 2}, {"seconds", 59}},
                          QJsonObject{{"current", 5000}, {"seconds", 1}}}));
-    QVERIFY(!load.value("summary").toObject().contains("chargeLostToSelfDischarge"));
+    QVERIFY(load.value("summary").toObject().value("chargeLostToSelfDischarge").toDouble() == 0);
 
     const QJsonObject own = jsonFor({"--scenario", file("device.json")});
     QCOMPARE(own.value("customTechnology").toObject(),
@@ -394,10 +394,9 @@ void TestCliDevice::answersForTheDevice()
          {std::pair{"energyNeutralArea", Endurance::energyNeutralArea(in)},
           std::pair{"noDeficitArea", Endurance::noDeficitArea(in)}})
         QVERIFY2(area ? summary.value(key).toDouble() == *area : summary.value(key).isNull(), key);
-    QCOMPARE(summary.contains("chargeLostToSelfDischarge"), in.selfDischarge != 0);
-    if (in.selfDischarge != 0)
-        QVERIFY(summary.value("chargeLostToSelfDischarge").toDouble() ==
-                Summary::summarize(in, r).chargeLostToSelfDischarge);
+    QVERIFY(summary.contains("chargeLostToSelfDischarge"));
+    QVERIFY(summary.value("chargeLostToSelfDischarge").toDouble() ==
+            Summary::summarize(in, r).chargeLostToSelfDischarge);
 
     for (const SimOptions::SolveChoice &solve : SimOptions::kSolveChoices) {
         for (const SimOptions::HorizonChoice &horizon : SimOptions::kHorizonChoices) {
