@@ -112,7 +112,9 @@ public:
                 return emptied();
             if (full || charge == anchor)
                 return neverEmpty(depth);
-            if (depth == Depth::Decision || index >= std::int64_t(kTrajectoryMonths) - 1)
+            // Every depth simulates the same years, so that each reaches the same decision
+            // (a charge that falls only by rounding may settle within them).
+            if (index >= std::int64_t(kTrajectoryMonths) - 1)
                 break;
         }
         // Without self-discharge the charge falls from year to year only by rounding when

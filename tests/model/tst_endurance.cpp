@@ -220,6 +220,7 @@ class TestEndurance : public QObject
     Q_OBJECT
 
 private slots:
+    void decisionAgreesOnAChargeThatStopsFalling();
     void verdict_data();
     void verdict();
     void randomDesigns_data();
@@ -634,6 +635,24 @@ void TestEndurance::mapCsv()
     QCOMPARE(QString(Endurance::outcomeKey(Endurance::Outcome::Lasts36Months)),
              QString("lasts-36-months"));
     QCOMPARE(QString(Endurance::outcomeKey(Endurance::Outcome::RunsEmpty)), QString("runs-empty"));
+}
+
+// Nothing harvested or drawn, and a charge so small that 2 % a month stops lowering it after
+// a couple of years: the doubles never reach 0, so it runs for ever, and the decision alone
+// must simulate as far as the verdict does to see it (it once stopped a year earlier and
+// said no).
+void TestEndurance::decisionAgreesOnAChargeThatStopsFalling()
+{
+    SimulationInputs in = defaultInputs();
+    in.consumption = 0;
+    in.cellArea = 0;
+    in.selfDischarge = 2;
+    in.initialCharge = 2.2727019708697341e-322;
+    const SimulationResult r = EnergyBalance::compute(in);
+    QVERIFY(r.chargeTrajectory[35] > 0);
+    QVERIFY(Endurance::assess(in, r).runsForever);
+    QVERIFY(Endurance::runsForever(in, r));
+    QCOMPARE(Endurance::outcome(in, r), Endurance::Outcome::RunsForever);
 }
 
 QTEST_GUILESS_MAIN(TestEndurance)
