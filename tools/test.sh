@@ -34,9 +34,9 @@ build_and_test() {
 }
 
 build_and_test qt5 --package -DPELLIX_QT_MAJOR=5
-# Release: the same code without debug information, which only the Qt 5 builds need (the
+# The same optimisation without debug information, which only the Qt 5 builds need (the
 # package's and the sanitizers' stack traces); it compiles a good deal faster.
-build_and_test qt6 -DPELLIX_QT_MAJOR=6 -DCMAKE_BUILD_TYPE=Release
+build_and_test qt6 -DPELLIX_QT_MAJOR=6 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
 # The whole suite again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 # (offscreen like every GUI test); any report fails the test that caused it.
 build_and_test asan -DPELLIX_QT_MAJOR=5 -DPELLIX_SANITIZE=ON -DPELLIX_BUILD_BENCHMARKS=OFF
