@@ -6,6 +6,7 @@
 #include "default_inputs.h"
 #include "endurance.h"
 #include "options.h"
+#include "parsedcommandline.h"
 #include "report.h"
 #include "values.h"
 
@@ -17,33 +18,6 @@
 #include <cmath>
 
 namespace {
-
-struct Parsed
-{
-    SimOptions::Outcome outcome = SimOptions::Outcome::Error;
-    SimRequest request;
-    QString error;
-};
-
-Parsed parse(const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    SimOptions::define(parser);
-    Parsed parsed;
-    parsed.outcome =
-        SimOptions::parse(parser, QStringList{QStringLiteral("pellix-sim")} + arguments,
-                          parsed.request, parsed.error);
-    return parsed;
-}
-
-// The report that pellix-sim prints for these arguments, which must be accepted.
-QByteArray reportFor(const QStringList &arguments)
-{
-    const Parsed parsed = parse(arguments);
-    if (parsed.outcome != SimOptions::Outcome::Run)
-        qFatal("refused: %s", qPrintable(parsed.error));
-    return SimReport::forRequest(parsed.request).text;
-}
 
 QString month(const SimulationInputs &in, int index)
 {

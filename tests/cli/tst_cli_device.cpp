@@ -5,6 +5,7 @@
 
 #include "default_inputs.h"
 #include "options.h"
+#include "parsedcommandline.h"
 #include "report.h"
 #include "scenario_file.h"
 
@@ -16,32 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Parsed
-{
-    SimOptions::Outcome outcome = SimOptions::Outcome::Error;
-    SimRequest request;
-    QString error;
-};
-
-Parsed parse(const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    SimOptions::define(parser);
-    Parsed parsed;
-    parsed.outcome =
-        SimOptions::parse(parser, QStringList{QStringLiteral("pellix-sim")} + arguments,
-                          parsed.request, parsed.error);
-    return parsed;
-}
-
-QByteArray reportFor(const QStringList &arguments)
-{
-    const Parsed parsed = parse(arguments);
-    if (parsed.outcome != SimOptions::Outcome::Run)
-        qFatal("refused: %s", qPrintable(parsed.error));
-    return SimReport::forRequest(parsed.request).text;
-}
 
 QJsonObject jsonFor(const QStringList &arguments)
 {

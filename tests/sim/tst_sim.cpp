@@ -5,6 +5,7 @@
 // names; and a write that fails, to the standard output or to a file, is exit code 1,
 // never 0.
 
+#include "../cli/parsedcommandline.h"
 #include "chartimage.h"
 #include "feasibilitymapview.h"
 #include "options.h"
@@ -37,25 +38,6 @@ const QString kSizes = QStringLiteral("give WIDTHxHEIGHT in pixels, each from 10
 const QString kMapPoints = QStringLiteral("give ACROSSxUP in points, each from 2 to 1000");
 const QString kMapFile =
     QStringLiteral("give the name of a .csv or a .png file to write the map to");
-
-// The request that the library parses from these arguments.
-SimRequest libraryRequest(const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    SimOptions::define(parser);
-    SimRequest request;
-    QString error;
-    if (SimOptions::parse(parser, QStringList{QStringLiteral("pellix-sim")} + arguments, request,
-                          error) != SimOptions::Outcome::Run)
-        qFatal("refused: %s", qPrintable(error));
-    return request;
-}
-
-// The report that the library makes for these arguments.
-QByteArray libraryReport(const QStringList &arguments)
-{
-    return SimReport::forRequest(libraryRequest(arguments)).text;
-}
 
 // A picture that an earlier run left in the folder: the runs of a test must replace it whole
 // or not at all.
@@ -170,7 +152,7 @@ void TestSim::report()
     const Run run = sim(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.isEmpty(), run.err.constData());
-    QCOMPARE(run.out, libraryReport(arguments));
+    QCOMPARE(run.out, reportFor(arguments));
 }
 
 void TestSim::badInput_data()
@@ -587,7 +569,7 @@ void TestSim::png()
 
     // Pixel for pixel the shared drawing with its caption, which the picture without one is
     // not; the scene read before painting agrees with stderr on what is shortened.
-    const SimReport::Report report = SimReport::forRequest(libraryRequest(arguments));
+    const SimReport::Report report = SimReport::forRequest(acceptedRequest(arguments));
     ChartImage::Request drawing;
     drawing.inputs = report.inputs;
     drawing.result = report.result;
@@ -634,7 +616,7 @@ void TestSim::map()
     const Run run = sim(arguments, dir.path());
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.isEmpty(), run.err.constData());
-    QCOMPARE(run.out, libraryReport(arguments));
+    QCOMPARE(run.out, reportFor(arguments));
     QFile map(dir.filePath("map.csv"));
     QVERIFY(map.open(QIODevice::ReadOnly));
 
@@ -674,7 +656,7 @@ void TestSim::mapPicture()
     const Run run = sim(arguments, dir.path());
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.isEmpty(), run.err.constData());
-    QCOMPARE(run.out, libraryReport(arguments));
+    QCOMPARE(run.out, reportFor(arguments));
     const QString path =
         dir.filePath(QDir(dir.path()).entryList({"map.png", "map.PNG"}, QDir::Files).value(0));
     const QImage image(path, "PNG");

@@ -2,6 +2,7 @@
 // the same output byte for byte; the file is replaced only once complete, and a write that
 // fails is exit code 1; a bad file or option is one line, exit code 2, and nothing written.
 
+#include "../cli/parsedcommandline.h"
 #include "options.h"
 #include "report.h"
 #include "scenario_file.h"
@@ -13,20 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray libraryReport(const QStringList &arguments, SimulationInputs *inputs = nullptr)
-{
-    QCommandLineParser parser;
-    SimOptions::define(parser);
-    SimRequest request;
-    QString error;
-    if (SimOptions::parse(parser, QStringList{QStringLiteral("pellix-sim")} + arguments, request,
-                          error) != SimOptions::Outcome::Run)
-        qFatal("refused: %s", qPrintable(error));
-    if (inputs)
-        *inputs = request.inputs;
-    return SimReport::forRequest(request).text;
-}
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -98,15 +85,15 @@ void TestSimScenario::saveAndReadBack()
     write(dir.filePath("june.csv"), kLog);
 
     const QStringList arguments = inputs + others;
-    SimulationInputs given;
-    const QByteArray expected = libraryReport(
-        QStringList(arguments).replaceInStrings("june.csv", dir.filePath("june.csv")), &given);
+    const SimRequest request = acceptedRequest(
+        QStringList(arguments).replaceInStrings("june.csv", dir.filePath("june.csv")));
+    const QByteArray expected = SimReport::forRequest(request).text;
     const Run saved = sim(arguments + QStringList{"--save-scenario", "run.json"}, dir.path());
     QCOMPARE(saved.exitCode, 0);
     QVERIFY2(saved.err.isEmpty(), saved.err.constData());
     QCOMPARE(saved.out, expected);
     QCOMPARE(entries(dir), (QStringList{"june.csv", "run.json"}));
-    QCOMPARE(contents(dir.filePath("run.json")), ScenarioFile::write(given));
+    QCOMPARE(contents(dir.filePath("run.json")), ScenarioFile::write(request.inputs));
 
     const Run read = sim(QStringList{"--scenario", "run.json"} + others, dir.path());
     QCOMPARE(read.exitCode, 0);
