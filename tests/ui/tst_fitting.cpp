@@ -3,6 +3,7 @@
 // label, never smaller than the form, never larger than the area it is given; and once
 // fitted, a window made smaller than its content scrolls instead of shortening labels.
 
+#include "fitprobe.h"
 #include "widget.h"
 
 #include <QApplication>
@@ -45,8 +46,7 @@ QScrollArea *scrollArea(const Widget &window)
 bool wholeInView(const QScrollArea *area, const char *name)
 {
     const auto *child = area->findChild<QWidget *>(QLatin1String(name));
-    return child && area->viewport()->rect().contains(
-                        QRect(child->mapTo(area->viewport(), QPoint(0, 0)), child->size()));
+    return child && wholeInView(area, child);
 }
 
 void usePointSize(int points)
@@ -54,18 +54,6 @@ void usePointSize(int points)
     QFont font = QApplication::font();
     font.setPointSize(points);
     QApplication::setFont(font);
-}
-
-// Whether the word-wrapped verdict line below the charts shows its whole text.
-bool verdictWhole(const QWidget &window)
-{
-    const auto *verdict = window.findChild<QLabel *>(QStringLiteral("verdictLabel"));
-    if (!verdict || verdict->text().isEmpty())
-        return false;
-    const QRect room = verdict->contentsRect();
-    const QRect needed =
-        verdict->fontMetrics().boundingRect(room, Qt::TextWordWrap, verdict->text());
-    return needed.height() <= room.height() && needed.width() <= room.width();
 }
 
 } // namespace

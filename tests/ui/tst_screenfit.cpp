@@ -6,6 +6,7 @@
 // shows its texts whole at the desktop's fonts.
 
 #include "aboutdialog.h"
+#include "fitprobe.h"
 #include "widget.h"
 
 #include <QApplication>
@@ -38,25 +39,6 @@ QStringList shortenedLabels(const QChartView *view)
         }
     }
     return shortened;
-}
-
-// Whether child lies wholly inside the part of the scroll area that can be seen.
-bool wholeInView(const QScrollArea *area, const QWidget *child)
-{
-    const QRect inViewport(child->mapTo(area->viewport(), QPoint(0, 0)), child->size());
-    return area->viewport()->rect().contains(inViewport);
-}
-
-// Whether the word-wrapped verdict line below the charts shows its whole text.
-bool verdictWhole(const QWidget &window)
-{
-    const auto *verdict = window.findChild<QLabel *>(QStringLiteral("verdictLabel"));
-    if (!verdict || verdict->text().isEmpty())
-        return false;
-    const QRect room = verdict->contentsRect();
-    const QRect needed =
-        verdict->fontMetrics().boundingRect(room, Qt::TextWordWrap, verdict->text());
-    return needed.height() <= room.height() && needed.width() <= room.width();
 }
 
 } // namespace
