@@ -61,12 +61,18 @@ QString expectedVerdict(const SimulationInputs &in)
 {
     const Endurance::Verdict v = Endurance::assess(in, EnergyBalance::compute(in));
     const QString net = mAh(v.yearlyNet);
-    return (v.runsForever
-                ? QStringLiteral("Runs for ever.")
-                : QStringLiteral("Runs empty in %1.").arg(month(in.startDate, v.firstEmptyIndex))) +
-           QStringLiteral(" Lowest charge: %1 in %2. Year's net: %3.")
-               .arg(mAh(v.lowestCharge), month(in.startDate, v.lowestChargeIndex),
-                    net.startsWith(QLatin1Char('-')) ? net : QLatin1Char('+') + net);
+    QString text =
+        (v.runsForever
+             ? QStringLiteral("Runs for ever.")
+             : QStringLiteral("Runs empty in %1.").arg(month(in.startDate, v.firstEmptyIndex))) +
+        QStringLiteral(" Lowest charge: %1 in %2. Year's net: %3.")
+            .arg(mAh(v.lowestCharge), month(in.startDate, v.lowestChargeIndex),
+                 net.startsWith(QLatin1Char('-')) ? net : QLatin1Char('+') + net);
+    // The capacity cuts the initial charge, and the line says so.
+    if (in.initialCharge > in.batteryCapacity)
+        text += QStringLiteral(" The initial charge of %1 is above the capacity: it counts as %2.")
+                    .arg(mAh(in.initialCharge), mAh(in.batteryCapacity));
+    return text;
 }
 
 bool runsForever(SimulationInputs in, double SimulationInputs::*quantity, double value)
