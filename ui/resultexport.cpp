@@ -191,11 +191,11 @@ QString profileHtml(const CustomProfile &profile)
                     .arg(english.standaloneMonthName(m, QLocale::ShortFormat));
     html += QStringLiteral("</tr>");
     for (std::size_t c = 0; c < kCategoryCount; ++c) {
-        html += QStringLiteral("<tr><td style=\"padding-right: 8px\">%1</td>")
+        html += QStringLiteral("<tr><td style=\"padding-right: 8px; white-space: nowrap\">%1</td>")
                     .arg(tr(categories[c]).toHtmlEscaped());
         for (std::size_t m = 0; m < kMonthCount; ++m)
             html += QStringLiteral("<td align=\"right\" style=\"padding-left: 6px\">%1</td>")
-                        .arg(QString::number(profile.hours[m][c], 'f', 1));
+                        .arg(QString::number(profile.hours[m][c], 'g', 4));
         html += QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table>");
@@ -430,11 +430,11 @@ QByteArray reportPdf(const DesignAssessment &assessment, QString *error)
                  text.drawContents(&painter);
                  painter.restore();
              }},
-            {300, 480,
+            {240, 480,
              [&](const QRectF &t) { charts.draw(painter, charts.charts.trajectoryView, t); }},
-            {220, 340,
+            {200, 340,
              [&](const QRectF &t) { charts.draw(painter, charts.charts.harvestView, t); }},
-            {220, 340, [&](const QRectF &t) { charts.draw(painter, charts.charts.netView, t); }},
+            {200, 340, [&](const QRectF &t) { charts.draw(painter, charts.charts.netView, t); }},
             {340, 560, [&](const QRectF &t) { map.paintMap(painter, t.toRect()); }},
         };
 
