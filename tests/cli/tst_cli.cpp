@@ -64,6 +64,7 @@ private slots:
     void map();
     void everyOptionSaysWhatItAllows_data();
     void everyOptionSaysWhatItAllows();
+    void reportIsAPdfFile();
     void numbersAsTheFormTakesThem_data();
     void numbersAsTheFormTakesThem();
 
@@ -669,6 +670,19 @@ void TestCli::everyOptionSaysWhatItAllows()
     const Parsed unknown = ::parse({"--no-such-option"});
     QVERIFY(unknown.error.contains(QRegularExpression(
         QStringLiteral("the options are .*") + QRegularExpression::escape(dashed) + "(,|$)")));
+}
+
+// --report takes a .pdf file, whatever the case of its suffix, and refuses another name.
+void TestCli::reportIsAPdfFile()
+{
+    const Parsed upper = ::parse({"--report", "Design.PDF"});
+    QCOMPARE(upper.outcome, SimOptions::Outcome::Run);
+    QCOMPARE(upper.request.reportPath, QStringLiteral("Design.PDF"));
+    QVERIFY(::parse({}).request.reportPath.isEmpty());
+    const Parsed picture = ::parse({"--report", "design.png"});
+    QCOMPARE(picture.outcome, SimOptions::Outcome::Error);
+    QCOMPARE(picture.error, QStringLiteral("--report: 'design.png' is not allowed: give the name "
+                                           "of a .pdf file to write the report to"));
 }
 
 void TestCli::numbersAsTheFormTakesThem_data()
