@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -369,7 +370,10 @@ void TestSizingTab::clickOnMapChangesTheForm()
     QCOMPARE(shown.pixelColor(int(centre.x() * ratio), int(centre.y() * ratio)),
              FeasibilityMapView::colourOf(expected.at(column, row)));
 
+    // One recomputation for the design chosen: the line of the charge is drawn once.
+    QSignalSpy redrawn(window->resultCharts().trajectorySeries, SIGNAL(pointsReplaced()));
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(redrawn.count(), 1);
     QCOMPARE(shownNumber(*window, "CellSize"), expected.cellAreas[column]);
     QCOMPARE(shownNumber(*window, "BattCapacity"), expected.capacities[row]);
     QCOMPARE(child<QLabel>(*window, "verdictLabel")->text(), expectedVerdict(formInputs(*window)));
