@@ -371,6 +371,20 @@ Option mapPointsOption()
         }};
 }
 
+Option reportOption()
+{
+    return {QStringLiteral("report"), QStringLiteral("FILE.pdf"),
+            QStringLiteral("Also write the window's PDF report of the design (under --solve the "
+                           "solved one) to this file: the inputs, the device's own where given, "
+                           "the verdict, the sizing figures, the three charts and the "
+                           "feasibility map. Replaced as a whole, like --png."),
+            QStringLiteral("give the name of a .pdf file to write the report to"),
+            [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+                request.reportPath = value;
+                return SimOptions::isReportName(value);
+            }};
+}
+
 const Option *optionNamed(const QString &name)
 {
     for (const Option &option : SimOptions::options())
@@ -428,11 +442,17 @@ const std::vector<Option> &options()
         all.push_back(sizeOption());
         all.push_back(mapOption());
         all.push_back(mapPointsOption());
+        all.push_back(reportOption());
         all.push_back(scenarioOption());
         all.push_back(saveScenarioOption());
         return all;
     }();
     return table;
+}
+
+bool isReportName(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
 bool isPictureName(const QString &path)

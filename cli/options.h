@@ -41,6 +41,7 @@ struct SimRequest
     bool mapIsPicture = false; // --map names a .png file, else a .csv file
     // Points of the map: cell areas across, battery capacities up.
     QSize mapPoints{Endurance::kMapAreaPoints, Endurance::kMapCapacityPoints};
+    QString reportPath;   // --report: the PDF report; empty: none
     QString scenarioPath; // --save-scenario: where the scenario of the run goes; empty: nowhere
 };
 
@@ -92,9 +93,8 @@ struct HorizonChoice
 inline constexpr HorizonChoice kHorizonChoices[] = {
     {Sizing::Criterion::RunsForever, "forever", "Smallest %1 that runs for ever: %2",
      "No %1 up to %2 runs for ever."},
-    {Sizing::Criterion::Lasts36Months, "36-months",
-     "Smallest %1 that never runs the battery empty: %2",
-     "No %1 up to %2 keeps the battery from running empty."},
+    {Sizing::Criterion::Lasts36Months, "36-months", "Smallest %1 that lasts the 36 months: %2",
+     "No %1 up to %2 lasts the 36 months."},
 };
 
 const HorizonChoice &horizonChoice(Sizing::Criterion criterion);
@@ -135,6 +135,8 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
 
 // Whether --map's value names a picture (a .png file) rather than a CSV file.
 bool isPictureName(const QString &path);
+// Whether --report's value names a .pdf file.
+bool isReportName(const QString &path);
 
 // "--OPTION: 'VALUE' is not allowed: ALLOWED", with the value made printable.
 QString rejected(const QString &option, const QString &value, const QString &allowed);

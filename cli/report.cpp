@@ -15,9 +15,13 @@ namespace {
 
 using SimReport::Facts;
 
+using DesignFigures::exactText;
+using DesignFigures::signedTwoDecimals;
+using DesignFigures::twoDecimals;
+
 QString monthText(const QDate &startDate, int index)
 {
-    return Summary::trajectoryMonth(startDate, index).toString(QStringLiteral("yyyy-MM"));
+    return DesignFigures::isoMonthText(Summary::trajectoryMonth(startDate, index));
 }
 
 // A month of the trajectory continued for ever: the same text as monthText within the
@@ -27,24 +31,6 @@ QString continuedMonthText(const QDate &startDate, std::int64_t index)
     return QStringLiteral("%1-%2")
         .arg(qint64(startDate.year()) + index / 12, 4, 10, QLatin1Char('0'))
         .arg(int(index % 12) + 1, 2, 10, QLatin1Char('0'));
-}
-
-// Full precision for machines: the shortest text that reads back as the same double.
-QString exact(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-// Two decimals for people, as the form shows its fields.
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-QString signedTwoDecimals(double value)
-{
-    const QString text = twoDecimals(value);
-    return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char('+') + text;
 }
 
 QString mAh(const QString &value)
@@ -86,18 +72,10 @@ QJsonValue orNull(const std::optional<double> &value)
 
 // An area at which the balance turns: its value in cm², or none up to the form's maximum.
 SimReport::SummaryField area(const char *key, const char *label,
-                             std::optional<double> Facts::*value)
+                             std::optional<double> SizingFigures::*value)
 {
-    return {key, label, [value](const Facts &f) { return orNull(f.*value); },
-            [value](const Facts &f) {
-                const Scenario::NumberInput &input = Scenario::kCellArea;
-                const QString unit = QLatin1Char(' ') + QString::fromUtf8(input.unit);
-                const std::optional<double> &area = f.*value;
-                return area ? twoDecimals(*area) + unit
-                            : QStringLiteral("none up to ") + twoDecimals(input.range.maximum) +
-                                  unit;
-            },
-            "none"};
+    return {key, label, [value](const Facts &f) { return orNull(f.sizing.*value); },
+            [value](const Facts &f) { return DesignFigures::areaText(f.sizing.*value); }, "none"};
 }
 
 const std::vector<SimReport::SummaryField> kSummaryFields = {
@@ -111,7 +89,7 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
      }},
     {"lowestChargeMonth", nullptr, [](const Facts &f) { return QJsonValue(lowestChargeMonth(f)); },
      nullptr},
-    {"firstEmptyMonth", "Runs empty", firstEmptyMonth,
+    {"firstEmptyMonth", "Runs empty in the 36 months", firstEmptyMonth,
      [](const Facts &f) {
          const QJsonValue month = firstEmptyMonth(f);
          return month.isNull() ? QStringLiteral("never")
@@ -133,6 +111,18 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
      [](const Facts &f) { return QJsonValue(f.summary.chargeLostToSelfDischarge); },
      [](const Facts &f) { return mAh(twoDecimals(f.summary.chargeLostToSelfDischarge)); }, "",
      [](const Facts &f) { return !Scenario::isDefault(Scenario::kSelfDischarge, f.inputs); }},
+    // In the table and CSV only where the capacity cuts the initial charge; JSON always has
+    // the charge that the computation starts from.
+    {"initialChargeCounted", "Initial charge counted",
+     [](const Facts &f) {
+         return QJsonValue(DesignFigures::initialChargeCut(f.inputs) ? f.inputs.batteryCapacity
+                                                                     : f.inputs.initialCharge);
+     },
+     [](const Facts &f) {
+         return mAh(twoDecimals(f.inputs.batteryCapacity)) +
+                QStringLiteral(", cut to the capacity");
+     },
+     "", [](const Facts &f) { return DesignFigures::initialChargeCut(f.inputs); }},
     // The twelve months repeated for ever.
     {"runsForever", "Runs for ever",
      [](const Facts &f) { return QJsonValue(f.verdict.runsForever); },
@@ -141,8 +131,8 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
                                       : QStringLiteral("no, empty in ") + runsEmptyIn(f).toString();
      }},
     {"runsEmptyIn", nullptr, runsEmptyIn, nullptr, "never"},
-    area("energyNeutralArea", "Energy-neutral area", &Facts::energyNeutralArea),
-    area("noDeficitArea", "No-deficit area", &Facts::noDeficitArea),
+    area("energyNeutralArea", "Energy-neutral area", &SizingFigures::energyNeutralArea),
+    area("noDeficitArea", "No-deficit area", &SizingFigures::noDeficitArea),
 };
 
 // Every field that the summary of these facts shows, in order.
@@ -160,7 +150,7 @@ QString csvCell(const QJsonValue &value, const char *none)
 {
     switch (value.type()) {
     case QJsonValue::Double:
-        return exact(value.toDouble());
+        return exactText(value.toDouble());
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Bool:
@@ -218,7 +208,7 @@ QString loadText(const std::vector<LoadState> &load)
 {
     QStringList states;
     for (const LoadState &state : load)
-        states << exact(state.current) + QLatin1Char(':') + exact(state.seconds);
+        states << exactText(state.current) + QLatin1Char(':') + exactText(state.seconds);
     return states.join(QLatin1Char(','));
 }
 
@@ -234,10 +224,10 @@ QString csvDeviceInputs(const SimulationInputs &in)
     };
     for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
         if (!Scenario::isDefault(*input, in))
-            row(QLatin1String(input->name), exact(in.*input->field));
+            row(QLatin1String(input->name), exactText(in.*input->field));
     if (!in.load.empty()) {
         row(QStringLiteral("load"), loadText(in.load));
-        row(QStringLiteral("loadAverageCurrent"), exact(EnergyBalance::applicationCurrent(in)));
+        row(QStringLiteral("loadAverageCurrent"), exactText(EnergyBalance::applicationCurrent(in)));
     }
     if (in.customProfile)
         row(QStringLiteral("customProfile"), in.customProfile->name);
@@ -276,9 +266,7 @@ QString tableLines(const Rows &rows)
 
 QPair<QString, QString> numberRow(const Scenario::NumberInput &input, const SimulationInputs &in)
 {
-    return {QString::fromUtf8(input.label),
-            QString::number(in.*input.field, 'f', input.range.decimals) + QLatin1Char(' ') +
-                QString::fromUtf8(input.unit)};
+    return {QString::fromUtf8(input.label), DesignFigures::valueText(input, in.*input.field)};
 }
 
 QPair<QString, QString> choiceRow(const Scenario::ChoiceInput &input, const SimulationInputs &in)
@@ -290,13 +278,9 @@ QPair<QString, QString> choiceRow(const Scenario::ChoiceInput &input, const Simu
 Rows loadRows(const SimulationInputs &in)
 {
     Rows rows;
-    for (const LoadState &state : in.load) {
-        QString value = exact(state.current) + QStringLiteral(" µA for ") + exact(state.seconds) +
-                        QStringLiteral(" s");
-        if (!state.name.isEmpty())
-            value += QStringLiteral(" (") + state.name + QLatin1Char(')');
-        rows.append({rows.isEmpty() ? QStringLiteral("Load") : QString(), value});
-    }
+    for (const LoadState &state : in.load)
+        rows.append({rows.isEmpty() ? QStringLiteral("Load") : QString(),
+                     DesignFigures::loadStateText(state)});
     rows.append({QStringLiteral("Load's average current"),
                  twoDecimals(EnergyBalance::applicationCurrent(in)) + QStringLiteral(" µA")});
     return rows;
@@ -307,14 +291,6 @@ void addIfGiven(Rows &rows, const Scenario::NumberInput &input, const Simulation
 {
     if (!Scenario::isDefault(input, in))
         rows.append(numberRow(input, in));
-}
-
-QString yieldsText(const CellTechnology &yields)
-{
-    QStringList values;
-    for (double yield : yields)
-        values << exact(yield);
-    return values.join(QStringLiteral(", ")) + QStringLiteral(" µW/cm²");
 }
 
 // The battery and the load first, then the date, the light and the cell. The device's own
@@ -343,7 +319,8 @@ QString tableInputs(const SimulationInputs &in, const SimulationResult &r)
     if (in.customTechnology)
         rows.append({QString::fromUtf8(kTechnology.label),
                      in.customTechnology->name + QStringLiteral(" (custom: ") +
-                         yieldsText(in.customTechnology->yields) + QLatin1Char(')')});
+                         DesignFigures::yieldsText(in.customTechnology->yields) +
+                         QLatin1Char(')')});
     else
         rows.append(choiceRow(kTechnology, in));
     rows.append(numberRow(kCellArea, in));
@@ -392,22 +369,15 @@ QString tableMonths(const SimulationInputs &in, const SimulationResult &r)
 
 namespace SimReport {
 
-Facts::Facts(const SimulationInputs &inputs, const SimulationResult &result)
-    : inputs(inputs), result(result), summary(Summary::summarize(inputs, result)),
-      verdict(Endurance::assess(inputs, result)),
-      energyNeutralArea(Endurance::energyNeutralArea(inputs)),
-      noDeficitArea(Endurance::noDeficitArea(inputs))
-{}
-
 const std::vector<SummaryField> &summaryFields()
 {
     return kSummaryFields;
 }
 
-QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
-                    const SimulationResult &result)
+QByteArray scenario(OutputFormat format, const DesignAssessment &facts)
 {
-    const Facts facts(inputs, result);
+    const SimulationInputs &inputs = facts.inputs;
+    const SimulationResult &result = facts.result;
     switch (format) {
     case OutputFormat::Json: {
         QJsonArray harvest;
@@ -437,9 +407,9 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
         for (int i = 0; i < int(kTrajectoryMonths); ++i) {
             const std::size_t m = std::size_t(i) % kMonthCount;
             text += monthText(inputs.startDate, i) + QLatin1Char(',') +
-                    exact(result.monthlyHarvest[m]) + QLatin1Char(',') +
-                    exact(result.monthlyNet[m]) + QLatin1Char(',') +
-                    exact(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');
+                    exactText(result.monthlyHarvest[m]) + QLatin1Char(',') +
+                    exactText(result.monthlyNet[m]) + QLatin1Char(',') +
+                    exactText(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');
         }
         text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) + csvDeviceInputs(inputs);
         return text.toUtf8();
@@ -453,10 +423,10 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
 }
 
 QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
-                    const Sizing::Solution &solution, const SimulationResult &result)
+                    const Sizing::Solution &solution, const DesignAssessment &facts)
 {
-    const SimulationInputs &inputs = solution.inputs;
-    const Facts facts(inputs, result);
+    const SimulationInputs &inputs = facts.inputs;
+    const SimulationResult &result = facts.result;
     const SimOptions::SolveChoice &choice = SimOptions::solveChoice(quantity);
     const QJsonValue answer =
         solution.value ? QJsonValue(*solution.value) : QJsonValue(QJsonValue::Null);
@@ -495,16 +465,15 @@ Report forRequest(const SimRequest &request)
     Report report;
     if (request.solve)
         report.solution = Sizing::solve(request.inputs, *request.solve, request.criterion);
-    report.inputs = report.solution ? report.solution->inputs : request.inputs;
-    report.result = EnergyBalance::compute(report.inputs);
+    const SimulationInputs &shown = report.solution ? report.solution->inputs : request.inputs;
+    Assessment::Scope scope;
+    if (!request.mapPath.isEmpty() && report.answered())
+        scope.map = Endurance::mapRangesAround(shown, request.mapPoints.width(),
+                                               request.mapPoints.height());
+    report.assessment = assess(shown, scope);
     report.text = report.solution ? solution(request.format, *request.solve, request.criterion,
-                                             *report.solution, report.result)
-                                  : scenario(request.format, report.inputs, report.result);
-    if (!request.mapPath.isEmpty() && report.answered()) {
-        const Endurance::MapRanges ranges = Endurance::mapRangesAround(
-            report.inputs, request.mapPoints.width(), request.mapPoints.height());
-        report.map = Endurance::feasibilityMap(report.inputs, ranges);
-    }
+                                             *report.solution, report.assessment)
+                                  : scenario(request.format, report.assessment);
     return report;
 }
 

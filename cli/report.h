@@ -5,9 +5,8 @@
 // feasibility map it writes. One list of summary fields gives all three formats their
 // names, labels and values.
 
-#include "endurance.h"
+#include "assessment.h"
 #include "options.h"
-#include "summary.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -18,21 +17,8 @@
 
 namespace SimReport {
 
-// Everything a summary field may be read from, worked out once for a scenario.
-struct Facts
-{
-    // `result` must be what EnergyBalance::compute gave for `inputs`.
-    Facts(const SimulationInputs &inputs, const SimulationResult &result);
-
-    const SimulationInputs &inputs;
-    const SimulationResult &result;
-    SimulationSummary summary;
-    // The verdict with the twelve months repeated for ever, and the areas at which the
-    // balance turns.
-    Endurance::Verdict verdict;
-    std::optional<double> energyNeutralArea;
-    std::optional<double> noDeficitArea;
-};
+// Everything a summary field may be read from: the scenario's assessment.
+using Facts = DesignAssessment;
 
 struct SummaryField
 {
@@ -55,26 +41,22 @@ struct SummaryField
 const std::vector<SummaryField> &summaryFields();
 
 // The months, the harvest and net of each, the charge, and the summary.
-QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
-                    const SimulationResult &result);
+QByteArray scenario(OutputFormat format, const DesignAssessment &assessment);
 
 // The answer of Sizing::solve for `quantity` and `criterion`, and the summary of the
-// scenario it was found for; `result` is what EnergyBalance::compute gives for
-// solution.inputs.
+// scenario it was found for, whose assessment is given.
 QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
-                    const Sizing::Solution &solution, const SimulationResult &result);
+                    const Sizing::Solution &solution, const DesignAssessment &assessment);
 
-// What a request computes: under --solve the solution, and in any case the scenario shown
-// (the solved one under --solve), its result and the report in the requested format; under
-// --map the feasibility map around the scenario shown.
+// What a request computes: under --solve the solution, and in any case the assessment of
+// the scenario shown (the solved one under --solve) and its report in the requested format;
+// under --map the assessment holds the feasibility map around the scenario shown, unless
+// --solve found no value.
 struct Report
 {
     std::optional<Sizing::Solution> solution;
-    SimulationInputs inputs;
-    SimulationResult result;
+    DesignAssessment assessment;
     QByteArray text;
-    // Under --map, unless --solve found no value.
-    std::optional<Endurance::FeasibilityMap> map;
 
     // False when --solve found no value in range.
     bool answered() const { return !solution || solution->value; }

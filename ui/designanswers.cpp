@@ -34,6 +34,8 @@ DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
             [bar](int index) { bar->setTabText(index, bar->tabText(index)); });
     connect(sizing, &SizingPanel::cellAreaChosen, this, &DesignAnswers::cellAreaChosen);
     connect(sizing, &SizingPanel::capacityChosen, this, &DesignAnswers::capacityChosen);
+    connect(sizing, &SizingPanel::designChosen, this, &DesignAnswers::designChosen);
+    connect(sizing, &SizingPanel::mapWanted, this, &DesignAnswers::mapWanted);
 
     report = new QAction(tr("Save report…"), this);
     report->setShortcut(QKeySequence::Print);
@@ -46,28 +48,34 @@ DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
     };
     addExport(charts.trajectoryView, QStringLiteral("battery-charge"),
               charts.trajectoryView->chart()->title(), drawView(charts.trajectoryView),
-              [this] { return ResultExport::trajectoryCsv(inputs, result); });
+              [this] { return ResultExport::trajectoryCsv(shown.inputs, shown.result); });
     addExport(charts.harvestView, QStringLiteral("monthly-harvest"),
               charts.harvestView->chart()->title(), drawView(charts.harvestView),
-              [this] { return ResultExport::harvestCsv(result); });
+              [this] { return ResultExport::harvestCsv(shown.result); });
     addExport(charts.netView, QStringLiteral("monthly-net"), charts.netView->chart()->title(),
-              drawView(charts.netView), [this] { return ResultExport::netCsv(result); });
-    FeasibilityMapView *map = sizing->mapView();
-    addExport(
-        map, QStringLiteral("feasibility-map"), FeasibilityMapView::title(),
-        [map](QPainter &painter, const QSize &size) {
-            map->paintMap(painter, QRect(QPoint(), size));
-        },
-        [map] { return Endurance::mapCsv(map->map()); });
+              drawView(charts.netView), [this] { return ResultExport::netCsv(shown.result); });
+    // The map exists once the Sizing tab has been shown.
+    connect(sizing, &SizingPanel::built, this, [this] {
+        FeasibilityMapView *map = sizing->mapView();
+        addExport(
+            map, QStringLiteral("feasibility-map"), FeasibilityMapView::title(),
+            [map](QPainter &painter, const QSize &size) {
+                map->paintMap(painter, QRect(QPoint(), size));
+            },
+            [map] { return Endurance::mapCsv(map->map()); });
+    });
 }
 
-void DesignAnswers::refresh(const SimulationInputs &shown, const SimulationResult &computed)
+void DesignAnswers::refresh(const DesignAssessment &assessment)
 {
-    inputs = shown;
-    result = computed;
-    const Endurance::Verdict assessed = Endurance::assess(inputs, result);
-    verdict->setText(DesignFigures::verdictText(inputs, assessed));
-    sizing->setDesign(inputs, assessed);
+    shown = assessment;
+    verdict->setText(shown.verdictText());
+    sizing->setDesign(shown);
+}
+
+bool DesignAnswers::wantsMap() const
+{
+    return sizing->isVisible();
 }
 
 void DesignAnswers::addExport(QWidget *view, const QString &fileName, const QString &title,
@@ -108,7 +116,7 @@ void DesignAnswers::saveReport()
     if (path.isEmpty())
         return;
     QString error;
-    if (!ResultExport::writeReport(path, inputs, &error))
+    if (!ResultExport::writeReport(path, shown, &error))
         complain(tr("%1 could not be saved.").arg(QDir::toNativeSeparators(path)), error);
 }
 

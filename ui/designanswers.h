@@ -3,9 +3,11 @@
 // What the main window adds to the charts to answer the sizing question: the verdict line
 // below the charts, the Sizing tab beside the first one, and the export of every chart and
 // of the feasibility map (context menus "Save image…" and "Copy data", and "Save report…",
-// also Ctrl+P). The window hands every computed design to refresh(); a value the user
-// picks on the Sizing tab comes back through cellAreaChosen() and capacityChosen().
+// also Ctrl+P). The window hands the assessment of every design to refresh(), with the map
+// while wantsMap(); a value the user picks on the Sizing tab comes back through
+// cellAreaChosen() and capacityChosen(), a cell of the map through designChosen().
 
+#include "assessment.h"
 #include "resultcharts.h"
 
 #include <QObject>
@@ -33,11 +35,16 @@ public:
     // `window` owns the object; the charts must live as long as it.
     DesignAnswers(const Form &form, const ResultCharts &charts);
 
-    void refresh(const SimulationInputs &inputs, const SimulationResult &result);
+    void refresh(const DesignAssessment &assessment);
+    // Whether the assessment should hold the feasibility map: the Sizing tab is shown.
+    bool wantsMap() const;
 
 signals:
     void cellAreaChosen(double area);
     void capacityChosen(double capacity);
+    void designChosen(double area, double capacity);
+    // The Sizing tab was shown while the last assessment has no map.
+    void mapWanted();
 
 private:
     void addExport(QWidget *view, const QString &fileName, const QString &title,
@@ -47,8 +54,7 @@ private:
     void complain(const QString &what, const QString &why);
 
     Form form;
-    SimulationInputs inputs;
-    SimulationResult result;
+    DesignAssessment shown;
     QLabel *verdict;
     SizingPanel *sizing;
     QAction *report; // "Save report…", in every context menu and on Ctrl+P

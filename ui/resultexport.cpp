@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QtCharts/QDateTimeAxis>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -73,11 +74,7 @@ QString askWithDialog(QWidget *parent, const ResultExport::SaveRequest &request)
     return dialog.selectedFiles().constFirst();
 }
 
-// Full precision for machines: the shortest text that reads back as the same double.
-QString exact(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
+using DesignFigures::exactText;
 
 QString monthsCsv(const char *header, const MonthlyValues &values)
 {
@@ -85,7 +82,8 @@ QString monthsCsv(const char *header, const MonthlyValues &values)
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     QString text = QLatin1String(header) + QLatin1Char('\n');
     for (std::size_t m = 0; m < values.size(); ++m)
-        text += QLatin1String(names[m]) + QLatin1Char(',') + exact(values[m]) + QLatin1Char('\n');
+        text +=
+            QLatin1String(names[m]) + QLatin1Char(',') + exactText(values[m]) + QLatin1Char('\n');
     return text;
 }
 
@@ -180,10 +178,72 @@ QString htmlRow(const QString &label, const QString &value)
         .arg(keepUnitsOn(label).toHtmlEscaped(), keepUnitsOn(value).toHtmlEscaped());
 }
 
-QString reportHtml(const SimulationInputs &in, const Endurance::Verdict &verdict,
-                   const SizingFigures &figures)
+// The hours of a profile of the device's own, a row per category and a column per month.
+QString profileHtml(const CustomProfile &profile)
+{
+    static const char *const categories[] = {"Low", "Normal", "Good", "Sunny"};
+    const QLocale english(QLocale::English, QLocale::AnyCountry);
+    QString html =
+        QStringLiteral("<p>%1</p><table cellpadding=\"1\"><tr><td></td>")
+            .arg(tr("Hours per month of %1, by illumination:").arg(profile.name).toHtmlEscaped());
+    for (int m = 1; m <= 12; ++m)
+        html += QStringLiteral("<td align=\"right\">%1</td>")
+                    .arg(english.standaloneMonthName(m, QLocale::ShortFormat));
+    html += QStringLiteral("</tr>");
+    for (std::size_t c = 0; c < kCategoryCount; ++c) {
+        html += QStringLiteral("<tr><td style=\"padding-right: 8px; white-space: nowrap\">%1</td>")
+                    .arg(tr(categories[c]).toHtmlEscaped());
+        for (std::size_t m = 0; m < kMonthCount; ++m)
+            html += QStringLiteral("<td align=\"right\" style=\"padding-left: 6px\">%1</td>")
+                        .arg(QString::number(profile.hours[m][c], 'g', 4));
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+// The eight inputs of the form, then every input of the device's own that is given; a
+// load's states and a custom profile or cell show in place of what they replace.
+QString inputsHtml(const SimulationInputs &in)
 {
     using namespace DesignFigures;
+    QString html = QStringLiteral("<table>");
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
+        QString value = valueText(*input, in.*input->field);
+        if (input == &Scenario::kConsumption && !in.load.empty())
+            value = tr("%1, replaced by the load").arg(value);
+        html += htmlRow(QString::fromUtf8(input->label), value);
+    }
+    html +=
+        htmlRow(QString::fromUtf8(Scenario::kStartDate.label), in.startDate.toString(Qt::ISODate));
+    for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs) {
+        const Scenario::Choice *choice = Scenario::choiceById(*input, in.*input->field);
+        QString value = choice ? QString::fromUtf8(choice->label) : QString();
+        if (input == &Scenario::kProfile && in.customProfile)
+            value = tr("%1 (custom)").arg(in.customProfile->name);
+        if (input == &Scenario::kTechnology && in.customTechnology)
+            value = tr("%1 (custom: %2)")
+                        .arg(in.customTechnology->name, yieldsText(in.customTechnology->yields));
+        html += htmlRow(QString::fromUtf8(input->description), value);
+    }
+    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        if (!Scenario::isDefault(*input, in))
+            html += htmlRow(QString::fromUtf8(input->label), valueText(*input, in.*input->field));
+    for (std::size_t i = 0; i < in.load.size(); ++i)
+        html += htmlRow(i == 0 ? tr("Load") : QString(), loadStateText(in.load[i]));
+    if (!in.load.empty())
+        html += htmlRow(tr("Load's average current"),
+                        twoDecimals(EnergyBalance::applicationCurrent(in)) + QStringLiteral(" µA"));
+    html += QStringLiteral("</table>");
+    if (in.customProfile)
+        html += profileHtml(*in.customProfile);
+    return html;
+}
+
+QString reportHtml(const DesignAssessment &assessment)
+{
+    using namespace DesignFigures;
+    const SimulationInputs &in = assessment.inputs;
+    const SizingFigures &figures = assessment.sizing;
     QString html = QStringLiteral("<h2>%1</h2><p>%2</p>")
                        .arg(tr("Pellix Solar System Simulator: design report").toHtmlEscaped(),
                             tr("Made on %1.")
@@ -191,21 +251,11 @@ QString reportHtml(const SimulationInputs &in, const Endurance::Verdict &verdict
                                                            QStringLiteral("yyyy-MM-dd HH:mm")))
                                 .toHtmlEscaped());
 
-    html += QStringLiteral("<h3>%1</h3><table>").arg(tr("Inputs").toHtmlEscaped());
-    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
-        html += htmlRow(QString::fromUtf8(input->label), valueText(*input, in.*input->field));
-    html +=
-        htmlRow(QString::fromUtf8(Scenario::kStartDate.label), in.startDate.toString(Qt::ISODate));
-    for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs) {
-        const Scenario::Choice *choice = Scenario::choiceById(*input, in.*input->field);
-        html += htmlRow(QString::fromUtf8(input->description),
-                        choice ? QString::fromUtf8(choice->label) : QString());
-    }
-    html += QStringLiteral("</table>");
+    html += QStringLiteral("<h3>%1</h3>").arg(tr("Inputs").toHtmlEscaped()) + inputsHtml(in);
 
     html += QStringLiteral("<h3>%1</h3><p>%2</p>")
                 .arg(tr("Verdict").toHtmlEscaped(),
-                     keepUnitsOn(verdictText(in, verdict)).toHtmlEscaped());
+                     keepUnitsOn(assessment.verdictText()).toHtmlEscaped());
 
     html += QStringLiteral("<h3>%1</h3><table>").arg(tr("Sizing").toHtmlEscaped());
     html += htmlRow(
@@ -257,8 +307,8 @@ QString trajectoryCsv(const SimulationInputs &inputs, const SimulationResult &re
 {
     QString text = QStringLiteral("month,charge_mAh\n");
     for (int i = 0; i < int(kTrajectoryMonths); ++i)
-        text += Summary::trajectoryMonth(inputs.startDate, i).toString(QStringLiteral("yyyy-MM")) +
-                QLatin1Char(',') + exact(result.chargeTrajectory[std::size_t(i)]) +
+        text += DesignFigures::isoMonthText(Summary::trajectoryMonth(inputs.startDate, i)) +
+                QLatin1Char(',') + exactText(result.chargeTrajectory[std::size_t(i)]) +
                 QLatin1Char('\n');
     return text;
 }
@@ -311,17 +361,22 @@ bool saveImage(const QString &path, const QSize &size, double pixelRatio, const 
     return writeFile(path, bytes, error);
 }
 
-bool writeReport(const QString &path, const SimulationInputs &inputs, QString *error)
+QByteArray reportPdf(const DesignAssessment &assessment, QString *error)
 {
-    const SimulationResult result = EnergyBalance::compute(inputs);
-    const Endurance::Verdict verdict = Endurance::assess(inputs, result);
-    const SizingFigures figures = SizingFigures::of(inputs);
+    const SimulationInputs &inputs = assessment.inputs;
+    // The window's map, whatever points the assessment's has.
+    const Endurance::MapRanges window = Endurance::mapRangesAround(inputs);
+    const bool windowMap = assessment.map &&
+                           int(assessment.map->cellAreas.size()) == window.cellArea.points &&
+                           int(assessment.map->capacities.size()) == window.capacity.points;
+    const Endurance::FeasibilityMap cells =
+        windowMap ? *assessment.map : Endurance::feasibilityMap(inputs, window);
 
-    // The printer writes to a file of its own; the report replaces `path` once complete.
+    // The printer writes to a file of its own, read back once complete.
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
         *error = scratch.errorString();
-        return false;
+        return {};
     }
     const QString printed = scratch.filePath(QStringLiteral("report.pdf"));
     {
@@ -338,7 +393,7 @@ bool writeReport(const QString &path, const SimulationInputs &inputs, QString *e
         QPainter painter;
         if (!painter.begin(&printer)) {
             *error = tr("The printing system cannot make a PDF file.");
-            return false;
+            return {};
         }
         const double scale = printer.resolution() / kReportDpi;
         const QRectF page = printer.pageRect(QPrinter::DevicePixel);
@@ -350,21 +405,24 @@ bool writeReport(const QString &path, const SimulationInputs &inputs, QString *e
         QTextDocument text;
         text.documentLayout()->setPaintDevice(&printer);
         text.setDocumentMargin(0);
-        text.setHtml(reportHtml(inputs, verdict, figures));
+        text.setHtml(reportHtml(assessment));
         text.setTextWidth(page.width());
 
-        ReportCharts charts(inputs, result);
+        ReportCharts charts(inputs, assessment.result);
         FeasibilityMapView map;
-        map.setMap(Endurance::feasibilityMap(inputs, Endurance::mapRangesAround(inputs)),
-                   inputs.cellArea, inputs.batteryCapacity);
+        map.setMap(cells, inputs.cellArea, inputs.batteryCapacity);
 
+        // The text keeps its height; a picture takes at least its smallest, and the room a
+        // page has left over is shared among its pictures up to their largest.
         struct Block
         {
-            double height;
+            double smallest;
+            double largest;
             std::function<void(const QRectF &)> draw;
         };
+        const double textHeight = text.size().height() / scale;
         const std::vector<Block> blocks = {
-            {text.size().height() / scale,
+            {textHeight, textHeight,
              [&](const QRectF &target) {
                  painter.save();
                  painter.translate(target.topLeft());
@@ -372,53 +430,71 @@ bool writeReport(const QString &path, const SimulationInputs &inputs, QString *e
                  text.drawContents(&painter);
                  painter.restore();
              }},
-            {380, [&](const QRectF &t) { charts.draw(painter, charts.charts.trajectoryView, t); }},
-            {260, [&](const QRectF &t) { charts.draw(painter, charts.charts.harvestView, t); }},
-            {260, [&](const QRectF &t) { charts.draw(painter, charts.charts.netView, t); }},
-            {400, [&](const QRectF &t) { map.paintMap(painter, t.toRect()); }},
+            {240, 480,
+             [&](const QRectF &t) { charts.draw(painter, charts.charts.trajectoryView, t); }},
+            {200, 340,
+             [&](const QRectF &t) { charts.draw(painter, charts.charts.harvestView, t); }},
+            {200, 340, [&](const QRectF &t) { charts.draw(painter, charts.charts.netView, t); }},
+            {340, 560, [&](const QRectF &t) { map.paintMap(painter, t.toRect()); }},
         };
 
-        // Each block on the page where it first fits whole.
-        std::vector<std::pair<int, double>> places;
-        int pages = 1;
+        // Each block on the page where it first fits whole at its smallest.
+        std::vector<std::vector<std::size_t>> pages(1);
         double y = 0;
-        for (const Block &block : blocks) {
-            if (y > 0 && y + block.height > height) {
-                ++pages;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (y > 0 && y + blocks[i].smallest > height) {
+                pages.emplace_back();
                 y = 0;
             }
-            places.emplace_back(pages, y);
-            y += block.height + kBlockGap;
+            pages.back().push_back(i);
+            y += blocks[i].smallest + kBlockGap;
         }
 
         painter.scale(scale, scale);
         QFont small = map.font();
         small.setPixelSize(11);
-        for (int p = 1; p <= pages; ++p) {
-            if (p > 1)
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0)
                 printer.newPage();
-            for (std::size_t i = 0; i < blocks.size(); ++i)
-                if (places[i].first == p)
-                    blocks[i].draw(QRectF(0, places[i].second, width, blocks[i].height));
+            double spare = height + kBlockGap;
+            double growth = 0;
+            for (std::size_t i : pages[p]) {
+                spare -= blocks[i].smallest + kBlockGap;
+                growth += blocks[i].largest - blocks[i].smallest;
+            }
+            const double share = growth > 0 ? std::min(1.0, std::max(0.0, spare) / growth) : 0;
+            double top = 0;
+            for (std::size_t i : pages[p]) {
+                const Block &block = blocks[i];
+                const double h = block.smallest + share * (block.largest - block.smallest);
+                block.draw(QRectF(0, top, width, h));
+                top += h + kBlockGap;
+            }
             painter.setFont(small);
             painter.setPen(Qt::darkGray);
             painter.drawText(QRectF(0, height, width, footer), Qt::AlignCenter,
                              tr("Pellix Solar System Simulator: design report, page %1 of %2")
-                                 .arg(p)
-                                 .arg(pages));
+                                 .arg(p + 1)
+                                 .arg(pages.size()));
         }
         if (!painter.end()) {
             *error = tr("The printing system could not finish the PDF file.");
-            return false;
+            return {};
         }
     }
 
     QFile file(printed);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
-        return false;
+        return {};
     }
-    return writeFile(path, file.readAll(), error);
+    return file.readAll();
+}
+
+bool writeReport(const QString &path, const DesignAssessment &assessment, QString *error)
+{
+    const QByteArray bytes = reportPdf(assessment, error);
+    return !bytes.isEmpty() && writeFile(path, bytes, error);
 }
 
 } // namespace ResultExport

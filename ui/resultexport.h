@@ -6,7 +6,7 @@
 // once they are complete. The file name comes from a replaceable function, so that tests
 // and scripts need no dialog.
 
-#include "designfigures.h"
+#include "assessment.h"
 
 #include <QSize>
 #include <QString>
@@ -56,8 +56,13 @@ void copyCsv(const QString &csv);
 bool saveImage(const QString &path, const QSize &size, double pixelRatio, const QString &title,
                const std::function<void(QPainter &)> &draw, QString *error);
 
-// The PDF report of `inputs`, on one or two pages of A4 (US Letter where the locale
-// measures in inches). False with *error set when it cannot be written.
-bool writeReport(const QString &path, const SimulationInputs &inputs, QString *error);
+// The PDF report of a design (its inputs, the device's own where given, the verdict, the
+// sizing figures, the three charts and the window's feasibility map, which is computed
+// when the assessment holds no map of the window's size), on A4 (US Letter where the
+// locale measures in inches). Empty with *error set when it cannot be made.
+QByteArray reportPdf(const DesignAssessment &assessment, QString *error);
+// The same, written to `path`, which it replaces once complete. False with *error set
+// when it cannot be written.
+bool writeReport(const QString &path, const DesignAssessment &assessment, QString *error);
 
 } // namespace ResultExport

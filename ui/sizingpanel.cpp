@@ -32,7 +32,9 @@ QPushButton *useButton(const char *name, const QString &text, QWidget *parent)
 
 } // namespace
 
-SizingPanel::SizingPanel(QWidget *parent) : QWidget(parent)
+SizingPanel::SizingPanel(QWidget *parent) : QWidget(parent) {}
+
+void SizingPanel::build()
 {
     // Scrolled like the first tab, so a small window or a large font loses nothing.
     auto *outer = new QVBoxLayout(this);
@@ -113,24 +115,24 @@ SizingPanel::SizingPanel(QWidget *parent) : QWidget(parent)
     setTabOrder(map, report);
 
     connect(useArea, &QPushButton::clicked, this, [this] {
-        if (figures.smallestCellArea)
-            emit cellAreaChosen(*figures.smallestCellArea);
+        if (design.sizing.smallestCellArea)
+            emit cellAreaChosen(*design.sizing.smallestCellArea);
     });
     connect(useCapacity, &QPushButton::clicked, this, [this] {
-        if (figures.smallestCapacity)
-            emit capacityChosen(*figures.smallestCapacity);
+        if (design.sizing.smallestCapacity)
+            emit capacityChosen(*design.sizing.smallestCapacity);
     });
-    connect(map, &FeasibilityMapView::pointChosen, this, [this](double area, double capacity) {
-        emit cellAreaChosen(area);
-        emit capacityChosen(capacity);
-    });
+    connect(map, &FeasibilityMapView::pointChosen, this, &SizingPanel::designChosen);
     connect(report, &QPushButton::clicked, this, &SizingPanel::reportRequested);
+
+    // Built while the tab is being shown: its contents show, and are laid out, at once.
+    scroll->show();
+    outer->activate();
 }
 
-void SizingPanel::setDesign(const SimulationInputs &inputs, const Endurance::Verdict &assessed)
+void SizingPanel::setDesign(const DesignAssessment &assessment)
 {
-    design = inputs;
-    verdict = assessed;
+    design = assessment;
     stale = true;
     if (isVisible())
         refresh();
@@ -139,29 +141,35 @@ void SizingPanel::setDesign(const SimulationInputs &inputs, const Endurance::Ver
 void SizingPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (stale)
+    if (!map) {
+        build();
+        emit built();
+    }
+    if (!design.map)
+        emit mapWanted(); // which brings a design with its map through setDesign()
+    else if (stale)
         refresh();
 }
 
 void SizingPanel::refresh()
 {
     using namespace DesignFigures;
+    const SimulationInputs &inputs = design.inputs;
+    const SizingFigures &figures = design.sizing;
     stale = false;
-    figures = SizingFigures::of(design);
 
     designLabel->setText(tr("Current design: %1 and %2. %3")
-                             .arg(areaText(design.cellArea), capacityText(design.batteryCapacity),
-                                  verdictText(design, verdict)));
-    areaLabel->setText(tr("Cell area at %1:").arg(capacityText(design.batteryCapacity)));
+                             .arg(areaText(inputs.cellArea), capacityText(inputs.batteryCapacity),
+                                  design.verdictText()));
+    areaLabel->setText(tr("Cell area at %1:").arg(capacityText(inputs.batteryCapacity)));
     smallestArea->setText(areaText(figures.smallestCellArea));
-    useArea->setEnabled(figures.smallestCellArea && *figures.smallestCellArea != design.cellArea);
-    capacityLabel->setText(tr("Battery capacity at %1:").arg(areaText(design.cellArea)));
+    useArea->setEnabled(figures.smallestCellArea && *figures.smallestCellArea != inputs.cellArea);
+    capacityLabel->setText(tr("Battery capacity at %1:").arg(areaText(inputs.cellArea)));
     smallestCapacity->setText(capacityText(figures.smallestCapacity));
     useCapacity->setEnabled(figures.smallestCapacity &&
-                            *figures.smallestCapacity != design.batteryCapacity);
+                            *figures.smallestCapacity != inputs.batteryCapacity);
     energyNeutralArea->setText(areaText(figures.energyNeutralArea));
     noDeficitArea->setText(areaText(figures.noDeficitArea));
-
-    map->setMap(Endurance::feasibilityMap(design, Endurance::mapRangesAround(design)),
-                design.cellArea, design.batteryCapacity);
+    if (design.map)
+        map->setMap(*design.map, inputs.cellArea, inputs.batteryCapacity);
 }

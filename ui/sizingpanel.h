@@ -3,10 +3,11 @@
 // The Sizing tab: for the design the form shows, the smallest cell area and the smallest
 // battery capacity that run for ever (each with a button that puts it into the form), the
 // energy-neutral and no-deficit areas, and the feasibility map around the design, whose
-// cells put their area and capacity into the form when clicked. It is recomputed only
-// while it is visible, and once when it is shown after the form changed.
+// cells put their area and capacity into the form when clicked. It shows the design's
+// assessment; its contents are built when it is first shown, and it asks for the map
+// (mapWanted()) when it is shown with an assessment that has none.
 
-#include "designfigures.h"
+#include "assessment.h"
 
 #include <QWidget>
 
@@ -21,35 +22,41 @@ class SizingPanel : public QWidget
 public:
     explicit SizingPanel(QWidget *parent = nullptr);
 
-    // The design the form shows, with its verdict.
-    void setDesign(const SimulationInputs &inputs, const Endurance::Verdict &verdict);
+    // The design the form shows; shown at once while the tab is visible.
+    void setDesign(const DesignAssessment &assessment);
 
+    // Null until the tab is first shown.
     FeasibilityMapView *mapView() const { return map; }
 
 signals:
     void cellAreaChosen(double area);
     void capacityChosen(double capacity);
+    // A cell of the map: both at once.
+    void designChosen(double area, double capacity);
     void reportRequested();
+    // The contents exist now; mapView() is set.
+    void built();
+    // Shown with an assessment without its map.
+    void mapWanted();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void build();
     void refresh();
 
-    SimulationInputs design;
-    Endurance::Verdict verdict;
-    SizingFigures figures;
+    DesignAssessment design;
     bool stale = true;
 
-    QLabel *designLabel;
-    QLabel *areaLabel;
-    QLabel *smallestArea;
-    QPushButton *useArea;
-    QLabel *capacityLabel;
-    QLabel *smallestCapacity;
-    QPushButton *useCapacity;
-    QLabel *energyNeutralArea;
-    QLabel *noDeficitArea;
-    FeasibilityMapView *map;
+    QLabel *designLabel = nullptr;
+    QLabel *areaLabel = nullptr;
+    QLabel *smallestArea = nullptr;
+    QPushButton *useArea = nullptr;
+    QLabel *capacityLabel = nullptr;
+    QLabel *smallestCapacity = nullptr;
+    QPushButton *useCapacity = nullptr;
+    QLabel *energyNeutralArea = nullptr;
+    QLabel *noDeficitArea = nullptr;
+    FeasibilityMapView *map = nullptr;
 };

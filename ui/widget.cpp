@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWindow>
 
 #include <algorithm>
@@ -118,6 +119,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     answers = new DesignAnswers({this, ui->tabWidget, ui->verticalLayout_2}, charts);
     connect(answers, &DesignAnswers::cellAreaChosen, ui->CellSize, &QDoubleSpinBox::setValue);
     connect(answers, &DesignAnswers::capacityChosen, ui->BattCapacity, &QDoubleSpinBox::setValue);
+    connect(answers, &DesignAnswers::designChosen, this, &Widget::setCellAreaAndCapacity);
+    connect(answers, SIGNAL(mapWanted()), this, SLOT(update()));
     // The tab bar comes first in the focus chain, then the page's own controls; the window
     // still opens with the focus in the first field.
     ui->Idd->setFocus();
@@ -209,9 +212,21 @@ void Widget::update()
     inputs.batteryCapacity = shownValue(ui->BattCapacity);
     inputs.startDate = ui->StartDate->date();
 
-    const SimulationResult result = EnergyBalance::compute(inputs);
-    charts.refresh(result, inputs);
-    answers->refresh(inputs, result);
+    const DesignAssessment assessment =
+        assess(inputs, Assessment::windowScope(inputs, answers->wantsMap()));
+    charts.refresh(assessment.result, inputs);
+    answers->refresh(assessment);
+}
+
+void Widget::setCellAreaAndCapacity(double area, double capacity)
+{
+    {
+        const QSignalBlocker blockArea(ui->CellSize);
+        const QSignalBlocker blockCapacity(ui->BattCapacity);
+        ui->CellSize->setValue(area);
+        ui->BattCapacity->setValue(capacity);
+    }
+    update();
 }
 
 void Widget::infoDialogBox()

@@ -41,6 +41,10 @@ public:
     QSize fittingSize(const QSize &available) { return fittingSize(available, size()); }
     QSize fittingSize(const QSize &available, const QSize &atLeast);
 
+    // Puts both values into the form as one change: one recomputation, for the design
+    // chosen (a cell of the feasibility map).
+    void setCellAreaAndCapacity(double area, double capacity);
+
 private slots:
     // Recomputes everything from the current state of the form. The name hides
     // QWidget::update(); this window never asks for a repaint by that name.

@@ -5,6 +5,7 @@
 #include "options.h"
 #include "output.h"
 #include "report.h"
+#include "resultexport.h"
 #include "scenario_file.h"
 #include "values.h"
 
@@ -36,12 +37,16 @@ int print(const QByteArray &bytes, int code)
     return code;
 }
 
-// Whether the arguments ask for a picture: --png, or --map with a .png file.
+// Whether the arguments ask for a picture: --png, --report, or --map with a .png file.
 bool drawsPicture(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--png") == 0 || std::strncmp(argv[i], "--png=", 6) == 0)
-            return true;
+        for (const char *option : {"--png", "--report"}) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0 &&
+                (argv[i][length] == '\0' || argv[i][length] == '='))
+                return true;
+        }
         const char *map = nullptr;
         if (std::strncmp(argv[i], "--map=", 6) == 0)
             map = argv[i] + 6;
@@ -121,13 +126,16 @@ int main(int argc, char *argv[])
     OutputFile picture(request.pngPath);
     OutputFile map(request.mapPath);
     OutputFile scenario(request.scenarioPath);
+    OutputFile reportFile(request.reportPath);
     const auto cancelAll = [&] {
         picture.cancel();
         map.cancel();
         scenario.cancel();
+        reportFile.cancel();
     };
     for (const auto &[option, path, file] :
          {std::tuple{"png", request.pngPath, &picture}, std::tuple{"map", request.mapPath, &map},
+          std::tuple{"report", request.reportPath, &reportFile},
           std::tuple{"save-scenario", request.scenarioPath, &scenario}}) {
         if (!path.isEmpty() && !file->open()) {
             cancelAll();
@@ -144,14 +152,16 @@ int main(int argc, char *argv[])
         request.scenarioPath.isEmpty() ? QByteArray() : ScenarioFile::write(request.inputs);
     const SimReport::Report report = SimReport::forRequest(request);
     const bool answered = report.answered();
+    const DesignAssessment &design = report.assessment;
     if (!answered) {
         picture.cancel();
         map.cancel();
+        reportFile.cancel();
     }
 
     ChartImage::Request drawing;
-    drawing.inputs = report.inputs;
-    drawing.result = report.result;
+    drawing.inputs = design.inputs;
+    drawing.result = design.result;
     drawing.size = request.pngSize;
     drawing.caption = true;
     ChartImage::Picture charts;
@@ -160,13 +170,25 @@ int main(int argc, char *argv[])
     const QByteArray pictureBytes =
         answered && !request.pngPath.isEmpty() ? png(charts.image) : QByteArray();
     QByteArray mapBytes;
-    if (answered && report.map)
+    if (answered && design.map)
         mapBytes = request.mapIsPicture
-                       ? png(MapImage::render(*report.map, report.inputs, request.pngSize))
-                       : Endurance::mapCsv(*report.map).toUtf8();
+                       ? png(MapImage::render(*design.map, design.inputs, request.pngSize))
+                       : Endurance::mapCsv(*design.map).toUtf8();
+    QString reportError;
+    const QByteArray reportBytes = answered && !request.reportPath.isEmpty()
+                                       ? ResultExport::reportPdf(design, &reportError)
+                                       : QByteArray();
+    if (answered && !request.reportPath.isEmpty() && reportBytes.isEmpty()) {
+        cancelAll();
+        return fail(QStringLiteral("cannot write '%1': %2")
+                        .arg(SimValues::printable(request.reportPath), reportError),
+                    SimOptions::kCannotWrite);
+    }
     for (const auto &[path, file, bytes, what] :
          {std::tuple{answered ? request.pngPath : QString(), &picture, pictureBytes, "the picture"},
           std::tuple{answered ? request.mapPath : QString(), &map, mapBytes, "the map"},
+          std::tuple{answered ? request.reportPath : QString(), &reportFile, reportBytes,
+                     "the report"},
           std::tuple{request.scenarioPath, &scenario, scenarioBytes, "the scenario"}}) {
         if (path.isEmpty())
             continue;

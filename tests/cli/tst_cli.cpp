@@ -64,6 +64,7 @@ private slots:
     void map();
     void everyOptionSaysWhatItAllows_data();
     void everyOptionSaysWhatItAllows();
+    void reportIsAPdfFile();
     void numbersAsTheFormTakesThem_data();
     void numbersAsTheFormTakesThem();
 
@@ -210,9 +211,12 @@ void TestCli::json()
 
     const SimulationSummary s = Summary::summarize(inputs, r);
     const QJsonObject summary = root.value("summary").toObject();
-    // The eleven fields of every summary and the charge lost to self-discharge, which JSON
-    // always has; beside the inputs, the device's own at their defaults.
-    QCOMPARE(summary.size(), 12);
+    // The eleven fields of every summary, the charge lost to self-discharge and the initial
+    // charge counted, which JSON always has; beside the inputs, the device's own at their
+    // defaults.
+    QCOMPARE(summary.size(), 13);
+    QVERIFY(summary.value("initialChargeCounted").toDouble() ==
+            std::min(inputs.initialCharge, inputs.batteryCapacity));
     QVERIFY(summary.value("chargeLostToSelfDischarge").toDouble() == s.chargeLostToSelfDischarge);
     QCOMPARE(root.value("storage").toObject(),
              (QJsonObject{{"selfDischarge", 0}, {"standbyCurrent", 0}, {"chargeEfficiency", 100}}));
@@ -286,13 +290,18 @@ void TestCli::csv()
     }
     // The order of the summary fields, which the JSON and the table share; in CSV and the
     // table those of the device's own inputs show only where they are given.
-    const SimReport::Facts facts(inputs, r);
+    const DesignAssessment facts = assess(inputs);
     QStringList fieldKeys;
     for (const SimReport::SummaryField &field : SimReport::summaryFields())
         if (!field.shown || field.shown(facts))
             fieldKeys << QString::fromLatin1(field.key);
     QCOMPARE(names, fieldKeys);
-    QCOMPARE(summary.size(), 11);
+    // The initial charge counted only where the capacity cuts it.
+    const bool cut = inputs.initialCharge > inputs.batteryCapacity;
+    QCOMPARE(summary.size(), cut ? 12 : 11);
+    QCOMPARE(summary.contains("initialChargeCounted"), cut);
+    if (cut)
+        QVERIFY(summary["initialChargeCounted"].toDouble() == inputs.batteryCapacity);
     QVERIFY(summary["yearlyHarvest"].toDouble() == s.yearlyHarvest);
     QVERIFY(summary["yearlyNet"].toDouble() == s.yearlyNet);
     QVERIFY(summary["lowestCharge"].toDouble() == s.lowestCharge);
@@ -343,7 +352,7 @@ void TestCli::table()
     QVERIFY(text.contains(QRegularExpression("Yearly net +\\+163\\.39 mAh\n")));
     QVERIFY(text.contains(
         QRegularExpression("Lowest charge after the start +153\\.95 mAh in 2017-02\n")));
-    QVERIFY(text.contains(QRegularExpression("Runs empty +never\n")));
+    QVERIFY(text.contains(QRegularExpression("Runs empty in the 36 months +never\n")));
     QVERIFY(text.contains(QRegularExpression("Months at full capacity +15 of 32\n")));
     QVERIFY(text.contains(QRegularExpression("Charge lost to the full battery +370\\.41 mAh\n")));
     QVERIFY(text.contains(QRegularExpression("Cell area +1\\.60 cm²\n")));
@@ -355,14 +364,15 @@ void TestCli::table()
 
     const QString drained = QString::fromUtf8(
         reportFor({"--profile", "indoor-office", "--technology", "amorphous-silicon"}));
-    QVERIFY(drained.contains(QRegularExpression("Runs empty +first in 2016-07\n")));
+    QVERIFY(
+        drained.contains(QRegularExpression("Runs empty in the 36 months +first in 2016-07\n")));
     QVERIFY(drained.contains(QRegularExpression("\n2016-07 .* 0\\.00  empty\n")));
     QVERIFY(drained.contains(QRegularExpression("Runs for ever +no, empty in 2016-07\n")));
 
     // Lasts the 36 months, runs empty in the month after them; no cell of amorphous
     // silicon in an office runs for ever at 1 A.
     const QString lasting = QString::fromUtf8(reportFor({"--area", "1.34"}));
-    QVERIFY(lasting.contains(QRegularExpression("Runs empty +never\n")));
+    QVERIFY(lasting.contains(QRegularExpression("Runs empty in the 36 months +never\n")));
     QVERIFY(lasting.contains(QRegularExpression("Runs for ever +no, empty in 2019-01\n")));
     const QString hopeless =
         QString::fromUtf8(reportFor({"--profile", "indoor-office", "--technology",
@@ -524,7 +534,7 @@ void TestCli::solve()
 void TestCli::solveFormats()
 {
     const QByteArray table = reportFor({"--solve", "capacity", "--horizon", "36-months"});
-    QVERIFY(table.startsWith("Smallest battery capacity that never runs the battery empty: 66.05 "
+    QVERIFY(table.startsWith("Smallest battery capacity that lasts the 36 months: 66.05 "
                              "mAh\n"));
     QVERIFY(
         QString::fromUtf8(table).contains(QRegularExpression("Battery capacity +66\\.05 mAh\n")));
@@ -536,10 +546,9 @@ void TestCli::solveFormats()
     const QStringList none{"--solve",      "capacity",          "--profile", "indoor-office",
                            "--technology", "amorphous-silicon", "--horizon", "36-months"};
     const QByteArray noTable = reportFor(none);
-    QVERIFY(noTable.startsWith(
-        "No battery capacity up to 10000.00 mAh keeps the battery from running empty.\n"));
-    QVERIFY(
-        QString::fromUtf8(noTable).contains(QRegularExpression("Runs empty +first in 2016-07\n")));
+    QVERIFY(noTable.startsWith("No battery capacity up to 10000.00 mAh lasts the 36 months.\n"));
+    QVERIFY(QString::fromUtf8(noTable).contains(
+        QRegularExpression("Runs empty in the 36 months +first in 2016-07\n")));
     const QByteArray noCsv = reportFor(QStringList(none) << "--format"
                                                          << "csv");
     QVERIFY(noCsv.startsWith("summary,value\nsmallestCapacity,none\n"));
@@ -551,7 +560,7 @@ void TestCli::solveFormats()
     QVERIFY(QString::fromUtf8(area).contains(QRegularExpression("Cell area +1\\.40 cm²\n")));
     QVERIFY(QString::fromUtf8(area).contains(QRegularExpression("Runs for ever +yes\n")));
     const QByteArray months = reportFor({"--solve", "area", "--horizon", "36-months"});
-    QVERIFY(months.startsWith("Smallest cell area that never runs the battery empty: 1.34 cm²\n"));
+    QVERIFY(months.startsWith("Smallest cell area that lasts the 36 months: 1.34 cm²\n"));
     QVERIFY(QString::fromUtf8(months).contains(
         QRegularExpression("Runs for ever +no, empty in 2019-01\n")));
     QVERIFY(reportFor({"--solve", "capacity"})
@@ -608,23 +617,23 @@ void TestCli::map()
     if (picture)
         QCOMPARE(parsed.request.pngSize, QSize(640, 480));
     const SimReport::Report report = SimReport::forRequest(parsed.request);
-    QVERIFY(report.inputs.cellArea == inputs.cellArea);
+    QVERIFY(report.assessment.inputs.cellArea == inputs.cellArea);
 
     const Endurance::FeasibilityMap map = Endurance::feasibilityMap(
         inputs, Endurance::mapRangesAround(inputs, points.width(), points.height()));
-    QVERIFY(report.map);
-    QCOMPARE(report.map->cellAreas, map.cellAreas);
-    QCOMPARE(report.map->capacities, map.capacities);
-    QVERIFY(report.map->outcomes == map.outcomes);
+    QVERIFY(report.assessment.map);
+    QCOMPARE(report.assessment.map->cellAreas, map.cellAreas);
+    QCOMPARE(report.assessment.map->capacities, map.capacities);
+    QVERIFY(report.assessment.map->outcomes == map.outcomes);
     QCOMPARE(int(map.cellAreas.size()), points.width());
     QCOMPARE(int(map.capacities.size()), points.height());
 
-    QVERIFY(!SimReport::forRequest(::parse({}).request).map);
+    QVERIFY(!SimReport::forRequest(::parse({}).request).assessment.map);
     // No answer, no map: pellix-sim writes none then.
     const SimReport::Report none = SimReport::forRequest(
         ::parse({"--solve", "capacity", "--area", "1.39", "--map", "m.csv"}).request);
     QVERIFY(!none.answered());
-    QVERIFY(!none.map);
+    QVERIFY(!none.assessment.map);
 }
 
 void TestCli::everyOptionSaysWhatItAllows_data()
@@ -661,6 +670,19 @@ void TestCli::everyOptionSaysWhatItAllows()
     const Parsed unknown = ::parse({"--no-such-option"});
     QVERIFY(unknown.error.contains(QRegularExpression(
         QStringLiteral("the options are .*") + QRegularExpression::escape(dashed) + "(,|$)")));
+}
+
+// --report takes a .pdf file, whatever the case of its suffix, and refuses another name.
+void TestCli::reportIsAPdfFile()
+{
+    const Parsed upper = ::parse({"--report", "Design.PDF"});
+    QCOMPARE(upper.outcome, SimOptions::Outcome::Run);
+    QCOMPARE(upper.request.reportPath, QStringLiteral("Design.PDF"));
+    QVERIFY(::parse({}).request.reportPath.isEmpty());
+    const Parsed picture = ::parse({"--report", "design.png"});
+    QCOMPARE(picture.outcome, SimOptions::Outcome::Error);
+    QCOMPARE(picture.error, QStringLiteral("--report: 'design.png' is not allowed: give the name "
+                                           "of a .pdf file to write the report to"));
 }
 
 void TestCli::numbersAsTheFormTakesThem_data()

@@ -390,11 +390,11 @@ void TestCliDevice::answersForTheDevice()
     SimRequest mapped = parsed.request;
     mapped.mapPath = QStringLiteral("map.csv");
     const SimReport::Report report = SimReport::forRequest(mapped);
-    QVERIFY(report.map);
+    QVERIFY(report.assessment.map);
     const Endurance::FeasibilityMap expected =
         Endurance::feasibilityMap(in, Endurance::mapRangesAround(in));
-    QCOMPARE(Endurance::mapCsv(*report.map), Endurance::mapCsv(expected));
-    QVERIFY(report.map->outcomes == expected.outcomes);
+    QCOMPARE(Endurance::mapCsv(*report.assessment.map), Endurance::mapCsv(expected));
+    QVERIFY(report.assessment.map->outcomes == expected.outcomes);
 }
 
 void TestCliDevice::roundTrip_data()

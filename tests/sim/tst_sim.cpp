@@ -571,8 +571,8 @@ void TestSim::png()
     // not; the scene read before painting agrees with stderr on what is shortened.
     const SimReport::Report report = SimReport::forRequest(acceptedRequest(arguments));
     ChartImage::Request drawing;
-    drawing.inputs = report.inputs;
-    drawing.result = report.result;
+    drawing.inputs = report.assessment.inputs;
+    drawing.result = report.assessment.result;
     drawing.size = size;
     drawing.caption = true;
     const QImage::Format format = image.format();
@@ -626,7 +626,8 @@ void TestSim::map()
     QString error;
     QCOMPARE(SimOptions::parse(parser, QStringList{"pellix-sim"} + arguments, request, error),
              SimOptions::Outcome::Run);
-    const QByteArray expected = Endurance::mapCsv(*SimReport::forRequest(request).map).toUtf8();
+    const QByteArray expected =
+        Endurance::mapCsv(*SimReport::forRequest(request).assessment.map).toUtf8();
     QCOMPARE(expected.count('\n'), 1 + 12 * 9);
     QCOMPARE(map.readAll(), expected);
     QCOMPARE(QImage(dir.filePath("charts.png"), "PNG").size(), SimRequest().pngSize);

@@ -1,11 +1,19 @@
-// The window and pellix-sim answer the same question the same way: for one design typed into
-// the form and given as options, the verdict line, the Sizing tab's figures and its map say
-// what the command line's summary, --solve and --map say.
+// The window, its report and pellix-sim answer the same question the same way: for one
+// design typed into the form and given as options, the verdict line, the Sizing tab's figures
+// and its map say what the command line's summary, --solve and --map say, and the report
+// pellix-sim writes is the window's. A design with the device's own inputs (a scenario file
+// and a light log) goes through the same assessment: the Sizing tab showing it, the report
+// and pellix-sim's summary agree, and the report lists every device input given.
 
 #include "../sim/simrunner.h"
+#include "assessment.h"
 #include "chartprobe.h"
 #include "feasibilitymapview.h"
+#include "light_log.h"
+#include "resultexport.h"
 #include "scenario.h"
+#include "scenario_file.h"
+#include "sizingpanel.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -13,6 +21,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -99,9 +110,96 @@ QString figureText(const QJsonValue &value, const char *unit, const char *none)
                           : QString::number(value.toDouble(), 'f', 2) + QString::fromUtf8(unit);
 }
 
+// The report's text as pdftotext lays it out, without the line that dates it, up to the
+// first chart: the charts' tick labels follow the font of the process that draws them.
+// Empty when poppler-utils are missing.
+QString reportText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                     path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return QString();
+    static const QRegularExpression made(QStringLiteral("Made on [-0-9: ]+\\."));
+    // The words in their order: the columns' widths follow the application's font.
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                             .remove(made)
+                             .normalized(QString::NormalizationForm_KC)
+                             .simplified();
+    return text.left(text.indexOf(QStringLiteral("Battery charge over 3 years (mAh)")));
+}
+
+// Where two texts part, with what follows in each.
+QString parting(const QString &a, const QString &b)
+{
+    int i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return QStringLiteral("at %1: \"%2\" / \"%3\"").arg(i).arg(a.mid(i, 80), b.mid(i, 80));
+}
+
+bool havePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The sensor of a worked example: asleep at 2 µA, awake at 5 mA for 1 s a minute, on a 40 mAh
+// 3.7 V battery that loses 3 % a month, with an amorphous cell in an office.
+SimulationInputs sensor()
+{
+    SimulationInputs in = Scenario::defaultInputs();
+    in.batteryCapacity = 40;
+    in.initialCharge = 20;
+    in.batteryVoltage = 3.7;
+    in.cellArea = 35.5;
+    in.profileId = Scenario::choiceByKey(Scenario::kProfile, QStringLiteral("indoor-office"))->id;
+    in.technologyId =
+        Scenario::choiceByKey(Scenario::kTechnology, QStringLiteral("amorphous-silicon"))->id;
+    in.selfDischarge = 3;
+    in.load = {{QStringLiteral("sleep"), 2, 59}, {QStringLiteral("measure"), 5000, 1}};
+    return in;
+}
+
+// A week of a lux log in February, bright around noon: a profile named "office-week".
+QByteArray officeWeek()
+{
+    QByteArray csv = "timestamp,lux\n";
+    const QDateTime start(QDate(2015, 2, 5), QTime(0, 0));
+    for (int hour = 0; hour < 7 * 24; ++hour) {
+        const int h = hour % 24;
+        const int lux = h < 8 || h > 18 ? 0 : h == 12 ? 12000 : h % 3 ? 450 : 1500;
+        csv += start.addSecs(qint64(hour) * 3600).toString(Qt::ISODate).toLatin1() + ',' +
+               QByteArray::number(lux) + '\n';
+    }
+    return csv;
+}
+
+// What the Sizing tab shows of an assessment, as the user reads it.
+struct ShownSizing
+{
+    QString summary, smallestArea, smallestCapacity, energyNeutralArea, noDeficitArea;
+    Endurance::FeasibilityMap map;
+};
+
+ShownSizing shownOnSizingTab(const DesignAssessment &assessment)
+{
+    SizingPanel panel;
+    panel.setDesign(assessment);
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel))
+        qFatal("the Sizing tab does not show");
+    auto text = [&panel](const char *name) { return child<QLabel>(panel, name)->text(); };
+    return {
+        text("designSummaryLabel"),    text("smallestAreaLabel"),
+        text("smallestCapacityLabel"), text("energyNeutralAreaLabel"),
+        text("noDeficitAreaLabel"),    child<FeasibilityMapView>(panel, "feasibilityMap")->map()};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Design)
+Q_DECLARE_METATYPE(SimulationInputs)
 
 class TestAgreement : public QObject
 {
@@ -110,6 +208,9 @@ class TestAgreement : public QObject
 private slots:
     void windowAndCommandLineAgree_data();
     void windowAndCommandLineAgree();
+    void reportOfWindowAndCommandLine();
+    void deviceInputsAgree_data();
+    void deviceInputsAgree();
 };
 
 void TestAgreement::windowAndCommandLineAgree_data()
@@ -154,7 +255,7 @@ void TestAgreement::windowAndCommandLineAgree()
     const QString net =
         QString::number(summary.value(QStringLiteral("yearlyNet")).toDouble(), 'f', 2);
     QVERIFY2(
-        verdict.endsWith(QStringLiteral("Year's net: %1 mAh.")
+        verdict.contains(QStringLiteral("Year's net: %1 mAh.")
                              .arg(net.startsWith(QLatin1Char('-')) ? net : QLatin1Char('+') + net)),
         qPrintable(verdict));
     QCOMPARE(text("energyNeutralAreaLabel"),
@@ -191,6 +292,151 @@ void TestAgreement::windowAndCommandLineAgree()
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), Endurance::mapCsv(shown));
+}
+
+void TestAgreement::reportOfWindowAndCommandLine()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const Design design{
+        4, 150, 200, 40, 3.7, QDate(2021, 12, 1), "indoor-office", "amorphous-silicon"};
+    Widget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    type(window, design);
+    QTemporaryDir dir;
+    const QString fromWindow = dir.filePath(QStringLiteral("window.pdf"));
+    ResultExport::setFileAsker(
+        [&](QWidget *, const ResultExport::SaveRequest &) { return fromWindow; });
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    ResultExport::setFileAsker(nullptr);
+    const QString fromSim = dir.filePath(QStringLiteral("sim.pdf"));
+    QCOMPARE(sim(options(design) + QStringList{QStringLiteral("--report"), fromSim}).exitCode, 0);
+
+    // The same pages, word for word (the minute it was made aside), with the verdict that
+    // says that the capacity cuts the initial charge.
+    const QString shown = reportText(fromWindow);
+    QVERIFY(!shown.isEmpty());
+    const QString written = reportText(fromSim);
+    QVERIFY2(written == shown, qPrintable(parting(written, shown)));
+    const QString verdict = child<QLabel>(window, "verdictLabel")->text();
+    QVERIFY2(
+        verdict.endsWith(QStringLiteral(
+            "The initial charge of 200.00 mAh is above the capacity: it counts as 150.00 mAh.")),
+        qPrintable(verdict));
+    QVERIFY(shown.contains(verdict.simplified()));
+}
+
+void TestAgreement::deviceInputsAgree_data()
+{
+    QTest::addColumn<SimulationInputs>("design");
+    QTest::addColumn<QByteArray>("lightLog"); // given with --light-log where not empty
+    // The report's words for each device input given.
+    QTest::addColumn<QStringList>("listed");
+
+    const SimulationInputs sensorDesign = sensor();
+    QTest::newRow("sensor: a load and self-discharge")
+        << sensorDesign << QByteArray()
+        << QStringList{"Self-discharge",
+                       "3.00 %",
+                       "2 µA for 59 s (sleep)",
+                       "5000 µA for 1 s (measure)",
+                       "Load's average current 85.30 µA",
+                       "replaced by the load"};
+
+    SimulationInputs standby = Scenario::defaultInputs();
+    standby.standbyCurrent = 4.5;
+    standby.chargeEfficiency = 80;
+    standby.customTechnology =
+        CustomTechnology{QStringLiteral("Flexible film"), {{2.5, 30, 300, 4000}}};
+    QTest::newRow("standby, charge efficiency and a custom cell")
+        << standby << QByteArray()
+        << QStringList{"Standby current", "4.50 µA", "Charge efficiency", "80.00 %",
+                       "Flexible film (custom: 2.5, 30, 300, 4000 µW/cm²)"};
+
+    SimulationInputs logged = sensorDesign;
+    logged.selfDischarge = 0;
+    logged.cellArea = 20;
+    QTest::newRow("a light log in place of the profile")
+        << logged << officeWeek()
+        << QStringList{"office-week (custom)", "Hours per month of office-week"};
+}
+
+void TestAgreement::deviceInputsAgree()
+{
+    QFETCH(SimulationInputs, design);
+    QFETCH(QByteArray, lightLog);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    const QString scenario = dir.filePath(QStringLiteral("design.json"));
+    QVERIFY(ScenarioFile::writeFile(scenario, design).isEmpty());
+    QStringList given{QStringLiteral("--scenario"), scenario};
+    SimulationInputs in = design;
+    if (!lightLog.isEmpty()) {
+        const QString log = dir.filePath(QStringLiteral("office-week.csv"));
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(lightLog) == lightLog.size());
+        file.close();
+        given << QStringLiteral("--light-log") << log;
+        const LightLogResult read = LightLog::readFile(log);
+        QVERIFY2(read.profile, qPrintable(read.error));
+        in.customProfile = LightLog::customProfile(*read.profile);
+    }
+    const DesignAssessment assessed = assess(in, Assessment::windowScope(in, true));
+
+    // pellix-sim's summary is the assessment's.
+    const QString report = dir.filePath(QStringLiteral("report.pdf"));
+    const QJsonObject root = json(given + QStringList{QStringLiteral("--report"), report});
+    const QJsonObject summary = root.value(QStringLiteral("summary")).toObject();
+    QVERIFY(!summary.isEmpty());
+    QCOMPARE(summary.value(QStringLiteral("runsForever")).toBool(), assessed.verdict.runsForever);
+    QVERIFY(summary.value(QStringLiteral("yearlyNet")).toDouble() == assessed.summary.yearlyNet);
+    QVERIFY(summary.value(QStringLiteral("lowestCharge")).toDouble() ==
+            assessed.summary.lowestCharge);
+
+    // The Sizing tab shows that assessment as pellix-sim words the same figures.
+    const ShownSizing shown = shownOnSizingTab(assessed);
+    const QString verdict = assessed.verdictText();
+    QVERIFY2(shown.summary.endsWith(verdict), qPrintable(shown.summary));
+    if (!assessed.verdict.runsForever)
+        QVERIFY2(
+            verdict.startsWith(QStringLiteral("Runs empty in %1.")
+                                   .arg(monthName(summary.value(QStringLiteral("runsEmptyIn"))))),
+            qPrintable(verdict));
+    QCOMPARE(shown.energyNeutralArea, figureText(summary.value(QStringLiteral("energyNeutralArea")),
+                                                 " cm²", "none up to 100000.00 cm²"));
+    QCOMPARE(shown.noDeficitArea, figureText(summary.value(QStringLiteral("noDeficitArea")), " cm²",
+                                             "none up to 100000.00 cm²"));
+    const QJsonObject area =
+        json(given + QStringList{QStringLiteral("--solve"), QStringLiteral("area")},
+             shown.smallestArea.startsWith(QStringLiteral("none")) ? 3 : 0);
+    QCOMPARE(shown.smallestArea, figureText(area.value(QStringLiteral("smallestCellArea")), " cm²",
+                                            "none up to 100000.00 cm²"));
+    const QJsonObject capacity =
+        json(given + QStringList{QStringLiteral("--solve"), QStringLiteral("capacity")},
+             shown.smallestCapacity.startsWith(QStringLiteral("none")) ? 3 : 0);
+    QCOMPARE(shown.smallestCapacity, figureText(capacity.value(QStringLiteral("smallestCapacity")),
+                                                " mAh", "none up to 10000.00 mAh"));
+    const QString mapPath = dir.filePath(QStringLiteral("map.csv"));
+    QCOMPARE(sim(given + QStringList{QStringLiteral("--map"), mapPath}).exitCode, 0);
+    QFile map(mapPath);
+    QVERIFY(map.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(map.readAll()), Endurance::mapCsv(shown.map));
+
+    // The report pellix-sim wrote is the one of the assessment, and lists the device's inputs.
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QString windowReport = dir.filePath(QStringLiteral("window.pdf"));
+    QString error;
+    QVERIFY2(ResultExport::writeReport(windowReport, assessed, &error), qPrintable(error));
+    const QString text = reportText(report);
+    const QString windows = reportText(windowReport);
+    QVERIFY2(text == windows, qPrintable(parting(text, windows)));
+    const QString &flat = text;
+    QVERIFY2(flat.contains(verdict.simplified()), qPrintable(flat));
+    for (const QString &item : listed)
+        QVERIFY2(flat.contains(item.normalized(QString::NormalizationForm_KC)),
+                 qPrintable(item + QStringLiteral(" not in: ") + flat));
 }
 
 QTEST_MAIN(TestAgreement)

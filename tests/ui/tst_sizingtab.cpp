@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -61,12 +62,18 @@ QString expectedVerdict(const SimulationInputs &in)
 {
     const Endurance::Verdict v = Endurance::assess(in, EnergyBalance::compute(in));
     const QString net = mAh(v.yearlyNet);
-    return (v.runsForever
-                ? QStringLiteral("Runs for ever.")
-                : QStringLiteral("Runs empty in %1.").arg(month(in.startDate, v.firstEmptyIndex))) +
-           QStringLiteral(" Lowest charge: %1 in %2. Year's net: %3.")
-               .arg(mAh(v.lowestCharge), month(in.startDate, v.lowestChargeIndex),
-                    net.startsWith(QLatin1Char('-')) ? net : QLatin1Char('+') + net);
+    QString text =
+        (v.runsForever
+             ? QStringLiteral("Runs for ever.")
+             : QStringLiteral("Runs empty in %1.").arg(month(in.startDate, v.firstEmptyIndex))) +
+        QStringLiteral(" Lowest charge: %1 in %2. Year's net: %3.")
+            .arg(mAh(v.lowestCharge), month(in.startDate, v.lowestChargeIndex),
+                 net.startsWith(QLatin1Char('-')) ? net : QLatin1Char('+') + net);
+    // The capacity cuts the initial charge, and the line says so.
+    if (in.initialCharge > in.batteryCapacity)
+        text += QStringLiteral(" The initial charge of %1 is above the capacity: it counts as %2.")
+                    .arg(mAh(in.initialCharge), mAh(in.batteryCapacity));
+    return text;
 }
 
 bool runsForever(SimulationInputs in, double SimulationInputs::*quantity, double value)
@@ -363,7 +370,10 @@ void TestSizingTab::clickOnMapChangesTheForm()
     QCOMPARE(shown.pixelColor(int(centre.x() * ratio), int(centre.y() * ratio)),
              FeasibilityMapView::colourOf(expected.at(column, row)));
 
+    // One recomputation for the design chosen: the line of the charge is drawn once.
+    QSignalSpy redrawn(window->resultCharts().trajectorySeries, SIGNAL(pointsReplaced()));
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(redrawn.count(), 1);
     QCOMPARE(shownNumber(*window, "CellSize"), expected.cellAreas[column]);
     QCOMPARE(shownNumber(*window, "BattCapacity"), expected.capacities[row]);
     QCOMPARE(child<QLabel>(*window, "verdictLabel")->text(), expectedVerdict(formInputs(*window)));

@@ -1,10 +1,10 @@
 #pragma once
 
-// The answers that the window gives beside the charts, and their wording: whether the
+// The sizing answers of a design and the wording that every front end shares: whether the
 // design runs for ever (the verdict line), the smallest cell area and battery capacity that
-// would, and the two areas at which the energy balances. Everything comes from the model's
-// Endurance and Sizing functions for one SimulationInputs record; the texts are the ones
-// the verdict line, the Sizing tab and the report show. Nothing here keeps state.
+// would, the two areas at which the energy balances, and how numbers, months and units are
+// written for people and for machines. Everything comes from the model's Endurance and
+// Sizing functions for one SimulationInputs record. Nothing here keeps state.
 
 #include "endurance.h"
 #include "sizing.h"
@@ -34,11 +34,26 @@ std::optional<double> smallestThatRunsForever(const SimulationInputs &inputs,
                                               Sizing::Quantity quantity);
 
 // "Runs for ever. Lowest charge: 61.52 mAh in Feb-2017. Year's net: +45.68 mAh." or
-// "Runs empty in Jul-2016. ...", for the verdict `verdict` of `inputs`.
+// "Runs empty in Jul-2016. ...", for the verdict `verdict` of `inputs`, followed by the
+// initial charge's note where there is one.
 QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &verdict);
+
+// Whether the computation starts from the capacity rather than the initial charge given.
+bool initialChargeCut(const SimulationInputs &inputs);
+// "The initial charge of 400.00 mAh is above the capacity: it counts as 50.00 mAh.", or
+// empty where the initial charge counts as given.
+QString initialChargeNote(const SimulationInputs &inputs);
 
 // A month as the charts' time axis names it: "Jul-2016".
 QString monthText(const QDate &month);
+// A month for machines and tables: "2016-07".
+QString isoMonthText(const QDate &month);
+
+// Full precision for machines: the shortest text that reads back as the same double.
+QString exactText(double value);
+// Two decimals for people, as the form shows its fields: "45.68", and signed "+45.68".
+QString twoDecimals(double value);
+QString signedTwoDecimals(double value);
 
 // With the form's decimals and the unit: "1.40 cm²", "66.05 mAh"; the signed form gives
 // "+45.68 mAh" and "-45.68 mAh".
@@ -52,6 +67,11 @@ QString valueText(const Scenario::NumberInput &input, double value);
 // A sizing answer, or what it means when there is none within the form's range.
 QString areaText(const std::optional<double> &area);
 QString capacityText(const std::optional<double> &capacity);
+
+// A state of a load, "2 µA for 59 s (sleep)", and a cell's four yields, "12, 30, 60, 100
+// µW/cm²", each number at full precision.
+QString loadStateText(const LoadState &state);
+QString yieldsText(const CellTechnology &yields);
 
 // The criterion an outcome meets, for people ("Runs for ever"); Endurance::outcomeKey gives
 // the word for data files.

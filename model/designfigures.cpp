@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringList>
 
 namespace {
 
@@ -52,14 +53,53 @@ QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &ve
         lowestMonth.isValid() ? tr("Lowest charge: %1 in %2.")
                                     .arg(capacityText(verdict.lowestCharge), monthText(lowestMonth))
                               : tr("Lowest charge: %1.").arg(capacityText(verdict.lowestCharge));
-    return first + QLatin1Char(' ') + lowest + QLatin1Char(' ') +
-           tr("Year's net: %1.").arg(signedChargeText(verdict.yearlyNet));
+    QString text = first + QLatin1Char(' ') + lowest + QLatin1Char(' ') +
+                   tr("Year's net: %1.").arg(signedChargeText(verdict.yearlyNet));
+    const QString note = initialChargeNote(inputs);
+    if (!note.isEmpty())
+        text += QLatin1Char(' ') + note;
+    return text;
+}
+
+bool initialChargeCut(const SimulationInputs &inputs)
+{
+    return inputs.initialCharge > inputs.batteryCapacity;
+}
+
+QString initialChargeNote(const SimulationInputs &inputs)
+{
+    if (!initialChargeCut(inputs))
+        return {};
+    return tr("The initial charge of %1 is above the capacity: it counts as %2.")
+        .arg(valueText(Scenario::kInitialCharge, inputs.initialCharge),
+             capacityText(inputs.batteryCapacity));
 }
 
 QString monthText(const QDate &month)
 {
     return QLocale(QLocale::English, QLocale::AnyCountry)
         .toString(month, QStringLiteral("MMM-yyyy"));
+}
+
+QString isoMonthText(const QDate &month)
+{
+    return month.toString(QStringLiteral("yyyy-MM"));
+}
+
+QString exactText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString twoDecimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString signedTwoDecimals(double value)
+{
+    const QString text = twoDecimals(value);
+    return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char('+') + text;
 }
 
 QString areaText(double area)
@@ -95,6 +135,23 @@ QString valueText(const Scenario::NumberInput &input, double value)
 {
     return QString::number(value, 'f', input.range.decimals) + QLatin1Char(' ') +
            QString::fromUtf8(input.unit);
+}
+
+QString loadStateText(const LoadState &state)
+{
+    QString text = exactText(state.current) + QStringLiteral(" µA for ") +
+                   exactText(state.seconds) + QStringLiteral(" s");
+    if (!state.name.isEmpty())
+        text += QStringLiteral(" (") + state.name + QLatin1Char(')');
+    return text;
+}
+
+QString yieldsText(const CellTechnology &yields)
+{
+    QStringList values;
+    for (double yield : yields)
+        values << exactText(yield);
+    return values.join(QStringLiteral(", ")) + QStringLiteral(" µW/cm²");
 }
 
 QString outcomeText(Endurance::Outcome outcome)

@@ -1,0 +1,32 @@
+#include "assessment.h"
+
+QString DesignAssessment::verdictText() const
+{
+    return DesignFigures::verdictText(inputs, verdict);
+}
+
+namespace Assessment {
+
+Scope windowScope(const SimulationInputs &inputs, bool withMap)
+{
+    Scope scope;
+    if (withMap)
+        scope.map = Endurance::mapRangesAround(inputs);
+    return scope;
+}
+
+} // namespace Assessment
+
+DesignAssessment assess(const SimulationInputs &inputs, const Assessment::Scope &scope)
+{
+    DesignAssessment a;
+    a.inputs = inputs;
+    a.result = EnergyBalance::compute(inputs);
+    a.summary = Summary::summarize(inputs, a.result);
+    a.verdict = Endurance::assess(inputs, a.result);
+    if (scope.sizing)
+        a.sizing = SizingFigures::of(inputs);
+    if (scope.map)
+        a.map = Endurance::feasibilityMap(inputs, *scope.map);
+    return a;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// Everything the front ends show about one design, computed once: the result of
+// EnergyBalance::compute, its summary, the verdict with the twelve months repeated for ever,
+// the sizing figures and, when asked for, the feasibility map around the design. The
+// window, its report and pellix-sim only display this value; DesignFigures words it.
+
+#include "designfigures.h"
+#include "endurance.h"
+#include "summary.h"
+
+#include <optional>
+
+struct DesignAssessment
+{
+    SimulationInputs inputs;
+    SimulationResult result;
+    SimulationSummary summary;
+    Endurance::Verdict verdict;
+    // The smallest cell area and capacity that run for ever, and the balance areas.
+    SizingFigures sizing;
+    // Only where it was asked for: it costs more than all the rest.
+    std::optional<Endurance::FeasibilityMap> map;
+
+    // DesignFigures::verdictText of this verdict.
+    QString verdictText() const;
+};
+
+namespace Assessment {
+
+// What assess() computes beyond the result, the summary and the verdict.
+struct Scope
+{
+    bool sizing = true;
+    // The map over these ranges; the window's own are Endurance::mapRangesAround(inputs).
+    std::optional<Endurance::MapRanges> map;
+};
+
+// The window's scope: sizing figures, and the map around the design when `withMap`.
+Scope windowScope(const SimulationInputs &inputs, bool withMap);
+
+} // namespace Assessment
+
+DesignAssessment assess(const SimulationInputs &inputs, const Assessment::Scope &scope = {});
