@@ -13,6 +13,27 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+void showBadge(QLabel *badge, Endurance::Outcome outcome, const QString &line)
+{
+    const char *colour = outcome == Endurance::Outcome::RunsForever     ? "#2e7d32"
+                         : outcome == Endurance::Outcome::Lasts36Months ? "#b26a00"
+                                                                        : "#c62828";
+    badge->setText(DesignFigures::outcomeText(outcome));
+    badge->setToolTip(line);
+    // A style sheet costs a restyle; it is set only when the outcome changes.
+    const QVariant shown = badge->property("outcome");
+    if (shown.isValid() && shown.toInt() == int(outcome))
+        return;
+    badge->setProperty("outcome", int(outcome));
+    badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; "
+                                        "border-radius: 3px; padding: 1px 6px; }")
+                             .arg(QLatin1String(colour)));
+}
+
+} // namespace
+
 DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
     : QObject(form.window), form(form)
 {
@@ -67,6 +88,8 @@ void DesignAnswers::refresh(const SimulationInputs &shown, const SimulationResul
     result = computed;
     const Endurance::Verdict assessed = Endurance::assess(inputs, result);
     verdict->setText(DesignFigures::verdictText(inputs, assessed));
+    if (form.badge)
+        showBadge(form.badge, assessed.outcome(), verdict->text());
     sizing->setDesign(inputs, assessed);
 }
 

@@ -28,12 +28,16 @@ public:
         QWidget *window;
         QTabWidget *tabs;        // gets the Sizing tab, after the first
         QVBoxLayout *chartGroup; // gets the verdict line, below the charts
+        QLabel *badge = nullptr; // the verdict in short, coloured by its outcome
     };
 
     // `window` owns the object; the charts must live as long as it.
     DesignAnswers(const Form &form, const ResultCharts &charts);
 
     void refresh(const SimulationInputs &inputs, const SimulationResult &result);
+
+    // "Save report…", for the window's menu.
+    QAction *reportAction() const { return report; }
 
 signals:
     void cellAreaChosen(double area);

@@ -1,0 +1,85 @@
+#include "designdocument.h"
+
+#include "scenario.h"
+#include "scenario_file.h"
+
+#include <QUndoCommand>
+
+class DesignChange : public QUndoCommand
+{
+public:
+    DesignChange(DesignDocument *document, const SimulationInputs &before,
+                 const SimulationInputs &after, const QString &what)
+        : QUndoCommand(what), document(document), before(before), after(after)
+    {}
+
+    void redo() override { document->apply(after); }
+    void undo() override { document->apply(before); }
+
+private:
+    DesignDocument *document;
+    SimulationInputs before;
+    SimulationInputs after;
+};
+
+DesignDocument::DesignDocument(QObject *parent)
+    : QObject(parent), current(Scenario::defaultInputs())
+{
+    connect(&stack, &QUndoStack::cleanChanged, this, &DesignDocument::fileStateChanged);
+}
+
+void DesignDocument::change(const SimulationInputs &next, const QString &what)
+{
+    if (same(next, current))
+        return;
+    stack.push(new DesignChange(this, current, next, what));
+}
+
+void DesignDocument::reset(const SimulationInputs &inputs, const QString &path)
+{
+    stack.clear();
+    file = path;
+    apply(inputs);
+    emit fileStateChanged();
+}
+
+void DesignDocument::markSaved(const QString &path)
+{
+    file = path;
+    stack.setClean();
+    emit fileStateChanged();
+}
+
+void DesignDocument::importLightLog(const LightLogProfile &imported)
+{
+    log = imported;
+    SimulationInputs next = current;
+    next.customProfile = LightLog::customProfile(imported);
+    if (same(next, current))
+        emit changed();
+    else
+        change(next, tr("Import a light log"));
+}
+
+const LightLogProfile *DesignDocument::lightLog() const
+{
+    if (!log || !current.customProfile)
+        return nullptr;
+    const CustomProfile fromLog = LightLog::customProfile(*log);
+    return fromLog.hours == current.customProfile->hours &&
+                   fromLog.name == current.customProfile->name
+               ? &*log
+               : nullptr;
+}
+
+bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
+{
+    // The file's text holds every input to the last bit.
+    return ScenarioFile::write(a) == ScenarioFile::write(b);
+}
+
+void DesignDocument::apply(const SimulationInputs &inputs)
+{
+    current = inputs;
+    emit changed();
+}
