@@ -9,17 +9,38 @@ class DesignChange : public QUndoCommand
 {
 public:
     DesignChange(DesignDocument *document, const SimulationInputs &before,
-                 const SimulationInputs &after, const QString &what)
-        : QUndoCommand(what), document(document), before(before), after(after)
+                 const SimulationInputs &after, const QString &what, int field)
+        : QUndoCommand(what), document(document), before(before), after(after), field(field)
     {}
 
-    void redo() override { document->apply(after); }
-    void undo() override { document->apply(before); }
+    // An undo or redo ends the joining of keystrokes.
+    void redo() override
+    {
+        if (!document->pushing)
+            document->openField = -1;
+        document->apply(after);
+    }
+    void undo() override
+    {
+        document->openField = -1;
+        document->apply(before);
+    }
+    int id() const override { return field; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        if (document->openField != field)
+            return false;
+        after = static_cast<const DesignChange *>(other)->after;
+        // Typed back to where it started: no step at all.
+        setObsolete(DesignDocument::same(before, after));
+        return true;
+    }
 
 private:
     DesignDocument *document;
     SimulationInputs before;
     SimulationInputs after;
+    int field;
 };
 
 DesignDocument::DesignDocument(QObject *parent)
@@ -28,15 +49,21 @@ DesignDocument::DesignDocument(QObject *parent)
     connect(&stack, &QUndoStack::cleanChanged, this, &DesignDocument::fileStateChanged);
 }
 
-void DesignDocument::change(const SimulationInputs &next, const QString &what)
+void DesignDocument::change(const SimulationInputs &next, const QString &what, int field)
 {
     if (same(next, current))
         return;
-    stack.push(new DesignChange(this, current, next, what));
+    if (field != openField)
+        openField = -1;
+    pushing = true;
+    stack.push(new DesignChange(this, current, next, what, field));
+    pushing = false;
+    openField = field;
 }
 
 void DesignDocument::reset(const SimulationInputs &inputs, const QString &path)
 {
+    openField = -1;
     stack.clear();
     file = path;
     apply(inputs);
@@ -46,6 +73,7 @@ void DesignDocument::reset(const SimulationInputs &inputs, const QString &path)
 void DesignDocument::markSaved(const QString &path)
 {
     file = path;
+    openField = -1;
     stack.setClean();
     emit fileStateChanged();
 }

@@ -22,7 +22,11 @@ public:
 
     const SimulationInputs &inputs() const { return current; }
     // Makes `next` the design in one undoable step named `what`; nothing when it is the same.
-    void change(const SimulationInputs &next, const QString &what);
+    // Changes with the same `field` (from 0) join one step until closeStep(): the keystrokes
+    // of one number typed, the arrow presses of one field.
+    void change(const SimulationInputs &next, const QString &what, int field = -1);
+    // The field's edit is finished (Enter, the focus gone): its next change is a new step.
+    void closeStep() { openField = -1; }
     // A design of its own: opened from `path`, or new when it is empty; no history, saved.
     void reset(const SimulationInputs &inputs, const QString &path);
     // The design is now in `path`.
@@ -53,6 +57,8 @@ private:
 
     SimulationInputs current;
     QString file;
+    int openField = -1;   // the field whose changes join the last step
+    bool pushing = false; // a new step is being pushed
     std::optional<LightLogProfile> log;
     QUndoStack stack;
 };

@@ -25,6 +25,10 @@ namespace {
 // The names of the four illumination categories, as the light log counts them.
 const char *const kCategoryNames[kCategoryCount] = {"Low", "Normal", "Good", "Sunny"};
 
+// The keys of the fields whose keystrokes join one step, after the first tab's.
+constexpr int kStorageKeys = 10;
+constexpr int kYieldKeys = 20;
+
 // Table cells that hold numbers are edited in a NumberEdit, so that a comma never groups
 // digits there either, and shown in the locale's way.
 class NumberDelegate : public QStyledItemDelegate
@@ -65,11 +69,17 @@ private:
     int decimals;
 };
 
-QTableWidgetItem *numberItem(double value)
+// A cell holds a number (a double) or a name (a string).
+void setCell(QTableWidget *table, int row, int column, const QVariant &value)
 {
-    auto *item = new QTableWidgetItem;
-    item->setData(Qt::EditRole, value);
-    return item;
+    QTableWidgetItem *item = table->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setData(Qt::EditRole, value);
+        table->setItem(row, column, item);
+    } else if (item->data(Qt::EditRole) != value) {
+        item->setData(Qt::EditRole, value);
+    }
 }
 
 double numberAt(const QTableWidget *table, int row, int column)
@@ -112,12 +122,16 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
         storageGrid->addWidget(field, row, 1);
         storageGrid->addWidget(new QLabel(QString::fromUtf8(input->unit)), row, 2);
         storage.push_back(field);
+        const int key = kStorageKeys + int(storage.size()) - 1;
         connect(field, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                [this, input](double value) {
+                [this, input, key](double value) {
                     SimulationInputs next = this->document->inputs();
                     next.*input->field = value;
-                    edit(next, tr("Change %1").arg(QString::fromUtf8(input->label)));
+                    if (!showing)
+                        this->document->change(
+                            next, tr("Change %1").arg(QString::fromUtf8(input->label)), key);
                 });
+        connect(field, &QAbstractSpinBox::editingFinished, document, &DesignDocument::closeStep);
     }
     left->addWidget(storageBox);
 
@@ -180,7 +194,7 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     cellGrid->addWidget(new QLabel(tr("Name")), 0, 0);
     cellGrid->addWidget(cellName, 0, 1, 1, int(kCategoryCount));
     cellGrid->addWidget(new QLabel(tr("Yield (µW/cm²)")), 2, 0);
-    connect(cellName, &QLineEdit::editingFinished, this, [this] { editCell(); });
+    connect(cellName, &QLineEdit::editingFinished, this, [this] { editCell(-1); });
     for (std::size_t c = 0; c < kCategoryCount; ++c) {
         auto *field = new NumberEdit;
         field->setObjectName(QStringLiteral("customTechnology.yields[%1]").arg(c));
@@ -195,9 +209,10 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
         cellGrid->addWidget(field, 2, column);
         yields.push_back(field);
         connect(field, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                [this] { editCell(); });
+                [this, c] { editCell(kYieldKeys + int(c)); });
+        connect(field, &QAbstractSpinBox::editingFinished, document, &DesignDocument::closeStep);
     }
-    connect(cell, &QGroupBox::toggled, this, [this] { editCell(); });
+    connect(cell, &QGroupBox::toggled, this, [this] { editCell(-1); });
     right->addWidget(cell);
 
     // The light.
@@ -274,6 +289,13 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     show(document->inputs());
 }
 
+DeviceTab::~DeviceTab()
+{
+    // A cell in the middle of its edit commits when its editor goes; nothing here takes it.
+    load->blockSignals(true);
+    hours->blockSignals(true);
+}
+
 void DeviceTab::edit(const SimulationInputs &next, const QString &what)
 {
     if (!showing)
@@ -283,19 +305,22 @@ void DeviceTab::edit(const SimulationInputs &next, const QString &what)
 void DeviceTab::show(const SimulationInputs &inputs)
 {
     showing = true;
+    // A field being typed into keeps its text while it holds the document's value.
+    auto showValue = [](NumberEdit *field, double value) {
+        if (field->value() != value)
+            field->setValue(value);
+    };
     for (std::size_t i = 0; i < storage.size(); ++i)
-        storage[i]->setValue(inputs.*Scenario::kStorageInputs[i]->field);
+        showValue(storage[i], inputs.*Scenario::kStorageInputs[i]->field);
 
-    const int row = load->currentRow();
+    // The cells are changed in place: one of them may be in the middle of its edit.
     load->setRowCount(int(inputs.load.size()));
     for (std::size_t i = 0; i < inputs.load.size(); ++i) {
         const LoadState &state = inputs.load[i];
-        load->setItem(int(i), 0, new QTableWidgetItem(state.name));
-        load->setItem(int(i), 1, numberItem(state.current));
-        load->setItem(int(i), 2, numberItem(state.seconds));
+        setCell(load, int(i), 0, state.name);
+        setCell(load, int(i), 1, state.current);
+        setCell(load, int(i), 2, state.seconds);
     }
-    if (row >= 0 && row < load->rowCount())
-        load->setCurrentCell(row, load->currentColumn() < 0 ? 0 : load->currentColumn());
     showLoadAverage(inputs);
 
     cell->setChecked(inputs.customTechnology.has_value());
@@ -309,7 +334,7 @@ void DeviceTab::show(const SimulationInputs &inputs)
     }
     cellName->setText(own.name);
     for (std::size_t c = 0; c < kCategoryCount; ++c)
-        yields[c]->setValue(own.yields[c]);
+        showValue(yields[c], own.yields[c]);
 
     builtIn->setCurrentIndex(builtIn->findData(inputs.profileId));
     const LightLogProfile *log = document->lightLog();
@@ -328,7 +353,7 @@ void DeviceTab::show(const SimulationInputs &inputs)
     profileName->setText(inputs.customProfile ? inputs.customProfile->name : QString());
     for (std::size_t m = 0; m < kMonthCount; ++m) {
         for (std::size_t c = 0; c < kCategoryCount; ++c)
-            hours->setItem(int(m), int(c), numberItem(shown[m][c]));
+            setCell(hours, int(m), int(c), shown[m][c]);
     }
     if (fromLog)
         lightNote->setText(tr("From the light log %1: %2.").arg(log->name, spanText(*log)));
@@ -384,7 +409,7 @@ void DeviceTab::moveLoadState(int by)
     load->setCurrentCell(to, std::max(0, load->currentColumn()));
 }
 
-void DeviceTab::editCell()
+void DeviceTab::editCell(int key)
 {
     if (showing)
         return;
@@ -405,7 +430,8 @@ void DeviceTab::editCell()
         }
         next.customTechnology = own;
     }
-    edit(next, tr("Change the cell"));
+    if (!showing)
+        document->change(next, tr("Change the cell"), key);
 }
 
 void DeviceTab::editLight()

@@ -28,6 +28,7 @@ class DeviceTab : public QWidget
 
 public:
     DeviceTab(DesignDocument *document, QWidget *parent = nullptr);
+    ~DeviceTab() override;
 
     // "one week, 2015-02-05 to 02-12, repeated for every month".
     static QString spanText(const LightLogProfile &log);
@@ -40,7 +41,7 @@ private:
     void show(const SimulationInputs &inputs);
     void edit(const SimulationInputs &next, const QString &what);
     void editLoad();
-    void editCell();
+    void editCell(int key);
     void editLight();
     void moveLoadState(int by);
     void showLoadAverage(const SimulationInputs &inputs);

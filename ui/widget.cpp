@@ -120,13 +120,19 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
             });
         }
     }
-    connect(ui->StartDate, &QDateEdit::dateChanged, this, [this] { formEdited(ui->StartDate); });
+    // The keystrokes of one value typed are one step, up to Enter or the focus leaving.
+    int key = 0;
     for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
         auto *field = findChild<NumberEdit *>(QLatin1String(input->formField));
         field->setToolTip(NumberEdit::toolTipFor(*input));
         connect(field, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                [this, field] { formEdited(field); });
+                [this, field, key] { formEdited(field, key); });
+        connect(field, &QAbstractSpinBox::editingFinished, design, &DesignDocument::closeStep);
+        ++key;
     }
+    connect(ui->StartDate, &QDateEdit::dateChanged, this,
+            [this, key] { formEdited(ui->StartDate, key); });
+    connect(ui->StartDate, &QAbstractSpinBox::editingFinished, design, &DesignDocument::closeStep);
     ui->StartDate->setToolTip(tr("%1: %2.").arg(QString::fromUtf8(Scenario::kStartDate.description),
                                                 Scenario::allowedText(Scenario::kStartDate)));
     // The initial charge counts at most as the capacity; the form says so beside the field.
@@ -187,7 +193,11 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     update();
 }
 
-Widget::~Widget() = default;
+Widget::~Widget()
+{
+    // The Device tab goes first: a cell it is editing commits to the document on its way.
+    delete devicePage;
+}
 
 void Widget::fitToScreen()
 {
@@ -247,7 +257,7 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
     return wanted.boundedTo(room);
 }
 
-void Widget::formEdited(QObject *edited)
+void Widget::formEdited(QObject *edited, int key)
 {
     if (showing)
         return;
@@ -262,7 +272,7 @@ void Widget::formEdited(QObject *edited)
     next.startDate = ui->StartDate->date();
     if (ui->StartDate == edited)
         what = tr("Change %1").arg(QString::fromUtf8(Scenario::kStartDate.label));
-    design->change(next, what);
+    design->change(next, what, key);
 }
 
 void Widget::profileChosen(int id)
@@ -342,6 +352,9 @@ void Widget::buildDeviceTab()
     scroll->setWidgetResizable(true);
     scroll->setWidget(device);
     layout->addWidget(scroll);
+    // The page is on the screen already: its new content shows now, not at the next turn of
+    // the event loop.
+    scroll->show();
     connect(device, &DeviceTab::importRequested, this, [this] {
         if (QAction *import = findChild<QAction *>(QStringLiteral("actionImportLightLog")))
             import->trigger();

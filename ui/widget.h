@@ -72,7 +72,7 @@ private slots:
 
 private:
     // A field of the form or one of its buttons changed: one step in the document.
-    void formEdited(QObject *field);
+    void formEdited(QObject *field, int key);
     void profileChosen(int id);
     void technologyChosen(int id);
     // Shows the document's inputs in the form, without an edit of its own, and recomputes.
