@@ -1,5 +1,7 @@
 #include "designanswers.h"
 
+#include "chartimage.h"
+#include "chartwindow.h"
 #include "feasibilitymapview.h"
 #include "resultexport.h"
 #include "sizingpanel.h"
@@ -9,9 +11,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,17 +67,25 @@ DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
     connect(report, &QAction::triggered, this, &DesignAnswers::saveReport);
     connect(sizing, &SizingPanel::reportRequested, this, &DesignAnswers::saveReport);
 
-    auto drawView = [](QWidget *view) {
-        return [view](QPainter &painter, const QSize &) { view->render(&painter); };
+    // A chart is laid out again at the size it is drawn at, so no label is shortened.
+    auto drawChart = [this](ChartImage::Charts which) {
+        return [this, which](QPainter &painter, const QSize &size) {
+            ChartImage::Request request;
+            request.inputs = inputs;
+            request.result = result;
+            request.size = size;
+            request.charts = which;
+            ChartImage::render(painter, request);
+        };
     };
     addExport(charts.trajectoryView, QStringLiteral("battery-charge"),
-              charts.trajectoryView->chart()->title(), drawView(charts.trajectoryView),
+              charts.trajectoryView->chart()->title(), drawChart(ChartImage::Charts::Trajectory),
               [this] { return ResultExport::trajectoryCsv(inputs, result); });
     addExport(charts.harvestView, QStringLiteral("monthly-harvest"),
-              charts.harvestView->chart()->title(), drawView(charts.harvestView),
+              charts.harvestView->chart()->title(), drawChart(ChartImage::Charts::Harvest),
               [this] { return ResultExport::harvestCsv(result); });
     addExport(charts.netView, QStringLiteral("monthly-net"), charts.netView->chart()->title(),
-              drawView(charts.netView), [this] { return ResultExport::netCsv(result); });
+              drawChart(ChartImage::Charts::Net), [this] { return ResultExport::netCsv(result); });
     FeasibilityMapView *map = sizing->mapView();
     addExport(
         map, QStringLiteral("feasibility-map"), FeasibilityMapView::title(),
@@ -91,6 +104,10 @@ void DesignAnswers::refresh(const SimulationInputs &shown, const SimulationResul
     if (form.badge)
         showBadge(form.badge, assessed.outcome(), verdict->text());
     sizing->setDesign(inputs, assessed);
+    for (const QPointer<QWidget> &window : chartWindows) {
+        if (window)
+            window->update();
+    }
 }
 
 void DesignAnswers::addExport(QWidget *view, const QString &fileName, const QString &title,
@@ -99,10 +116,12 @@ void DesignAnswers::addExport(QWidget *view, const QString &fileName, const QStr
 {
     auto *save = new QAction(tr("Save image…"), view);
     auto *copy = new QAction(tr("Copy data"), view);
+    auto *enlarge = new QAction(tr("Open in a window"), view);
     auto *separator = new QAction(view);
     separator->setSeparator(true);
     view->addAction(save);
     view->addAction(copy);
+    view->addAction(enlarge);
     view->addAction(separator);
     view->addAction(report);
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -113,14 +132,22 @@ void DesignAnswers::addExport(QWidget *view, const QString &fileName, const QStr
             {tr("Save image"), fileName, {ResultExport::pngFilter(), ResultExport::svgFilter()}});
         if (path.isEmpty())
             return;
-        const QSize size = view->size();
+        const std::optional<QSize> chosen =
+            ChartWindow::askSize(form.window, ChartWindow::kImageSize);
+        if (!chosen)
+            return;
+        const QSize size = *chosen;
         QString error;
         if (!ResultExport::saveImage(
-                path, size, view->devicePixelRatioF(), title,
-                [&](QPainter &painter) { draw(painter, size); }, &error))
+                path, size, 1, title, [&](QPainter &painter) { draw(painter, size); }, &error))
             complain(tr("%1 could not be saved.").arg(QDir::toNativeSeparators(path)), error);
     });
     connect(copy, &QAction::triggered, this, [csv] { ResultExport::copyCsv(csv()); });
+    connect(enlarge, &QAction::triggered, this, [=] {
+        chartWindows.erase(std::remove(chartWindows.begin(), chartWindows.end(), nullptr),
+                           chartWindows.end());
+        chartWindows.push_back(ChartWindow::open(form.window, title, draw));
+    });
 }
 
 void DesignAnswers::saveReport()

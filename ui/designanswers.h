@@ -9,8 +9,10 @@
 #include "resultcharts.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -56,4 +58,5 @@ private:
     QLabel *verdict;
     SizingPanel *sizing;
     QAction *report; // "Save report…", in every context menu and on Ctrl+P
+    std::vector<QPointer<QWidget>> chartWindows; // drawn again with every design
 };
