@@ -138,6 +138,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     // The initial charge counts at most as the capacity; the form says so beside the field.
     chargeNote = new QLabel;
     chargeNote->setObjectName(QStringLiteral("chargeNote"));
+    chargeNote->setWordWrap(true); // never wider than the fields above it
     chargeNote->setStyleSheet(QStringLiteral("QLabel { color: #c62828; }"));
     chargeNote->hide();
     ui->gridLayout_2->addWidget(chargeNote, 5, 0, 1, 3);
