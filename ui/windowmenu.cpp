@@ -79,7 +79,11 @@ WindowMenu::WindowMenu(QWidget *window, DesignDocument *document, QAction *saveR
     recent->setObjectName(QStringLiteral("menuOpenRecent"));
     connect(recent, &QMenu::aboutToShow, this, &WindowMenu::fillRecent);
     add("actionSave", tr("&Save"), QKeySequence::Save, [this] { save(); });
-    add("actionSaveAs", tr("Save &As…"), QKeySequence::SaveAs, [this] { saveAs(); });
+    QAction *saveAs =
+        add("actionSaveAs", tr("Save &As…"), QKeySequence::SaveAs, [this] { this->saveAs(); });
+    // Desktops without a key for it get the common one.
+    if (saveAs->shortcut().isEmpty())
+        saveAs->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     menu->addSeparator();
     add("actionImportLightLog", tr("&Import light log…"), QKeySequence(), [this] { askImport(); });
     saveReport->setObjectName(QStringLiteral("actionSaveReport"));

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -126,6 +127,7 @@ private slots:
     void init();
     void cleanup();
 
+    void menuActions();
     void opensTheFileOnTheCommandLine();
     void editUndoRedo_data();
     void editUndoRedo();
@@ -243,6 +245,27 @@ void TestDocument::checkShows(const SimulationInputs &expected)
         auto *cell = child<QGroupBox>(*device, QStringLiteral("customTechnology"));
         QCOMPARE(cell->isChecked(), expected.customTechnology.has_value());
     }
+}
+
+void TestDocument::menuActions()
+{
+    // Every action in the corner's menu, those with a standard key reachable by it.
+    auto *menu = child<QMenu>(*window, QStringLiteral("windowMenu"));
+    QVERIFY(menu);
+    const QStringList withKeys{"actionNew",        "actionOpen", "actionSave", "actionSaveAs",
+                               "actionSaveReport", "actionUndo", "actionRedo", "actionHelp"};
+    for (const QString &name : withKeys + QStringList{"actionImportLightLog"}) {
+        auto *action = child<QAction>(*window, name);
+        QVERIFY2(action && menu->actions().contains(action) && window->actions().contains(action),
+                 qPrintable(name));
+        QVERIFY2(!withKeys.contains(name) || !action->shortcut().isEmpty(), qPrintable(name));
+    }
+    QVERIFY(child<QMenu>(*window, QStringLiteral("menuOpenRecent")));
+    auto *tabs = child<QTabWidget>(*window, QStringLiteral("tabWidget"));
+    QVERIFY(
+        tabs->cornerWidget()->isAncestorOf(child<QWidget>(*window, QStringLiteral("menuButton"))));
+    QVERIFY(tabs->cornerWidget()->isAncestorOf(
+        child<QWidget>(*window, QStringLiteral("verdictBadge"))));
 }
 
 void TestDocument::opensTheFileOnTheCommandLine()
@@ -454,6 +477,11 @@ void TestDocument::savesWhatTheCommandLineSaves()
     QCOMPARE(window->windowTitle(), QStringLiteral("design.json[*] — ") + kTitle);
     QVERIFY(!window->isWindowModified());
     const SimulationInputs saved = window->document().inputs();
+    // The file is the first of the recent ones.
+    auto *recent = child<QMenu>(*window, QStringLiteral("menuOpenRecent"));
+    QMetaObject::invokeMethod(recent, "aboutToShow");
+    QVERIFY(!recent->actions().isEmpty());
+    QCOMPARE(recent->actions().first()->text(), QDir::toNativeSeparators(savePath));
 
     // An edit marks the title; New brings the defaults back, after the prompt.
     typeInto(spinBox(*window, "CellSize"), QStringLiteral("20"));
