@@ -1,9 +1,10 @@
 #include "designdocument.h"
 
 #include "scenario.h"
-#include "scenario_file.h"
 
 #include <QUndoCommand>
+
+#include <algorithm>
 
 class DesignChange : public QUndoCommand
 {
@@ -102,8 +103,26 @@ const LightLogProfile *DesignDocument::lightLog() const
 
 bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
 {
-    // The file's text holds every input to the last bit.
-    return ScenarioFile::write(a) == ScenarioFile::write(b);
+    // Field by field, cheap enough for every keystroke.
+    const auto sameState = [](const LoadState &x, const LoadState &y) {
+        return x.name == y.name && x.current == y.current && x.seconds == y.seconds;
+    };
+    const bool sameProfile =
+        a.customProfile.has_value() == b.customProfile.has_value() &&
+        (!a.customProfile || (a.customProfile->name == b.customProfile->name &&
+                              a.customProfile->hours == b.customProfile->hours));
+    const bool sameCell =
+        a.customTechnology.has_value() == b.customTechnology.has_value() &&
+        (!a.customTechnology || (a.customTechnology->name == b.customTechnology->name &&
+                                 a.customTechnology->yields == b.customTechnology->yields));
+    return a.consumption == b.consumption && a.batteryCapacity == b.batteryCapacity &&
+           a.batteryVoltage == b.batteryVoltage && a.initialCharge == b.initialCharge &&
+           a.startDate == b.startDate && a.profileId == b.profileId &&
+           a.technologyId == b.technologyId && a.cellArea == b.cellArea &&
+           a.selfDischarge == b.selfDischarge && a.standbyCurrent == b.standbyCurrent &&
+           a.chargeEfficiency == b.chargeEfficiency &&
+           std::equal(a.load.begin(), a.load.end(), b.load.begin(), b.load.end(), sameState) &&
+           sameProfile && sameCell;
 }
 
 void DesignDocument::apply(const SimulationInputs &inputs)

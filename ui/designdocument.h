@@ -42,7 +42,7 @@ public:
     // The log the design's custom profile came from, if it still does.
     const LightLogProfile *lightLog() const;
 
-    // Whether two designs are the same to the last bit of every input.
+    // Whether two designs have every input equal.
     static bool same(const SimulationInputs &a, const SimulationInputs &b);
 
 signals:
