@@ -276,6 +276,7 @@ LineError readLines(const QByteArray &csv, LightLogProfile &profile)
             holds.push_back(hold);
         } else {
             firstReadingLine = lineNumber;
+            profile.firstDay = QDate::fromJulianDay(reading.stamp.wallMs / kMsPerDay);
         }
         previous = reading;
         previousLine = lineNumber;
@@ -298,6 +299,7 @@ LineError readLines(const QByteArray &csv, LightLogProfile &profile)
     bin(bins, previous.stamp.wallMs, lastHold, slotOf(previous.lux));
 
     fillHours(bins, profile);
+    profile.lastDay = QDate::fromJulianDay(previous.stamp.wallMs / kMsPerDay);
     profile.missingHours = double(missingMs) / kMsPerHour;
     profile.lastReadingSeconds = double(lastHold) / 1000;
     return {};

@@ -34,6 +34,7 @@
 #include "reference_data.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -51,6 +52,8 @@ struct LightLogProfile
     int gaps = 0;                  // intervals longer than an hour
     double missingHours = 0;       // the part of those intervals beyond the hour
     double lastReadingSeconds = 0; // how long the last reading holds
+    QDate firstDay;                // of the first and the last reading, as written
+    QDate lastDay;
 };
 
 // Either a profile or, when the log cannot be used, why not.

@@ -136,6 +136,8 @@ public:
 
     // Through a scaled painter rather than the image's pixel ratio, which the widgets'
     // rendering does not follow below 1.
+    void render(QPainter &painter) { canvas.render(&painter); }
+
     QImage paint(qreal scale)
     {
         QImage image(canvas.size() * scale, QImage::Format_RGB32);
@@ -175,6 +177,13 @@ Picture draw(const Request &request)
     picture.titles = sheet.titles();
     picture.image = sheet.paint(request.scale);
     return picture;
+}
+
+QStringList render(QPainter &painter, const Request &request)
+{
+    Sheet sheet(request);
+    sheet.render(painter);
+    return sheet.shortened();
 }
 
 QStringList shortenedLabels(const Request &request)

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace ChartImage {
 
 enum class Charts
@@ -52,6 +54,9 @@ struct Picture
 
 Picture draw(const Request &request);
 
+// Paints what draw() would into `painter` (an image, a drawing, a window) at the request's
+// size, ignoring its scale; returns the labels shortened.
+QStringList render(QPainter &painter, const Request &request);
 // What draw() would report as shortened, without painting.
 QStringList shortenedLabels(const Request &request);
 

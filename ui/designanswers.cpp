@@ -1,5 +1,7 @@
 #include "designanswers.h"
 
+#include "chartimage.h"
+#include "chartwindow.h"
 #include "feasibilitymapview.h"
 #include "resultexport.h"
 #include "sizingpanel.h"
@@ -9,9 +11,33 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+void showBadge(QLabel *badge, Endurance::Outcome outcome, const QString &line)
+{
+    const char *colour = outcome == Endurance::Outcome::RunsForever     ? "#2e7d32"
+                         : outcome == Endurance::Outcome::Lasts36Months ? "#b26a00"
+                                                                        : "#c62828";
+    badge->setText(DesignFigures::outcomeText(outcome));
+    badge->setToolTip(line);
+    // A style sheet costs a restyle; it is set only when the outcome changes.
+    const QVariant shown = badge->property("outcome");
+    if (shown.isValid() && shown.toInt() == int(outcome))
+        return;
+    badge->setProperty("outcome", int(outcome));
+    badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; "
+                                        "border-radius: 3px; padding: 1px 6px; }")
+                             .arg(QLatin1String(colour)));
+}
+
+} // namespace
 
 DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
     : QObject(form.window), form(form)
@@ -43,17 +69,26 @@ DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
     connect(report, &QAction::triggered, this, &DesignAnswers::saveReport);
     connect(sizing, &SizingPanel::reportRequested, this, &DesignAnswers::saveReport);
 
-    auto drawView = [](QWidget *view) {
-        return [view](QPainter &painter, const QSize &) { view->render(&painter); };
+    // A chart is laid out again at the size it is drawn at, so no label is shortened.
+    auto drawChart = [this](ChartImage::Charts which) {
+        return [this, which](QPainter &painter, const QSize &size) {
+            ChartImage::Request request;
+            request.inputs = shown.inputs;
+            request.result = shown.result;
+            request.size = size;
+            request.charts = which;
+            ChartImage::render(painter, request);
+        };
     };
     addExport(charts.trajectoryView, QStringLiteral("battery-charge"),
-              charts.trajectoryView->chart()->title(), drawView(charts.trajectoryView),
+              charts.trajectoryView->chart()->title(), drawChart(ChartImage::Charts::Trajectory),
               [this] { return ResultExport::trajectoryCsv(shown.inputs, shown.result); });
     addExport(charts.harvestView, QStringLiteral("monthly-harvest"),
-              charts.harvestView->chart()->title(), drawView(charts.harvestView),
+              charts.harvestView->chart()->title(), drawChart(ChartImage::Charts::Harvest),
               [this] { return ResultExport::harvestCsv(shown.result); });
     addExport(charts.netView, QStringLiteral("monthly-net"), charts.netView->chart()->title(),
-              drawView(charts.netView), [this] { return ResultExport::netCsv(shown.result); });
+              drawChart(ChartImage::Charts::Net),
+              [this] { return ResultExport::netCsv(shown.result); });
     // The map exists once the Sizing tab has been shown.
     connect(sizing, &SizingPanel::built, this, [this] {
         FeasibilityMapView *map = sizing->mapView();
@@ -71,6 +106,12 @@ void DesignAnswers::refresh(const DesignAssessment &assessment)
     shown = assessment;
     verdict->setText(shown.verdictText());
     sizing->setDesign(shown);
+    if (form.badge)
+        showBadge(form.badge, shown.verdict.outcome(), verdict->text());
+    for (const QPointer<QWidget> &window : chartWindows) {
+        if (window)
+            window->update();
+    }
 }
 
 bool DesignAnswers::wantsMap() const
@@ -84,10 +125,12 @@ void DesignAnswers::addExport(QWidget *view, const QString &fileName, const QStr
 {
     auto *save = new QAction(tr("Save image…"), view);
     auto *copy = new QAction(tr("Copy data"), view);
+    auto *enlarge = new QAction(tr("Open in a window"), view);
     auto *separator = new QAction(view);
     separator->setSeparator(true);
     view->addAction(save);
     view->addAction(copy);
+    view->addAction(enlarge);
     view->addAction(separator);
     view->addAction(report);
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -98,14 +141,22 @@ void DesignAnswers::addExport(QWidget *view, const QString &fileName, const QStr
             {tr("Save image"), fileName, {ResultExport::pngFilter(), ResultExport::svgFilter()}});
         if (path.isEmpty())
             return;
-        const QSize size = view->size();
+        const std::optional<QSize> chosen =
+            ChartWindow::askSize(form.window, ChartWindow::kImageSize);
+        if (!chosen)
+            return;
+        const QSize size = *chosen;
         QString error;
         if (!ResultExport::saveImage(
-                path, size, view->devicePixelRatioF(), title,
-                [&](QPainter &painter) { draw(painter, size); }, &error))
+                path, size, 1, title, [&](QPainter &painter) { draw(painter, size); }, &error))
             complain(tr("%1 could not be saved.").arg(QDir::toNativeSeparators(path)), error);
     });
     connect(copy, &QAction::triggered, this, [csv] { ResultExport::copyCsv(csv()); });
+    connect(enlarge, &QAction::triggered, this, [=] {
+        chartWindows.erase(std::remove(chartWindows.begin(), chartWindows.end(), nullptr),
+                           chartWindows.end());
+        chartWindows.push_back(ChartWindow::open(form.window, title, draw));
+    });
 }
 
 void DesignAnswers::saveReport()

@@ -11,8 +11,10 @@
 #include "resultcharts.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -30,6 +32,7 @@ public:
         QWidget *window;
         QTabWidget *tabs;        // gets the Sizing tab, after the first
         QVBoxLayout *chartGroup; // gets the verdict line, below the charts
+        QLabel *badge = nullptr; // the verdict in short, coloured by its outcome
     };
 
     // `window` owns the object; the charts must live as long as it.
@@ -38,6 +41,9 @@ public:
     void refresh(const DesignAssessment &assessment);
     // Whether the assessment should hold the feasibility map: the Sizing tab is shown.
     bool wantsMap() const;
+
+    // "Save report…", for the window's menu.
+    QAction *reportAction() const { return report; }
 
 signals:
     void cellAreaChosen(double area);
@@ -58,4 +64,5 @@ private:
     QLabel *verdict;
     SizingPanel *sizing;
     QAction *report; // "Save report…", in every context menu and on Ctrl+P
+    std::vector<QPointer<QWidget>> chartWindows; // drawn again with every design
 };

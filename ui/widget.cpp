@@ -3,15 +3,23 @@
 #include "aboutdialog.h"
 #include "charttooltips.h"
 #include "designanswers.h"
+#include "designdocument.h"
+#include "designfigures.h"
 #include "desktopopener.h"
+#include "devicetab.h"
 #include "helpdocument.h"
+#include "numberedit.h"
 #include "ui_widget.h"
+#include "windowmenu.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QWindow>
 
 #include <algorithm>
@@ -100,14 +108,41 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
         }
     }
 
-    connect(ui->btGroupTechno, PELLIX_GROUP_ID_CLICKED, this, SLOT(update()));
-    connect(ui->btGrroupIlluminationProfile, PELLIX_GROUP_ID_CLICKED, this, SLOT(update()));
-    connect(ui->StartDate, SIGNAL(dateChanged(QDate)), this, SLOT(update()));
-    connect(ui->Idd, SIGNAL(valueChanged(double)), this, SLOT(update()));
-    connect(ui->BattCapacity, SIGNAL(valueChanged(double)), this, SLOT(update()));
-    connect(ui->BattVoltage, SIGNAL(valueChanged(double)), this, SLOT(update()));
-    connect(ui->ChargeInit, SIGNAL(valueChanged(double)), this, SLOT(update()));
-    connect(ui->CellSize, SIGNAL(valueChanged(double)), this, SLOT(update()));
+    design = new DesignDocument(this);
+    connect(design, &DesignDocument::changed, this, &Widget::showDocument);
+    for (QButtonGroup *group : {ui->btGrroupIlluminationProfile, ui->btGroupTechno}) {
+        const auto buttons = group->buttons();
+        for (QAbstractButton *button : buttons) {
+            connect(button, &QAbstractButton::clicked, this, [this, group, button] {
+                if (group == ui->btGroupTechno)
+                    technologyChosen(group->id(button));
+                else
+                    profileChosen(group->id(button));
+            });
+        }
+    }
+    // The keystrokes of one value typed are one step, up to Enter or the focus leaving.
+    int key = 0;
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
+        auto *field = findChild<NumberEdit *>(QLatin1String(input->formField));
+        field->setToolTip(NumberEdit::toolTipFor(*input));
+        connect(field, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                [this, field, key] { formEdited(field, key); });
+        connect(field, &QAbstractSpinBox::editingFinished, design, &DesignDocument::closeStep);
+        ++key;
+    }
+    connect(ui->StartDate, &QDateEdit::dateChanged, this,
+            [this, key] { formEdited(ui->StartDate, key); });
+    connect(ui->StartDate, &QAbstractSpinBox::editingFinished, design, &DesignDocument::closeStep);
+    ui->StartDate->setToolTip(tr("%1: %2.").arg(QString::fromUtf8(Scenario::kStartDate.description),
+                                                Scenario::allowedText(Scenario::kStartDate)));
+    // The initial charge counts at most as the capacity; the form says so beside the field.
+    chargeNote = new QLabel;
+    chargeNote->setObjectName(QStringLiteral("chargeNote"));
+    chargeNote->setWordWrap(true); // never wider than the fields above it
+    chargeNote->setStyleSheet(QStringLiteral("QLabel { color: #c62828; }"));
+    chargeNote->hide();
+    ui->gridLayout_2->addWidget(chargeNote, 5, 0, 1, 3);
 
     connect(ui->QclinkTarrow, SIGNAL(clicked(bool)), this, SLOT(infoDialogBox()));
     connect(ui->btDoc, SIGNAL(clicked(bool)), this, SLOT(appNoteDoc()));
@@ -116,7 +151,29 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     // never runs before the charts exist.
     charts.build(ui->vlOverTheYear);
     new ChartToolTips(charts, this);
-    answers = new DesignAnswers({this, ui->tabWidget, ui->verticalLayout_2}, charts);
+    // The verdict in short and the menu share the tab bar's corner, so both are in sight on
+    // every tab.
+    auto *corner = new QWidget;
+    corner->setObjectName(QStringLiteral("cornerWidget"));
+    auto *cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 4, 0);
+    auto *badge = new QLabel;
+    badge->setObjectName(QStringLiteral("verdictBadge"));
+    cornerLayout->addWidget(badge);
+    answers = new DesignAnswers({this, ui->tabWidget, ui->verticalLayout_2, badge}, charts);
+    menu = new WindowMenu(this, design, answers->reportAction());
+    cornerLayout->addWidget(menu->button());
+    ui->tabWidget->setCornerWidget(corner, Qt::TopRightCorner);
+    connect(menu, &WindowMenu::helpRequested, this, &Widget::appNoteDoc);
+    connect(menu, &WindowMenu::aboutRequested, this, &Widget::infoDialogBox);
+    devicePage = new QWidget;
+    devicePage->setObjectName(QStringLiteral("deviceTab"));
+    ui->tabWidget->addTab(devicePage, tr("Device"));
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+        if (ui->tabWidget->widget(index) == devicePage)
+            buildDeviceTab();
+    });
+    setAcceptDrops(true);
     connect(answers, &DesignAnswers::cellAreaChosen, ui->CellSize, &QDoubleSpinBox::setValue);
     connect(answers, &DesignAnswers::capacityChosen, ui->BattCapacity, &QDoubleSpinBox::setValue);
     connect(answers, &DesignAnswers::designChosen, this, &Widget::setCellAreaAndCapacity);
@@ -140,7 +197,11 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     update();
 }
 
-Widget::~Widget() = default;
+Widget::~Widget()
+{
+    // The Device tab goes first: a cell it is editing commits to the document on its way.
+    delete devicePage;
+}
 
 void Widget::fitToScreen()
 {
@@ -200,18 +261,164 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
     return wanted.boundedTo(room);
 }
 
+void Widget::formEdited(QObject *edited, int key)
+{
+    if (showing)
+        return;
+    SimulationInputs next = design->inputs();
+    QString what = tr("Change the inputs");
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
+        auto *field = findChild<NumberEdit *>(QLatin1String(input->formField));
+        next.*input->field = shownValue(field);
+        if (field == edited)
+            what = tr("Change %1").arg(QString::fromUtf8(input->label));
+    }
+    next.startDate = ui->StartDate->date();
+    if (ui->StartDate == edited)
+        what = tr("Change %1").arg(QString::fromUtf8(Scenario::kStartDate.label));
+    design->change(next, what, key);
+}
+
+void Widget::profileChosen(int id)
+{
+    // A built-in profile chosen here takes the place of the device's own light.
+    SimulationInputs next = design->inputs();
+    next.profileId = id;
+    next.customProfile.reset();
+    // A click on the checked button changes nothing but recomputes, as every click does.
+    if (DesignDocument::same(next, design->inputs()))
+        update();
+    design->change(next, tr("Change %1").arg(QString::fromUtf8(Scenario::kProfile.label)));
+}
+
+void Widget::technologyChosen(int id)
+{
+    SimulationInputs next = design->inputs();
+    next.technologyId = id;
+    next.customTechnology.reset();
+    if (DesignDocument::same(next, design->inputs()))
+        update();
+    design->change(next, tr("Change %1").arg(QString::fromUtf8(Scenario::kTechnology.label)));
+}
+
+void Widget::showDocument()
+{
+    const SimulationInputs &inputs = design->inputs();
+    showing = true;
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
+        auto *field = findChild<NumberEdit *>(QLatin1String(input->formField));
+        if (shownValue(field) != inputs.*input->field)
+            field->setValue(inputs.*input->field);
+    }
+    if (ui->StartDate->date() != inputs.startDate)
+        ui->StartDate->setDate(inputs.startDate);
+    // A choice the device replaces has no button checked.
+    const std::pair<QButtonGroup *, int> groups[] = {
+        {ui->btGrroupIlluminationProfile, inputs.customProfile ? 0 : inputs.profileId},
+        {ui->btGroupTechno, inputs.customTechnology ? 0 : inputs.technologyId}};
+    for (const auto &[group, id] : groups) {
+        if (group->checkedId() == id)
+            continue;
+        if (QAbstractButton *button = group->button(id)) {
+            button->setChecked(true);
+        } else if (QAbstractButton *checked = group->checkedButton()) {
+            group->setExclusive(false);
+            checked->setChecked(false);
+            group->setExclusive(true);
+        }
+    }
+    // While a load is given, its average replaces the application's consumption.
+    const bool loadGiven = !inputs.load.empty();
+    ui->Idd->setEnabled(!loadGiven);
+    ui->Idd->setToolTip(
+        loadGiven ? tr("Replaced by the average of the load states on the "
+                       "Device tab: %1 µA.")
+                        .arg(Scenario::plainNumber(EnergyBalance::applicationCurrent(inputs), 3))
+                  : NumberEdit::toolTipFor(Scenario::kConsumption));
+    const bool above = DesignFigures::initialChargeCut(inputs);
+    chargeNote->setVisible(above);
+    if (above)
+        chargeNote->setText(tr("Above the capacity: the battery starts full, at %1 mAh.")
+                                .arg(Scenario::plainNumber(inputs.batteryCapacity)));
+    showing = false;
+    update();
+}
+
+void Widget::buildDeviceTab()
+{
+    if (device)
+        return;
+    device = new DeviceTab(design);
+    device->setObjectName(QStringLiteral("deviceInputs"));
+    auto *layout = new QVBoxLayout(devicePage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(device);
+    layout->addWidget(scroll);
+    // The page is on the screen already: its new content shows now, not at the next turn of
+    // the event loop.
+    scroll->show();
+    connect(device, &DeviceTab::importRequested, this, [this] {
+        if (QAction *import = findChild<QAction *>(QStringLiteral("actionImportLightLog")))
+            import->trigger();
+    });
+}
+
+void Widget::openArguments(const QStringList &arguments)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+            menu->open(argument);
+            return;
+        }
+    }
+}
+
+bool Widget::openFile(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return menu->importLightLog(path);
+    return menu->maySave() && menu->open(path);
+}
+
+void Widget::restoreRememberedGeometry()
+{
+    menu->restoreGeometry();
+}
+
+void Widget::closeEvent(QCloseEvent *event)
+{
+    if (!menu->maySave()) {
+        event->ignore();
+        return;
+    }
+    menu->rememberGeometry();
+    event->accept();
+}
+
+void Widget::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile()) {
+        const QString suffix = QFileInfo(urls.first().toLocalFile()).suffix().toLower();
+        if (suffix == QLatin1String("json") || suffix == QLatin1String("csv"))
+            event->acceptProposedAction();
+    }
+}
+
+void Widget::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1)
+        return;
+    event->acceptProposedAction();
+    openFile(urls.first().toLocalFile());
+}
+
 void Widget::update()
 {
-    SimulationInputs inputs;
-    inputs.technologyId = ui->btGroupTechno->checkedId();
-    inputs.profileId = ui->btGrroupIlluminationProfile->checkedId();
-    inputs.consumption = shownValue(ui->Idd);
-    inputs.cellArea = shownValue(ui->CellSize);
-    inputs.initialCharge = shownValue(ui->ChargeInit);
-    inputs.batteryVoltage = shownValue(ui->BattVoltage);
-    inputs.batteryCapacity = shownValue(ui->BattCapacity);
-    inputs.startDate = ui->StartDate->date();
-
+    const SimulationInputs &inputs = design->inputs();
     const DesignAssessment assessment =
         assess(inputs, Assessment::windowScope(inputs, answers->wantsMap()));
     charts.refresh(assessment.result, inputs);
@@ -220,13 +427,11 @@ void Widget::update()
 
 void Widget::setCellAreaAndCapacity(double area, double capacity)
 {
-    {
-        const QSignalBlocker blockArea(ui->CellSize);
-        const QSignalBlocker blockCapacity(ui->BattCapacity);
-        ui->CellSize->setValue(area);
-        ui->BattCapacity->setValue(capacity);
-    }
-    update();
+    // One change of the document: one undo step and one recomputation.
+    SimulationInputs next = design->inputs();
+    next.cellArea = area;
+    next.batteryCapacity = capacity;
+    design->change(next, tr("Choose a design on the map"));
 }
 
 void Widget::infoDialogBox()

@@ -1,17 +1,23 @@
 #pragma once
 
-// The main window. Its form holds the eight inputs; every change of one of them runs
-// update(), which reads the form into a SimulationInputs record, lets
-// EnergyBalance::compute turn it into a SimulationResult and hands both to the result
-// charts. The window opens with the results of the form's defaults already drawn.
+// The main window. Its document holds the design: the eight inputs of the form and the
+// device's own, which the Device tab edits. Every change of an input is one step in the
+// document, which runs update(): it lets EnergyBalance::compute turn the document's
+// SimulationInputs into a SimulationResult and hands both to the result charts and the
+// answers. The window opens with the results of the defaults already drawn.
 
 #include "resultcharts.h"
 
 #include <QWidget>
 
+class QLabel;
+
 #include <memory>
 
 class DesignAnswers;
+class DesignDocument;
+class DeviceTab;
+class WindowMenu;
 
 namespace Ui {
 class Widget;
@@ -45,6 +51,20 @@ public:
     // chosen (a cell of the feasibility map).
     void setCellAreaAndCapacity(double area, double capacity);
 
+    // The design, its file and its undo history.
+    DesignDocument &document() const { return *design; }
+    // Opens the first argument that ends in ".json" as the design; the others are ignored.
+    void openArguments(const QStringList &arguments);
+    // Opens a scenario file, or imports a light log (".csv"), as a drop does.
+    bool openFile(const QString &path);
+    // Keeps and restores the window's geometry through QSettings.
+    void restoreRememberedGeometry();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private slots:
     // Recomputes everything from the current state of the form. The name hides
     // QWidget::update(); this window never asks for a repaint by that name.
@@ -55,6 +75,13 @@ private slots:
     void appNoteDoc();
 
 private:
+    // A field of the form or one of its buttons changed: one step in the document.
+    void formEdited(QObject *field, int key);
+    void profileChosen(int id);
+    void technologyChosen(int id);
+    // Shows the document's inputs in the form, without an edit of its own, and recomputes.
+    void showDocument();
+    void buildDeviceTab();
     // A window-modal message over parent that says what could not be opened and why.
     void tellNotOpened(QWidget *parent, const QString &title, const QString &text,
                        const QString &problem);
@@ -63,4 +90,10 @@ private:
     ResultCharts charts;
     // The verdict line, the Sizing tab and the export; owned by the window.
     DesignAnswers *answers = nullptr;
+    DesignDocument *design = nullptr;
+    WindowMenu *menu = nullptr;
+    QWidget *devicePage = nullptr; // its DeviceTab is built when first shown
+    DeviceTab *device = nullptr;
+    QLabel *chargeNote = nullptr; // an initial charge above the capacity
+    bool showing = false;         // the form shows the document, no edit
 };

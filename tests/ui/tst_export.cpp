@@ -3,7 +3,9 @@
 // menus, the Sizing tab's button) writes a PDF. The file names come through the export's
 // seam instead of a dialog; every file is read back and checked against the model.
 
+#include "chartimage.h"
 #include "chartprobe.h"
+#include "chartwindow.h"
 #include "feasibilitymapview.h"
 #include "resultexport.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -109,6 +112,8 @@ private slots:
     void menusOfferTheExports();
     void savedImage_data();
     void savedImage();
+    void openInAWindow_data();
+    void openInAWindow();
     void copiedData_data();
     void copiedData();
     void report_data();
@@ -144,11 +149,17 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
     QList<ResultExport::SaveRequest> requests;
     QList<QWidget *> parents;
+    QList<QSize> suggestedSizes;
 };
 
 void TestExport::initTestCase()
 {
     qRegisterMetaType<View>();
+    // The size dialog answers with the size it suggests.
+    ChartWindow::setSizeAsker([this](QWidget *, const QSize &suggested) {
+        suggestedSizes << suggested;
+        return std::optional<QSize>(suggested);
+    });
 }
 
 void TestExport::init()
@@ -157,6 +168,7 @@ void TestExport::init()
     QVERIFY(folder->isValid());
     requests.clear();
     parents.clear();
+    suggestedSizes.clear();
     window = std::make_unique<Widget>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -204,7 +216,8 @@ void TestExport::menusOfferTheExports()
     const auto actions = shown->actions();
     for (const QAction *action : actions)
         texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
-    QCOMPARE(texts, QStringList({"Save image…", "Copy data", "--", "Save report…"}));
+    QCOMPARE(texts,
+             QStringList({"Save image…", "Copy data", "Open in a window", "--", "Save report…"}));
     QCOMPARE(actionOf(shown, "Save report…")->shortcut(), QKeySequence(QKeySequence::Print));
 
     // A right-click opens the menu with these entries.
@@ -265,13 +278,28 @@ void TestExport::savedImage()
     QCOMPARE(requests[0].filters, QStringList({"PNG image (*.png)", "SVG drawing (*.svg)"}));
     QVERIFY(!shownMessage());
 
+    // Saved at the size asked for, 1600 x 900 unless the user gives another.
+    QCOMPARE(suggestedSizes, QList<QSize>({QSize(1600, 900)}));
+    const QSize size(1600, 900);
     if (suffix == QLatin1String("png")) {
         QImage image;
         QVERIFY(image.load(file, "PNG"));
-        QCOMPARE(image.size(), shown->size() * shown->devicePixelRatioF());
-        // What the screen shows, pixel for pixel.
-        QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
-                 shown->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(image.size(), size);
+        if (which != View::Map) {
+            // The chart laid out at that size, as the picture of the charts draws it, and
+            // none of its labels shortened.
+            ChartImage::Request request;
+            request.inputs = Scenario::defaultInputs();
+            request.result = EnergyBalance::compute(request.inputs);
+            request.size = size;
+            request.charts = which == View::Trajectory ? ChartImage::Charts::Trajectory
+                             : which == View::Harvest  ? ChartImage::Charts::Harvest
+                                                       : ChartImage::Charts::Net;
+            const ChartImage::Picture picture = ChartImage::draw(request);
+            QVERIFY2(picture.shortened.isEmpty(), qPrintable(picture.shortened.join(", ")));
+            QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
+                     picture.image.convertToFormat(QImage::Format_RGB32));
+        }
         return;
     }
 
@@ -290,7 +318,43 @@ void TestExport::savedImage()
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY2(drawnText.contains(title), qPrintable(drawnText));
-    QCOMPARE(viewBox, QStringLiteral("0 0 %1 %2").arg(shown->width()).arg(shown->height()));
+    QCOMPARE(viewBox, QStringLiteral("0 0 %1 %2").arg(size.width()).arg(size.height()));
+}
+
+void TestExport::openInAWindow_data()
+{
+    QTest::addColumn<View>("which");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("trajectory chart") << View::Trajectory << "Battery charge over 3 years (mAh)";
+    QTest::newRow("harvest chart") << View::Harvest << "Output capacity extracted by month (mAh)";
+    QTest::newRow("net chart") << View::Net << "Resulting capacity by month (mAh)";
+    QTest::newRow("feasibility map") << View::Map << FeasibilityMapView::title();
+}
+
+void TestExport::openInAWindow()
+{
+    QFETCH(View, which);
+    QFETCH(QString, title);
+    actionOf(view(which), "Open in a window")->trigger();
+    QPointer<QWidget> opened = window->findChild<QWidget *>(QStringLiteral("chartWindow"));
+    QVERIFY(opened);
+    QVERIFY(opened->isWindow());
+    QVERIFY(opened->isVisible());
+    QCOMPARE(opened->windowTitle(), title);
+
+    // Resized, it draws the chart at its new size, not the strip's picture scaled.
+    opened->resize(1400, 800);
+    const QImage shot = opened->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.size(), QSize(1400, 800) * opened->devicePixelRatioF());
+    int coloured = 0;
+    for (int y = 0; y < shot.height(); y += 4) {
+        for (int x = 0; x < shot.width(); x += 4)
+            coloured += shot.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    }
+    QVERIFY(coloured > 100);
+    QVERIFY(!shownMessage());
+    opened->close();
+    QTRY_VERIFY(!opened);
 }
 
 void TestExport::copiedData_data()

@@ -148,11 +148,13 @@ void TestSizingTab::showSizingTab()
 void TestSizingTab::opensOnTheFirstTab()
 {
     auto *tabs = child<QTabWidget>(*window, "tabWidget");
-    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->widget(0), child<QWidget>(*window, "tab"));
     QCOMPARE(tabs->widget(1), child<QWidget>(*window, "sizingTab"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Sizing"));
+    QCOMPARE(tabs->widget(2), child<QWidget>(*window, "deviceTab"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Device"));
 
     // The verdict sits in the chart group below the charts, which keep their place; the
     // chart group keeps all the extra height.

@@ -1,0 +1,704 @@
+// The window's document driven as a user drives it: a file given on the command line, every
+// kind of device input edited, undone and redone, saved and opened again, a bad file, the
+// prompt before unsaved changes are lost, a comma typed in two locales, F1, a drop.
+
+#include "chartprobe.h"
+#include "designdocument.h"
+#include "formdriver.h"
+#include "helpdocument.h"
+#include "resultexport.h"
+#include "scenario.h"
+#include "scenario_file.h"
+#include "widget.h"
+#include "windowmenu.h"
+
+#include "../sim/simrunner.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ChartProbe;
+using namespace FormDriver;
+
+namespace {
+
+const QString kTitle = QStringLiteral("TARROW   ");
+
+template <typename T> T *child(const QWidget &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        qWarning("no %s", qPrintable(name));
+    return found;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool same(const SimulationInputs &a, const SimulationInputs &b)
+{
+    return ScenarioFile::write(a) == ScenarioFile::write(b);
+}
+
+// A design with every kind of device input.
+SimulationInputs deviceDesign()
+{
+    SimulationInputs inputs = Scenario::defaultInputs();
+    inputs.batteryCapacity = 40;
+    inputs.selfDischarge = 3;
+    inputs.standbyCurrent = 0.5;
+    inputs.load = {{QStringLiteral("sleep"), 2, 59}, {QStringLiteral("send"), 5000, 1}};
+    CustomTechnology cell{QStringLiteral("My cell"), {{3.1, 35, 420, 5900}}};
+    inputs.customTechnology = cell;
+    CustomProfile light{QStringLiteral("Warehouse"), {}};
+    for (auto &month : light.hours)
+        month = {{0, 240, 0, 0}};
+    inputs.customProfile = light;
+    return inputs;
+}
+
+// One week of readings every ten minutes: 500 lux from 8:00 to 18:00, dark otherwise.
+QByteArray officeLog()
+{
+    QByteArray csv = "timestamp,lux\n";
+    const QDateTime start(QDate(2015, 2, 5), QTime(0, 0));
+    for (int i = 0; i <= 7 * 24 * 6; ++i) {
+        const QDateTime at = start.addSecs(qint64(i) * 600);
+        const int hour = at.time().hour();
+        csv += at.toString(Qt::ISODate).toLatin1() + (hour >= 8 && hour < 18 ? ",500\n" : ",0\n");
+    }
+    return csv;
+}
+
+// Selects the table's cell, opens its editor and types over it, then Enter.
+void typeIntoCell(QTableWidget *table, int row, int column, const QString &text)
+{
+    table->setFocus();
+    table->setCurrentCell(row, column);
+    table->editItem(table->item(row, column));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != table);
+    if (auto *number = qobject_cast<QAbstractSpinBox *>(editor)) {
+        typeInto(number, text);
+    } else {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Enter);
+    }
+    // The view commits the text and closes the editor at the next turn of the event loop.
+    const QPointer<QWidget> open(editor);
+    QTRY_VERIFY(!open);
+}
+
+using Action = std::function<void(Widget &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(SimulationInputs)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuActions();
+    void opensTheFileOnTheCommandLine();
+    void editUndoRedo_data();
+    void editUndoRedo();
+    void loadStatesReorderAndRemove();
+    void savesWhatTheCommandLineSaves();
+    void badFileLeavesTheDesign_data();
+    void badFileLeavesTheDesign();
+    void promptBeforeChangesAreLost_data();
+    void promptBeforeChangesAreLost();
+    void commaIsNeverAGroupSeparator_data();
+    void commaIsNeverAGroupSeparator();
+    void helpKeyOpensTheNote();
+    void wheelTurnsOnlyAFocusedField();
+    void chargeAboveCapacityIsSaid();
+    void toolTipsFromTheVocabulary();
+    void dropOpensOrImports();
+
+private:
+    void makeWindow();
+    QWidget *showDeviceTab();
+    void pressUndo(int times, bool redo = false);
+    // The document, the charts and the fields of both tabs show `expected`.
+    void checkShows(const SimulationInputs &expected);
+
+    std::unique_ptr<Widget> window;
+    std::unique_ptr<QTemporaryDir> folder;
+    QString savePath; // what the save dialog answers
+    QString openPath; // what the open dialog answers
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    int prompts = 0;
+};
+
+void TestDocument::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    ResultExport::setFileAsker(
+        [this](QWidget *, const ResultExport::SaveRequest &) { return savePath; });
+    WindowMenu::setOpenAsker(
+        [this](QWidget *, const QString &, const QStringList &) { return openPath; });
+    WindowMenu::setPrompt([this](QWidget *, const QString &) {
+        ++prompts;
+        return answer;
+    });
+}
+
+void TestDocument::init()
+{
+    QLocale::setDefault(QLocale::c());
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    savePath.clear();
+    openPath.clear();
+    prompts = 0;
+    makeWindow();
+}
+
+void TestDocument::makeWindow()
+{
+    window = std::make_unique<Widget>();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestDocument::cleanup()
+{
+    // A window with changes asks when it goes; the tests have answered by now.
+    answer = QMessageBox::Discard;
+    window.reset();
+    folder.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+QWidget *TestDocument::showDeviceTab()
+{
+    auto *tabs = child<QTabWidget>(*window, QStringLiteral("tabWidget"));
+    QTest::mouseClick(
+        tabs->tabBar(), Qt::LeftButton, {},
+        tabs->tabBar()
+            ->tabRect(tabs->indexOf(child<QWidget>(*window, QStringLiteral("deviceTab"))))
+            .center());
+    return window->findChild<QWidget *>(QStringLiteral("deviceInputs"));
+}
+
+void TestDocument::pressUndo(int times, bool redo)
+{
+    // From the tab bar: in a field, the keys undo its text instead.
+    // The keys are the desktop's: Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
+    QTabBar *bar = child<QTabWidget>(*window, QStringLiteral("tabWidget"))->tabBar();
+    bar->setFocus();
+    const QKeySequence keys =
+        child<QAction>(*window, redo ? QStringLiteral("actionRedo") : QStringLiteral("actionUndo"))
+            ->shortcut();
+    QVERIFY(!keys.isEmpty());
+    for (int i = 0; i < times; ++i)
+        QTest::keySequence(bar, keys);
+}
+
+void TestDocument::checkShows(const SimulationInputs &expected)
+{
+    QVERIFY2(same(window->document().inputs(), expected),
+             ScenarioFile::write(window->document().inputs()).constData());
+    compareWithResult(window->resultCharts(), EnergyBalance::compute(expected));
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
+        if (input == &Scenario::kConsumption && !expected.load.empty())
+            continue;
+        QCOMPARE(shownNumber(*window, input->formField), expected.*input->field);
+    }
+    if (QWidget *device = window->findChild<QWidget *>(QStringLiteral("deviceInputs"))) {
+        for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+            QCOMPARE(child<QDoubleSpinBox>(*device, QLatin1String(input->name))->value(),
+                     expected.*input->field);
+        auto *load = child<QTableWidget>(*device, QStringLiteral("load"));
+        QCOMPARE(load->rowCount(), int(expected.load.size()));
+        auto *cell = child<QGroupBox>(*device, QStringLiteral("customTechnology"));
+        QCOMPARE(cell->isChecked(), expected.customTechnology.has_value());
+    }
+}
+
+void TestDocument::menuActions()
+{
+    // Every action in the corner's menu, those with a standard key reachable by it.
+    auto *menu = child<QMenu>(*window, QStringLiteral("windowMenu"));
+    QVERIFY(menu);
+    const QStringList withKeys{"actionNew",        "actionOpen", "actionSave", "actionSaveAs",
+                               "actionSaveReport", "actionUndo", "actionRedo", "actionHelp"};
+    for (const QString &name : withKeys + QStringList{"actionImportLightLog"}) {
+        auto *action = child<QAction>(*window, name);
+        QVERIFY2(action && menu->actions().contains(action) && window->actions().contains(action),
+                 qPrintable(name));
+        QVERIFY2(!withKeys.contains(name) || !action->shortcut().isEmpty(), qPrintable(name));
+    }
+    QVERIFY(child<QMenu>(*window, QStringLiteral("menuOpenRecent")));
+    auto *tabs = child<QTabWidget>(*window, QStringLiteral("tabWidget"));
+    QVERIFY(
+        tabs->cornerWidget()->isAncestorOf(child<QWidget>(*window, QStringLiteral("menuButton"))));
+    QVERIFY(tabs->cornerWidget()->isAncestorOf(
+        child<QWidget>(*window, QStringLiteral("verdictBadge"))));
+}
+
+void TestDocument::opensTheFileOnTheCommandLine()
+{
+    const QString path = folder->filePath(QStringLiteral("design.json"));
+    const SimulationInputs design = deviceDesign();
+    QVERIFY(ScenarioFile::writeFile(path, design).isEmpty());
+
+    window->openArguments({QStringLiteral("pellix-solar-simulator"),
+                           QStringLiteral("--no-such-option"), QStringLiteral("input.csv"), path});
+
+    checkShows(design);
+    QCOMPARE(window->windowTitle(), QStringLiteral("design.json[*] — ") + kTitle);
+    QVERIFY(!window->isWindowModified());
+    // The load replaces the consumption, the device's light and cell the buttons' choices.
+    QVERIFY(!spinBox(*window, "Idd")->isEnabled());
+    QVERIFY(spinBox(*window, "Idd")->toolTip().contains(QStringLiteral("85.3 µA")));
+    QCOMPARE(
+        child<QButtonGroup>(*window, QStringLiteral("btGrroupIlluminationProfile"))->checkedId(),
+        -1);
+    QCOMPARE(child<QButtonGroup>(*window, QStringLiteral("btGroupTechno"))->checkedId(), -1);
+
+    QWidget *device = showDeviceTab();
+    QVERIFY(device);
+    checkShows(design);
+    auto *load = child<QTableWidget>(*device, QStringLiteral("load"));
+    QCOMPARE(load->item(0, 0)->text(), QStringLiteral("sleep"));
+    QCOMPARE(load->item(1, 1)->data(Qt::EditRole).toDouble(), 5000.0);
+    QVERIFY(child<QLabel>(*device, QStringLiteral("loadAverage"))
+                ->text()
+                .contains(QStringLiteral("85.3 µA")));
+    QCOMPARE(child<QLineEdit>(*device, QStringLiteral("customTechnology.name"))->text(),
+             QStringLiteral("My cell"));
+    QCOMPARE(child<QDoubleSpinBox>(*device, QStringLiteral("customTechnology.yields[3]"))->value(),
+             5900.0);
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightTable"))->isChecked());
+    QCOMPARE(child<QTableWidget>(*device, QStringLiteral("customProfile.hours"))
+                 ->item(11, 1)
+                 ->data(Qt::EditRole)
+                 .toDouble(),
+             240.0);
+}
+
+void TestDocument::editUndoRedo_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<SimulationInputs>("expected");
+
+    auto field = [](const char *name, const char *text) {
+        return Action([=](Widget &w) {
+            typeInto(child<QAbstractSpinBox>(w, QLatin1String(name)), QLatin1String(text));
+        });
+    };
+    const SimulationInputs defaults = Scenario::defaultInputs();
+    SimulationInputs expected = defaults;
+
+    expected.selfDischarge = 3;
+    QTest::newRow("self-discharge") << field("selfDischarge", "3") << 1 << expected;
+    expected = defaults;
+    expected.standbyCurrent = 0.5;
+    QTest::newRow("standby current") << field("standbyCurrent", "0.5") << 1 << expected;
+    expected = defaults;
+    expected.chargeEfficiency = 95;
+    QTest::newRow("charge efficiency") << field("chargeEfficiency", "95") << 1 << expected;
+
+    // Two states, each current and duration typed: 2 µA for 59 s, 5 mA for 1 s.
+    expected = defaults;
+    expected.load = {{QStringLiteral("sleep"), 2, 59}, {QString(), 5000, 1}};
+    QTest::newRow("load states") << Action([](Widget &w) {
+        auto *load = child<QTableWidget>(w, QStringLiteral("load"));
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("addLoadState")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("addLoadState")), Qt::LeftButton);
+        typeIntoCell(load, 0, 0, QStringLiteral("sleep"));
+        typeIntoCell(load, 0, 1, QStringLiteral("2"));
+        typeIntoCell(load, 0, 2, QStringLiteral("59"));
+        typeIntoCell(load, 1, 1, QStringLiteral("5000"));
+        const QString average = child<QLabel>(w, QStringLiteral("loadAverage"))->text();
+        QVERIFY2(average.contains(QStringLiteral("85.3 µA")), qPrintable(average));
+    }) << 6 << expected;
+
+    // The cell starts from the technology's yields; one of them typed.
+    expected = defaults;
+    CustomTechnology cell{QStringLiteral("My cell"), {}};
+    const auto yields = ReferenceData::technologyYields(defaults.technologyId);
+    std::copy(yields.begin(), yields.end(), cell.yields.begin());
+    cell.yields[0] = 5;
+    expected.customTechnology = cell;
+    QTest::newRow("custom cell") << Action([](Widget &w) {
+        auto *group = child<QGroupBox>(w, QStringLiteral("customTechnology"));
+        group->setFocus();
+        QTest::keyClick(group, Qt::Key_Space);
+        typeInto(child<QAbstractSpinBox>(w, QStringLiteral("customTechnology.yields[0]")),
+                 QStringLiteral("5"));
+    }) << 2 << expected;
+
+    // A table of hours starts from the profile's; one hour typed.
+    expected = defaults;
+    CustomProfile light{QStringLiteral("My profile"), {}};
+    const auto hours = ReferenceData::profileHours(defaults.profileId);
+    std::copy(hours.begin(), hours.end(), light.hours.begin());
+    light.hours[0][0] = 100;
+    expected.customProfile = light;
+    QTest::newRow("table of hours") << Action([](Widget &w) {
+        QTest::mouseClick(child<QRadioButton>(w, QStringLiteral("lightTable")), Qt::LeftButton);
+        typeIntoCell(child<QTableWidget>(w, QStringLiteral("customProfile.hours")), 0, 0,
+                     QStringLiteral("100"));
+    }) << 2 << expected;
+
+    expected = defaults;
+    expected.profileId = ReferenceData::kOutdoorId;
+    QTest::newRow("built-in profile") << Action([](Widget &w) {
+        auto *profile = child<QComboBox>(w, QStringLiteral("profile"));
+        profile->setFocus();
+        QTest::keyClick(profile, Qt::Key_Up);
+    }) << 1 << expected;
+}
+
+void TestDocument::editUndoRedo()
+{
+    QFETCH(Action, action);
+    QFETCH(int, steps);
+    QFETCH(SimulationInputs, expected);
+    const SimulationInputs defaults = Scenario::defaultInputs();
+    QVERIFY(showDeviceTab());
+
+    action(*window);
+    if (QTest::currentTestFailed())
+        return;
+    checkShows(expected);
+    QCOMPARE(window->document().undoStack()->count(), steps);
+    QVERIFY(window->document().isModified());
+
+    pressUndo(steps);
+    checkShows(defaults);
+    QVERIFY(!window->document().isModified());
+    pressUndo(steps, true);
+    checkShows(expected);
+}
+
+void TestDocument::loadStatesReorderAndRemove()
+{
+    const QString path = folder->filePath(QStringLiteral("design.json"));
+    QVERIFY(ScenarioFile::writeFile(path, deviceDesign()).isEmpty());
+    QVERIFY(window->openFile(path));
+    QWidget *device = showDeviceTab();
+    auto *load = child<QTableWidget>(*device, QStringLiteral("load"));
+
+    load->setCurrentCell(0, 0);
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("moveLoadStateDown")),
+                      Qt::LeftButton);
+    SimulationInputs expected = deviceDesign();
+    std::swap(expected.load[0], expected.load[1]);
+    checkShows(expected);
+    QCOMPARE(load->currentRow(), 1);
+
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("removeLoadState")),
+                      Qt::LeftButton);
+    expected.load.pop_back();
+    checkShows(expected);
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("removeLoadState")),
+                      Qt::LeftButton);
+    expected.load.clear();
+    checkShows(expected);
+    // Without a state the consumption counts again.
+    QVERIFY(spinBox(*window, "Idd")->isEnabled());
+
+    // A duration of 0 makes no load: the table says why and the design keeps its last load.
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("addLoadState")), Qt::LeftButton);
+    expected.load = {{QString(), 0, 1}};
+    typeIntoCell(load, 0, 2, QStringLiteral("0"));
+    checkShows(expected);
+    QVERIFY(child<QLabel>(*device, QStringLiteral("loadAverage"))
+                ->text()
+                .startsWith(QStringLiteral("load[0].seconds")));
+}
+
+void TestDocument::savesWhatTheCommandLineSaves()
+{
+    // The design of a user: 40 mAh at 3.7 V, amorphous cell, office, 3 % a month, and a load
+    // of 2 µA for 59 s and 5 mA for 1 s.
+    typeInto(spinBox(*window, "BattCapacity"), QStringLiteral("40"));
+    typeInto(spinBox(*window, "BattVoltage"), QStringLiteral("3.7"));
+    QTest::mouseClick(child<QPushButton>(*window, QStringLiteral("pushButton_6")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*window, QStringLiteral("pushButton_3")), Qt::LeftButton);
+    QWidget *device = showDeviceTab();
+    typeInto(child<QAbstractSpinBox>(*device, QStringLiteral("selfDischarge")),
+             QStringLiteral("3"));
+    auto *load = child<QTableWidget>(*device, QStringLiteral("load"));
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("addLoadState")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("addLoadState")), Qt::LeftButton);
+    typeIntoCell(load, 0, 1, QStringLiteral("2"));
+    typeIntoCell(load, 0, 2, QStringLiteral("59"));
+    typeIntoCell(load, 1, 1, QStringLiteral("5000"));
+    QCOMPARE(window->windowTitle(), kTitle);
+
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    const QString cliPath = folder->filePath(QStringLiteral("cli.json"));
+    const Run run = sim(
+        {QStringLiteral("--capacity"), QStringLiteral("40"), QStringLiteral("--voltage"),
+         QStringLiteral("3.7"), QStringLiteral("--technology"), QStringLiteral("amorphous-silicon"),
+         QStringLiteral("--profile"), QStringLiteral("indoor-office"),
+         QStringLiteral("--self-discharge"), QStringLiteral("3"), QStringLiteral("--load"),
+         QStringLiteral("2:59,5000:1"), QStringLiteral("--save-scenario"), cliPath});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!fileBytes(cliPath).isEmpty());
+    QCOMPARE(fileBytes(savePath), fileBytes(cliPath));
+    QCOMPARE(window->windowTitle(), QStringLiteral("design.json[*] — ") + kTitle);
+    QVERIFY(!window->isWindowModified());
+    const SimulationInputs saved = window->document().inputs();
+    // The file is the first of the recent ones.
+    auto *recent = child<QMenu>(*window, QStringLiteral("menuOpenRecent"));
+    QMetaObject::invokeMethod(recent, "aboutToShow");
+    QVERIFY(!recent->actions().isEmpty());
+    QCOMPARE(recent->actions().first()->text(), QDir::toNativeSeparators(savePath));
+
+    // An edit marks the title; New brings the defaults back, after the prompt.
+    typeInto(spinBox(*window, "CellSize"), QStringLiteral("20"));
+    QVERIFY(window->isWindowModified());
+    answer = QMessageBox::Discard;
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(prompts, 1);
+    checkShows(Scenario::defaultInputs());
+    QCOMPARE(window->windowTitle(), kTitle);
+
+    openPath = savePath;
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(prompts, 1); // nothing unsaved this time
+    checkShows(saved);
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->document().undoStack()->count(), 0);
+}
+
+void TestDocument::badFileLeavesTheDesign_data()
+{
+    QTest::addColumn<QByteArray>("content"); // none: the file does not exist
+    QTest::addColumn<QString>("why");
+    QTest::newRow("not JSON") << QByteArray("{ \"format\": ") << QString();
+    QByteArray outOfRange = ScenarioFile::write(Scenario::defaultInputs());
+    outOfRange.replace("\"cellArea\": 1.6", "\"cellArea\": -1");
+    QTest::newRow("member out of range") << outOfRange << QStringLiteral("inputs.cellArea");
+    QTest::newRow("no such file") << QByteArray() << QStringLiteral("cannot read");
+}
+
+void TestDocument::badFileLeavesTheDesign()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    const QString path = folder->filePath(QStringLiteral("bad.json"));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    typeInto(spinBox(*window, "Idd"), QStringLiteral("200"));
+    const SimulationInputs before = window->document().inputs();
+
+    openPath = path;
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+
+    auto *box = window->findChild<QMessageBox *>(QStringLiteral("fileProblem"));
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QVERIFY2(box->text().contains(QStringLiteral("bad.json")), qPrintable(box->text()));
+    QVERIFY2(!box->informativeText().isEmpty(), "no reason");
+    QVERIFY2(box->informativeText().contains(why), qPrintable(box->informativeText()));
+    checkShows(before);
+    QCOMPARE(window->windowTitle(), kTitle);
+    QCOMPARE(window->document().undoStack()->count(), 1);
+    box->close();
+}
+
+void TestDocument::promptBeforeChangesAreLost_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QMessageBox::StandardButton>("choice");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("nothing to lose") << false << QMessageBox::Cancel << true;
+    QTest::newRow("cancel") << true << QMessageBox::Cancel << false;
+    QTest::newRow("discard") << true << QMessageBox::Discard << true;
+    QTest::newRow("save") << true << QMessageBox::Save << true;
+}
+
+void TestDocument::promptBeforeChangesAreLost()
+{
+    QFETCH(bool, edited);
+    QFETCH(QMessageBox::StandardButton, choice);
+    QFETCH(bool, closes);
+    if (edited)
+        typeInto(spinBox(*window, "CellSize"), QStringLiteral("3.5"));
+    answer = choice;
+    savePath = folder->filePath(QStringLiteral("kept"));
+
+    QVERIFY(!window->close() == !closes);
+
+    QCOMPARE(prompts, edited ? 1 : 0);
+    QCOMPARE(window->isVisible(), !closes);
+    if (choice == QMessageBox::Save) {
+        // The save dialog's name gets the suffix of scenario files.
+        const ScenarioFile::ReadResult saved =
+            ScenarioFile::readFile(folder->filePath(QStringLiteral("kept.json")));
+        QVERIFY2(saved.inputs, qPrintable(saved.error()));
+        QCOMPARE(saved.inputs->cellArea, 3.5);
+    }
+}
+
+void TestDocument::commaIsNeverAGroupSeparator_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    for (const char *locale : {"C", "de_DE"}) {
+        QTest::addRow("%s, comma", locale) << locale << "85,3" << 85.3;
+        QTest::addRow("%s, point", locale) << locale << "85.3" << 85.3;
+        QTest::addRow("%s, thousands", locale) << locale << "1,000" << 1.0;
+    }
+}
+
+void TestDocument::commaIsNeverAGroupSeparator()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QLocale::setDefault(QLocale(locale));
+    answer = QMessageBox::Discard;
+    makeWindow();
+
+    typeInto(spinBox(*window, "Idd"), typed);
+    QCOMPARE(window->document().inputs().consumption, value);
+    compareWithResult(window->resultCharts(), EnergyBalance::compute(window->document().inputs()));
+
+    QWidget *device = showDeviceTab();
+    typeInto(child<QAbstractSpinBox>(*device, QStringLiteral("standbyCurrent")), typed);
+    QCOMPARE(window->document().inputs().standbyCurrent, value);
+}
+
+void TestDocument::helpKeyOpensTheNote()
+{
+    QList<QUrl> asked;
+    HelpDocument::setOpener([&asked](const QUrl &url) {
+        asked << url;
+        return true;
+    });
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    HelpDocument::setOpener({});
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked.first().toLocalFile().endsWith(QStringLiteral(".pdf")));
+}
+
+void TestDocument::wheelTurnsOnlyAFocusedField()
+{
+    QDoubleSpinBox *area = spinBox(*window, "CellSize");
+    auto turn = [area] {
+        const QPoint at(area->width() / 2, area->height() / 2);
+        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+    };
+    spinBox(*window, "Idd")->setFocus();
+    turn();
+    QCOMPARE(window->document().inputs().cellArea, 1.6);
+    area->setFocus();
+    turn();
+    QCOMPARE(window->document().inputs().cellArea, 2.6);
+}
+
+void TestDocument::chargeAboveCapacityIsSaid()
+{
+    auto *note = child<QLabel>(*window, QStringLiteral("chargeNote"));
+    QVERIFY(!note->isVisible());
+    typeInto(spinBox(*window, "ChargeInit"), QStringLiteral("300"));
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("220 mAh")), qPrintable(note->text()));
+    // The computation stays as it is: the charge starts at the capacity.
+    compareWithResult(window->resultCharts(), EnergyBalance::compute(window->document().inputs()));
+    typeInto(spinBox(*window, "BattCapacity"), QStringLiteral("300"));
+    QVERIFY(!note->isVisible());
+}
+
+void TestDocument::toolTipsFromTheVocabulary()
+{
+    QWidget *device = showDeviceTab();
+    auto check = [](const QWidget *field, const Scenario::NumberInput &input) {
+        QVERIFY2(field, input.name);
+        const QString tip = field->toolTip();
+        QVERIFY2(tip.contains(QString::fromUtf8(input.unit)), qPrintable(tip));
+        QVERIFY2(tip.contains(Scenario::allowedText(input)), qPrintable(tip));
+    };
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
+        check(window->findChild<QWidget *>(QLatin1String(input->formField)), *input);
+    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        check(device->findChild<QWidget *>(QLatin1String(input->name)), *input);
+}
+
+void TestDocument::dropOpensOrImports()
+{
+    const QString logPath = folder->filePath(QStringLiteral("office.csv"));
+    {
+        QFile file(logPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(officeLog());
+    }
+    auto drop = [this](const QString &path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = window->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &event);
+    };
+
+    drop(logPath);
+    SimulationInputs expected = Scenario::defaultInputs();
+    const LightLogResult log = LightLog::read(officeLog(), QStringLiteral("office"));
+    QVERIFY(log.profile);
+    expected.customProfile = LightLog::customProfile(*log.profile);
+    checkShows(expected);
+    QWidget *device = showDeviceTab();
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
+    const QString note = child<QLabel>(*device, QStringLiteral("lightNote"))->text();
+    QVERIFY2(
+        note.contains(QStringLiteral("one week, 2015-02-05 to 02-12, repeated for every month")),
+        qPrintable(note));
+
+    const QString path = folder->filePath(QStringLiteral("design.json"));
+    QVERIFY(ScenarioFile::writeFile(path, deviceDesign()).isEmpty());
+    answer = QMessageBox::Discard;
+    drop(path);
+    checkShows(deviceDesign());
+}
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"

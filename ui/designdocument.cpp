@@ -1,0 +1,132 @@
+#include "designdocument.h"
+
+#include "scenario.h"
+
+#include <QUndoCommand>
+
+#include <algorithm>
+
+class DesignChange : public QUndoCommand
+{
+public:
+    DesignChange(DesignDocument *document, const SimulationInputs &before,
+                 const SimulationInputs &after, const QString &what, int field)
+        : QUndoCommand(what), document(document), before(before), after(after), field(field)
+    {}
+
+    // An undo or redo ends the joining of keystrokes.
+    void redo() override
+    {
+        if (!document->pushing)
+            document->openField = -1;
+        document->apply(after);
+    }
+    void undo() override
+    {
+        document->openField = -1;
+        document->apply(before);
+    }
+    int id() const override { return field; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        if (document->openField != field)
+            return false;
+        after = static_cast<const DesignChange *>(other)->after;
+        // Typed back to where it started: no step at all.
+        setObsolete(DesignDocument::same(before, after));
+        return true;
+    }
+
+private:
+    DesignDocument *document;
+    SimulationInputs before;
+    SimulationInputs after;
+    int field;
+};
+
+DesignDocument::DesignDocument(QObject *parent)
+    : QObject(parent), current(Scenario::defaultInputs())
+{
+    connect(&stack, &QUndoStack::cleanChanged, this, &DesignDocument::fileStateChanged);
+}
+
+void DesignDocument::change(const SimulationInputs &next, const QString &what, int field)
+{
+    if (same(next, current))
+        return;
+    if (field != openField)
+        openField = -1;
+    pushing = true;
+    stack.push(new DesignChange(this, current, next, what, field));
+    pushing = false;
+    openField = field;
+}
+
+void DesignDocument::reset(const SimulationInputs &inputs, const QString &path)
+{
+    openField = -1;
+    stack.clear();
+    file = path;
+    apply(inputs);
+    emit fileStateChanged();
+}
+
+void DesignDocument::markSaved(const QString &path)
+{
+    file = path;
+    openField = -1;
+    stack.setClean();
+    emit fileStateChanged();
+}
+
+void DesignDocument::importLightLog(const LightLogProfile &imported)
+{
+    log = imported;
+    SimulationInputs next = current;
+    next.customProfile = LightLog::customProfile(imported);
+    if (same(next, current))
+        emit changed();
+    else
+        change(next, tr("Import a light log"));
+}
+
+const LightLogProfile *DesignDocument::lightLog() const
+{
+    if (!log || !current.customProfile)
+        return nullptr;
+    const CustomProfile fromLog = LightLog::customProfile(*log);
+    return fromLog.hours == current.customProfile->hours &&
+                   fromLog.name == current.customProfile->name
+               ? &*log
+               : nullptr;
+}
+
+bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
+{
+    // Field by field, cheap enough for every keystroke.
+    const auto sameState = [](const LoadState &x, const LoadState &y) {
+        return x.name == y.name && x.current == y.current && x.seconds == y.seconds;
+    };
+    const bool sameProfile =
+        a.customProfile.has_value() == b.customProfile.has_value() &&
+        (!a.customProfile || (a.customProfile->name == b.customProfile->name &&
+                              a.customProfile->hours == b.customProfile->hours));
+    const bool sameCell =
+        a.customTechnology.has_value() == b.customTechnology.has_value() &&
+        (!a.customTechnology || (a.customTechnology->name == b.customTechnology->name &&
+                                 a.customTechnology->yields == b.customTechnology->yields));
+    return a.consumption == b.consumption && a.batteryCapacity == b.batteryCapacity &&
+           a.batteryVoltage == b.batteryVoltage && a.initialCharge == b.initialCharge &&
+           a.startDate == b.startDate && a.profileId == b.profileId &&
+           a.technologyId == b.technologyId && a.cellArea == b.cellArea &&
+           a.selfDischarge == b.selfDischarge && a.standbyCurrent == b.standbyCurrent &&
+           a.chargeEfficiency == b.chargeEfficiency &&
+           std::equal(a.load.begin(), a.load.end(), b.load.begin(), b.load.end(), sameState) &&
+           sameProfile && sameCell;
+}
+
+void DesignDocument::apply(const SimulationInputs &inputs)
+{
+    current = inputs;
+    emit changed();
+}

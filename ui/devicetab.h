@@ -1,0 +1,63 @@
+#pragma once
+
+// The Device tab: what an engineer knows of the own device beyond the first tab's eight
+// inputs. The storage's losses, the load's states, a cell of the device's own and the
+// light it gets (a built-in profile, a typed table of hours or an imported light log).
+// Every field edits the window's document, one undoable step per change, and shows what
+// the document holds after an undo or an opened file. The storage fields are built from
+// the vocabulary, so an input added there appears here with its label, unit and range.
+
+#include "light_log.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class DesignDocument;
+class NumberEdit;
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+class DeviceTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DeviceTab(DesignDocument *document, QWidget *parent = nullptr);
+    ~DeviceTab() override;
+
+    // "one week, 2015-02-05 to 02-12, repeated for every month".
+    static QString spanText(const LightLogProfile &log);
+
+signals:
+    // The user asked to import a light log; the window owns the file dialog.
+    void importRequested();
+
+private:
+    void show(const SimulationInputs &inputs);
+    void edit(const SimulationInputs &next, const QString &what);
+    void editLoad();
+    void editCell(int key);
+    void editLight();
+    void moveLoadState(int by);
+    void showLoadAverage(const SimulationInputs &inputs);
+
+    DesignDocument *document;
+    bool showing = false; // filling the fields from the document, no edit
+
+    std::vector<NumberEdit *> storage;
+    QTableWidget *load;
+    QLabel *loadAverage;
+    QGroupBox *cell;
+    QLineEdit *cellName;
+    std::vector<NumberEdit *> yields;
+    QButtonGroup *lightKind;
+    QComboBox *builtIn;
+    QLineEdit *profileName;
+    QTableWidget *hours;
+    QLabel *lightNote;
+};

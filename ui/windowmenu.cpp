@@ -1,0 +1,310 @@
+#include "windowmenu.h"
+
+#include "designdocument.h"
+#include "light_log.h"
+#include "resultexport.h"
+#include "scenario.h"
+#include "scenario_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace {
+
+constexpr int kRecentFiles = 8;
+
+WindowMenu::OpenAsker &openAsker()
+{
+    static WindowMenu::OpenAsker asker;
+    return asker;
+}
+
+WindowMenu::Prompt &prompt()
+{
+    static WindowMenu::Prompt function;
+    return function;
+}
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Pellix"), QStringLiteral("Solar System Simulator"));
+}
+
+QString scenarioFilter()
+{
+    return WindowMenu::tr("Scenario (*.json)");
+}
+
+QString logFilter()
+{
+    return WindowMenu::tr("Light log (*.csv)");
+}
+
+} // namespace
+
+void WindowMenu::setOpenAsker(OpenAsker asker)
+{
+    openAsker() = std::move(asker);
+}
+
+void WindowMenu::setPrompt(Prompt function)
+{
+    prompt() = std::move(function);
+}
+
+WindowMenu::WindowMenu(QWidget *window, DesignDocument *document, QAction *saveReport)
+    : QObject(window), window(window), document(document), title(window->windowTitle())
+{
+    auto *menu = new QMenu(window);
+    menu->setObjectName(QStringLiteral("windowMenu"));
+    auto add = [&](const char *name, const QString &text, QKeySequence key, auto slot) {
+        auto *action = new QAction(text, window);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        window->addAction(action);
+        menu->addAction(action);
+        return action;
+    };
+    add("actionNew", tr("&New"), QKeySequence::New, [this] { newDesign(); });
+    add("actionOpen", tr("&Open…"), QKeySequence::Open, [this] { askOpen(); });
+    recent = menu->addMenu(tr("Open &Recent"));
+    recent->setObjectName(QStringLiteral("menuOpenRecent"));
+    connect(recent, &QMenu::aboutToShow, this, &WindowMenu::fillRecent);
+    add("actionSave", tr("&Save"), QKeySequence::Save, [this] { save(); });
+    QAction *saveAs =
+        add("actionSaveAs", tr("Save &As…"), QKeySequence::SaveAs, [this] { this->saveAs(); });
+    // Desktops without a key for it get the common one.
+    if (saveAs->shortcut().isEmpty())
+        saveAs->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    menu->addSeparator();
+    add("actionImportLightLog", tr("&Import light log…"), QKeySequence(), [this] { askImport(); });
+    saveReport->setObjectName(QStringLiteral("actionSaveReport"));
+    menu->addAction(saveReport);
+    menu->addSeparator();
+
+    QUndoStack *stack = document->undoStack();
+    QAction *undo = stack->createUndoAction(window, tr("&Undo"));
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = stack->createRedoAction(window, tr("&Redo"));
+    redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setShortcut(QKeySequence::Redo);
+    for (QAction *action : {undo, redo}) {
+        window->addAction(action);
+        menu->addAction(action);
+    }
+    menu->addSeparator();
+    add("actionHelp", tr("Application &note"), QKeySequence::HelpContents,
+        [this] { emit helpRequested(); });
+    add("actionAbout", tr("&About"), QKeySequence(), [this] { emit aboutRequested(); });
+    menu->addSeparator();
+    add("actionQuit", tr("&Quit"), QKeySequence::Quit, [this] { this->window->close(); });
+
+    menuButton = new QToolButton;
+    menuButton->setObjectName(QStringLiteral("menuButton"));
+    menuButton->setText(tr("Menu"));
+    menuButton->setToolTip(tr("Files, undo and help"));
+    menuButton->setMenu(menu);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setAutoRaise(true);
+    // Out of the form's tab chain, as a menu bar is; F10 opens it from the keyboard.
+    menuButton->setFocusPolicy(Qt::NoFocus);
+    auto *showMenu = new QAction(tr("Menu"), window);
+    showMenu->setObjectName(QStringLiteral("actionShowMenu"));
+    showMenu->setShortcut(Qt::Key_F10);
+    connect(showMenu, &QAction::triggered, menuButton, &QToolButton::showMenu);
+    window->addAction(showMenu);
+
+    connect(document, &DesignDocument::fileStateChanged, this, &WindowMenu::updateTitle);
+    updateTitle();
+}
+
+void WindowMenu::updateTitle()
+{
+    if (document->path().isEmpty()) {
+        window->setWindowTitle(title);
+        window->setWindowModified(false);
+        return;
+    }
+    window->setWindowTitle(QFileInfo(document->path()).fileName() + QStringLiteral("[*] — ") +
+                           title);
+    window->setWindowModified(document->isModified());
+}
+
+bool WindowMenu::maySave()
+{
+    if (!document->isModified())
+        return true;
+    const QString name =
+        document->path().isEmpty() ? tr("The design") : QFileInfo(document->path()).fileName();
+    const QString text = tr("%1 has changes that are not saved. Save them?").arg(name);
+    QMessageBox::StandardButton answer;
+    if (prompt()) {
+        answer = prompt()(window, text);
+    } else {
+        answer = QMessageBox::warning(
+            window, title.trimmed(), text,
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    }
+    if (answer == QMessageBox::Save)
+        return save();
+    return answer == QMessageBox::Discard;
+}
+
+void WindowMenu::newDesign()
+{
+    if (maySave())
+        document->reset(Scenario::defaultInputs(), QString());
+}
+
+void WindowMenu::askOpen()
+{
+    if (!maySave())
+        return;
+    const QStringList filters{scenarioFilter()};
+    const QString path =
+        openAsker() ? openAsker()(window, tr("Open scenario"), filters)
+                    : QFileDialog::getOpenFileName(window, tr("Open scenario"), lastFolder(),
+                                                   filters.join(QStringLiteral(";;")));
+    if (!path.isEmpty())
+        open(path);
+}
+
+bool WindowMenu::open(const QString &path)
+{
+    const ScenarioFile::ReadResult read = ScenarioFile::readFile(path);
+    if (!read.inputs) {
+        complain(tr("%1 could not be opened.").arg(QDir::toNativeSeparators(path)), read.error());
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    document->reset(*read.inputs, absolute);
+    setLastFolder(absolute);
+    addRecent(absolute);
+    return true;
+}
+
+void WindowMenu::askImport()
+{
+    const QStringList filters{logFilter()};
+    const QString path =
+        openAsker() ? openAsker()(window, tr("Import light log"), filters)
+                    : QFileDialog::getOpenFileName(window, tr("Import light log"), lastFolder(),
+                                                   filters.join(QStringLiteral(";;")));
+    if (!path.isEmpty())
+        importLightLog(path);
+}
+
+bool WindowMenu::importLightLog(const QString &path)
+{
+    const LightLogResult read = LightLog::readFile(path);
+    if (!read.profile) {
+        complain(tr("%1 could not be imported.").arg(QDir::toNativeSeparators(path)), read.error);
+        return false;
+    }
+    setLastFolder(QFileInfo(path).absoluteFilePath());
+    document->importLightLog(*read.profile);
+    return true;
+}
+
+bool WindowMenu::save()
+{
+    if (document->path().isEmpty())
+        return saveAs();
+    return writeTo(document->path());
+}
+
+bool WindowMenu::saveAs()
+{
+    const QString suggested = document->path().isEmpty()
+                                  ? QStringLiteral("design")
+                                  : QFileInfo(document->path()).completeBaseName();
+    QString path =
+        ResultExport::askFileName(window, {tr("Save scenario"), suggested, {scenarioFilter()}});
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".json");
+    return writeTo(path);
+}
+
+bool WindowMenu::writeTo(const QString &path)
+{
+    const QString error = ScenarioFile::writeFile(path, document->inputs());
+    if (!error.isEmpty()) {
+        complain(tr("%1 could not be saved.").arg(QDir::toNativeSeparators(path)), error);
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    document->markSaved(absolute);
+    setLastFolder(absolute);
+    addRecent(absolute);
+    return true;
+}
+
+void WindowMenu::fillRecent()
+{
+    recent->clear();
+    const QStringList files = settings().value(QStringLiteral("recentFiles")).toStringList();
+    for (const QString &path : files) {
+        QAction *action = recent->addAction(QDir::toNativeSeparators(path));
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (maySave())
+                open(path);
+        });
+    }
+    if (files.isEmpty())
+        recent->addAction(tr("No recent files"))->setEnabled(false);
+}
+
+void WindowMenu::addRecent(const QString &path)
+{
+    QSettings store = settings();
+    QStringList files = store.value(QStringLiteral("recentFiles")).toStringList();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kRecentFiles)
+        files.removeLast();
+    store.setValue(QStringLiteral("recentFiles"), files);
+}
+
+QString WindowMenu::lastFolder() const
+{
+    return settings().value(QStringLiteral("lastFolder"), QDir::homePath()).toString();
+}
+
+void WindowMenu::setLastFolder(const QString &path)
+{
+    settings().setValue(QStringLiteral("lastFolder"), QFileInfo(path).absolutePath());
+}
+
+void WindowMenu::rememberGeometry()
+{
+    settings().setValue(QStringLiteral("geometry"), window->saveGeometry());
+}
+
+void WindowMenu::restoreGeometry()
+{
+    const QByteArray geometry = settings().value(QStringLiteral("geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        window->restoreGeometry(geometry);
+}
+
+void WindowMenu::complain(const QString &text, const QString &why)
+{
+    // Window-modal and not waiting: the design stays as it was.
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, title.trimmed(), text, QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("fileProblem"));
+    box->setInformativeText(why);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
