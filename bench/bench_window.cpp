@@ -4,7 +4,8 @@
 //   1. one update (a changed input: compute and refresh the charts, no painting), at that
 //      size and, for comparison, at the form's 1042 x 775, where labels are shortened;
 //   2. one repaint of the whole window after an update (grab() of the window);
-//   3. start-up to the first painted frame, in a fresh process each time, against a window
+//   3. start-up to the first painted frame (the window fitted as fitToScreen() fits it), in a
+//      fresh process each time, against a window
 //      of the same size holding three chart views with 36 points each (loading Qt Charts
 //      and laying out three charts, which any window with these charts pays), and against
 //      an empty QWidget;
@@ -98,6 +99,17 @@ std::unique_ptr<QWidget> chartViewWindow()
     return window;
 }
 
+// What Widget::fitToScreen() does on a 1920 x 1080 desktop, as the program opens its window:
+// the charts keep the room their labels need, and the window takes its fitting size. The
+// offscreen screen is smaller than that desktop, so the screen is not asked.
+void fitToDesktop(Widget &window)
+{
+    const ResultCharts &charts = window.resultCharts();
+    for (QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView})
+        view->setMinimumSize(view->minimumSize().expandedTo(ResultCharts::sizeForLabels(view)));
+    window.resize(window.fittingSize(kDesktop));
+}
+
 int runChild(int argc, char **argv, const QByteArray &kind, const QSize &size)
 {
     QApplication app(argc, argv);
@@ -111,7 +123,7 @@ int runChild(int argc, char **argv, const QByteArray &kind, const QSize &size)
     else
         w = std::make_unique<QWidget>();
     if (auto *window = qobject_cast<Widget *>(w.get()))
-        window->resize(window->fittingSize(kDesktop)); // fitToScreen() on a 1920 x 1080 desktop
+        fitToDesktop(*window);
     else
         w->resize(size);
     w->installEventFilter(&firstPaint);
@@ -257,7 +269,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         auto w = std::make_unique<Widget>();
-        w->resize(w->fittingSize(kDesktop));
+        fitToDesktop(*w);
         constructMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         w->grab();

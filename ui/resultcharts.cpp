@@ -46,14 +46,15 @@ QAbstractAxis *axisOf(QAbstractSeries *series, Qt::Orientation orientation)
 }
 
 // Writes twelve values into set: appended the first time, replaced in place afterwards,
-// so the bars keep their identity and the set never grows past twelve.
+// so the bars keep their identity and the set never grows past twelve. Each replace() lays
+// the bars out again, so a value that stays the same is left alone.
 void writeMonths(QBarSet *set, const MonthlyValues &values)
 {
     const int count = set->count();
     for (int i = 0; i < int(values.size()); ++i) {
         if (count < 1)
             set->append(values[i]);
-        else
+        else if (set->at(i) != values[i])
             set->replace(i, values[i]);
     }
 }
@@ -145,14 +146,21 @@ void ResultCharts::refresh(const SimulationResult &result, const SimulationInput
     // of its month, across daylight-saving changes too. The 36 points go in with one
     // replace(), the same points in the same order as clear() and 36 appends give, but with
     // one redraw of the line instead of one for each point.
+    // The dates depend on the start year alone and cost a time-zone look-up each, so they
+    // are worked out again only when the year or the number of points changes.
     const QDateTime start = startOfYear(inputs.startDate);
-    QVector<QPointF> points;
-    points.reserve(int(result.chargeTrajectory.size()));
-    QDateTime t = start;
-    for (double charge : result.chargeTrajectory) {
-        points.append(QPointF(double(t.toMSecsSinceEpoch()), charge));
-        t = t.addMonths(1);
+    const int pointCount = int(result.chargeTrajectory.size());
+    if (start != monthsFrom || monthStarts.size() != pointCount) {
+        monthsFrom = start;
+        monthStarts.clear();
+        monthStarts.reserve(pointCount);
+        for (QDateTime t = start; monthStarts.size() < pointCount; t = t.addMonths(1))
+            monthStarts.append(double(t.toMSecsSinceEpoch()));
     }
+    QVector<QPointF> points;
+    points.reserve(pointCount);
+    for (int i = 0; i < pointCount; ++i)
+        points.append(QPointF(monthStarts[i], result.chargeTrajectory[std::size_t(i)]));
     trajectorySeries->replace(points);
     axisOf(trajectorySeries, Qt::Vertical)
         ->setRange(0, ChartScale::trajectoryUpper(inputs.batteryCapacity));

@@ -3,6 +3,9 @@
 #include "energy_balance.h"
 #include "qtcompat.h"
 
+#include <QDateTime>
+#include <QVector>
+
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChartView>
@@ -35,4 +38,9 @@ struct ResultCharts
 
     // The size `view` needs for no label of its chart's axes to be shortened.
     static QSize sizeForLabels(const QChartView *view);
+
+private:
+    // The trajectory's dates, in milliseconds since the epoch, for the start monthsFrom.
+    QDateTime monthsFrom;
+    QVector<qreal> monthStarts;
 };
