@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QList>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -86,28 +85,89 @@ enum class Parsed
     OutOfRange
 };
 
+// Reads the grammar of the header's comment byte by byte, ASCII digits only:
+// YYYY-MM-DD[Tt ]HH:MM[:SS[.fraction]][Z|z|(+|-)HH[[:]MM]], nothing after.
+class StampCursor
+{
+public:
+    explicit StampCursor(const QByteArray &text)
+        : p(text.constData()), end(text.constData() + text.size())
+    {}
+
+    bool number(int digits, int &value)
+    {
+        if (end - p < digits)
+            return false;
+        value = 0;
+        for (int i = 0; i < digits; ++i, ++p) {
+            if (*p < '0' || *p > '9')
+                return false;
+            value = value * 10 + (*p - '0');
+        }
+        return true;
+    }
+    bool take(char c) { return p < end && *p == c ? (++p, true) : false; }
+    bool next(const char *set, char &found)
+    {
+        if (p == end || !std::strchr(set, *p) || *p == '\0')
+            return false;
+        found = *p++;
+        return true;
+    }
+    // The first three digits of a fraction, as milliseconds; the rest is dropped.
+    bool fraction(int &milliseconds)
+    {
+        const char *start = p;
+        int scale = 100;
+        milliseconds = 0;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p, scale /= 10)
+            milliseconds += scale * (*p - '0');
+        return p > start;
+    }
+    bool atEnd() const { return p == end; }
+
+private:
+    const char *p;
+    const char *end;
+};
+
 Parsed parseTimestamp(const QByteArray &text, Timestamp &stamp)
 {
-    // [0-9], not \d: the expression matches Unicode, where \d takes any script's digits.
-    static const QRegularExpression iso(
-        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})[Tt ]([0-9]{2}):([0-9]{2})"
-                       "(?::([0-9]{2})(?:[.]([0-9]+))?)?"
-                       "(?:([Zz])|([+-])([0-9]{2})(?::?([0-9]{2}))?)?\\z"));
-    const QRegularExpressionMatch m = iso.match(QString::fromLatin1(text));
-    if (!m.hasMatch())
+    StampCursor c(text);
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, milliseconds = 0;
+    int offsetHours = 0, offsetMinutes = 0;
+    char separator = 0;
+    char sign = 0;
+    if (!c.number(4, year) || !c.take('-') || !c.number(2, month) || !c.take('-') ||
+        !c.number(2, day) || !c.next("Tt ", separator) || !c.number(2, hour) || !c.take(':') ||
+        !c.number(2, minute))
         return Parsed::NotIso;
-    const auto number = [&m](int group) { return m.captured(group).toInt(); };
-    const QDate date(number(1), number(2), number(3));
-    const int milliseconds = m.captured(7).leftJustified(3, QLatin1Char('0'), true).toInt();
-    const QTime time(number(4), number(5), number(6), milliseconds);
-    const int offsetMinutes = number(10) * 60 + number(11);
-    if (!date.isValid() || !time.isValid() || number(11) >= 60 ||
-        offsetMinutes > kMaxOffsetHours * 60)
+    if (c.take(':')) {
+        if (!c.number(2, second) || (c.take('.') && !c.fraction(milliseconds)))
+            return Parsed::NotIso;
+    }
+    bool hasOffset = false;
+    if (c.next("Zz", sign)) {
+        hasOffset = true;
+        sign = '+';
+    } else if (c.next("+-", sign)) {
+        hasOffset = true;
+        if (!c.number(2, offsetHours))
+            return Parsed::NotIso;
+        if (c.take(':') ? !c.number(2, offsetMinutes) : (!c.atEnd() && !c.number(2, offsetMinutes)))
+            return Parsed::NotIso;
+    }
+    if (!c.atEnd())
+        return Parsed::NotIso;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, milliseconds);
+    const int offset = offsetHours * 60 + offsetMinutes;
+    if (!date.isValid() || !time.isValid() || offsetMinutes >= 60 || offset > kMaxOffsetHours * 60)
         return Parsed::OutOfRange;
-    stamp.hasOffset = m.capturedLength(8) > 0 || m.capturedLength(9) > 0;
+    stamp.hasOffset = hasOffset;
     stamp.wallMs = date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
-    const qint64 offsetMs = qint64(offsetMinutes) * 60000;
-    stamp.utcMs = stamp.wallMs - (m.captured(9) == QLatin1String("-") ? -offsetMs : offsetMs);
+    const qint64 offsetMs = qint64(offset) * 60000;
+    stamp.utcMs = stamp.wallMs - (sign == '-' ? -offsetMs : offsetMs);
     return Parsed::Ok;
 }
 
@@ -312,8 +372,9 @@ public:
                      QStringLiteral("the line holds a NUL byte; a log is text, saved as UTF-8"));
                 return false;
             }
-            line.append(begin, int(end - begin));
-            pos = end - chunk.constData();
+            if (end != begin)
+                line.append(begin, int(end - begin));
+            pos = int(end - chunk.constData());
             if (end != stop) {
                 ended = true;
                 pendingCr = *end == '\r';
@@ -323,7 +384,8 @@ public:
         if (!problem.message.isEmpty() || (!ended && line.isEmpty() && atEnd))
             return false;
         ++lineNumber;
-        line = line.trimmed();
+        if (!line.isEmpty())
+            line = line.trimmed();
         return true;
     }
 
