@@ -1,9 +1,10 @@
 #include "scenario_file.h"
 
+#include "output_set.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -391,10 +392,11 @@ QByteArray write(const SimulationInputs &inputs)
 
 QString writeFile(const QString &path, const SimulationInputs &inputs)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = write(inputs);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
+    OutputSet output;
+    QString error;
+    const int file = output.add(QStringLiteral("the scenario"), path, error);
+    if (file < 0 || !output.stage(file, write(inputs), error) || !output.commit(error))
+        return error.isEmpty() ? QStringLiteral("cannot write it") : error;
     return {};
 }
 

@@ -484,7 +484,7 @@ void TestCliDevice::badInput_data()
     row("a scenario with a bad value", {"--scenario", file("typo.json")},
         "--scenario: '" + file("typo.json") + "': storage.selfDischarge: " + percent);
     row("a scenario's name with a line break", {"--scenario", "a\nb.json"},
-        "--scenario: 'a\\nb.json': cannot read: No such file or directory");
+        "--scenario: 'a\\nb.json': the name holds a control character");
 }
 
 void TestCliDevice::badInput()
