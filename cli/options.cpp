@@ -154,7 +154,8 @@ Option loadOption()
                        "a duration in s (2:59,5000:1: 2 µA for 59 s, then 5 mA for 1 s). "
                        "Their average current takes the place of --consumption."),
         QStringLiteral("give CURRENT:SECONDS[,CURRENT:SECONDS...], each current in µA from "
-                       "0 and each duration in s above 0, such as 2:59,5000:1"),
+                       "0 to %1 and each duration in s above 0, such as 2:59,5000:1")
+            .arg(Scenario::plainNumber(Scenario::kLargestLoadCurrent)),
         [](const QString &value, const QCommandLineParser &given, SimRequest &request,
            QString &error) {
             std::vector<LoadState> states;

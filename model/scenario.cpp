@@ -206,7 +206,8 @@ Problem checkLoad(const std::vector<LoadState> &load)
             return p;
         if (!Load::isValidCurrent(load[i].current))
             return problem(state + QStringLiteral(".current"),
-                           QStringLiteral("give a current in µA from 0"));
+                           QStringLiteral("give a current in µA from 0 to %1")
+                               .arg(plainNumber(kLargestLoadCurrent)));
         if (!Load::isValidDuration(load[i].seconds))
             return problem(state + QStringLiteral(".seconds"),
                            QStringLiteral("give a duration in s above 0"));
@@ -250,9 +251,10 @@ Problem checkCustomTechnology(const CustomTechnology &technology)
     if (Problem p = checkName(technology.name, member, true); !p.isNull())
         return p;
     for (std::size_t c = 0; c < kCategoryCount; ++c)
-        if (!(std::isfinite(technology.yields[c]) && technology.yields[c] >= 0))
+        if (!(technology.yields[c] >= 0 && technology.yields[c] <= kLargestYield))
             return problem(indexed(member + QStringLiteral(".yields"), c),
-                           QStringLiteral("give a yield in µW/cm² from 0"));
+                           QStringLiteral("give a yield in µW/cm² from 0 to %1")
+                               .arg(plainNumber(kLargestYield)));
     return {};
 }
 

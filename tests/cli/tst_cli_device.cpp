@@ -436,8 +436,8 @@ void TestCliDevice::badInput_data()
     QTest::addColumn<QString>("error");
     const QString percent = QStringLiteral("give a number from 0 to 100 with at most two decimals");
     const QString states = QStringLiteral(
-        "give CURRENT:SECONDS[,CURRENT:SECONDS...], each current in µA from 0 and each "
-        "duration in s above 0, such as 2:59,5000:1");
+        "give CURRENT:SECONDS[,CURRENT:SECONDS...], each current in µA from 0 to 1000000 and "
+        "each duration in s above 0, such as 2:59,5000:1");
     auto row = [](const char *name, const QStringList &arguments, const QString &error) {
         QTest::newRow(name) << arguments << error;
     };
@@ -464,6 +464,9 @@ void TestCliDevice::badInput_data()
     row("a duration of 0", {"--load", "2:59,5000:0"},
         "--load: '2:59,5000:0' is not allowed: state 2: the duration must be a number above 0 "
         "s, not 0");
+    row("a current above the consumption's range", {"--load", "2000000:1"},
+        "--load: '2000000:1' is not allowed: state 1: the current must be a number from 0 to "
+        "1000000 µA, not 2e+06");
     row("a load beside a consumption", {"--consumption", "100", "--load", "2:59"},
         "--consumption: '100' is not allowed: the option cannot be given with --load, whose "
         "average current takes the place of the consumption");
