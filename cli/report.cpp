@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "light_log.h"
 #include "scenario_file.h"
 
 #include <QJsonArray>
@@ -202,10 +203,14 @@ QString csvSummary(const Facts &facts)
     return text;
 }
 
-// A cell that holds a comma, a quote or a line end is quoted, its quotes doubled.
-QString csvQuoted(const QString &text)
+// A cell of text: one that a spreadsheet would take for a formula (=, +, - or @ first)
+// gets a leading apostrophe; one that holds a comma, a quote or a line end is quoted, its
+// quotes doubled. The numbers of these rows, all from 0, never start so.
+QString csvQuoted(const QString &cell)
 {
+    static const QRegularExpression formula(QStringLiteral("^[=+\\-@]"));
     static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    const QString text = cell.contains(formula) ? QLatin1Char('\'') + cell : cell;
     if (!text.contains(special))
         return text;
     QString doubled = text;
@@ -388,6 +393,62 @@ QString tableMonths(const SimulationInputs &in, const SimulationResult &r)
     return text;
 }
 
+// What a light log's profile rests on: the readings, the longest gap and the hours logged
+// in each calendar month, those from readings more than an hour apart among them.
+QString monthKey(std::size_t m)
+{
+    return QLocale::c().monthName(int(m) + 1, QLocale::ShortFormat);
+}
+
+QJsonValue lightLogJson(const LightLogProfile *log)
+{
+    if (!log)
+        return QJsonValue::Null;
+    QJsonArray logged;
+    QJsonArray sparse;
+    for (std::size_t m = 0; m < kMonthCount; ++m) {
+        logged.append(log->loggedHours[m]);
+        sparse.append(log->sparseHours[m]);
+    }
+    return QJsonObject{
+        {QStringLiteral("readings"), log->readings},
+        {QStringLiteral("longestGapHours"), log->longestGapHours},
+        {QStringLiteral("loggedHours"), logged},
+        {QStringLiteral("sparseHours"), sparse},
+        {QStringLiteral("warnings"), QJsonArray::fromStringList(LightLog::coverageWarnings(*log))}};
+}
+
+QString csvLightLog(const LightLogProfile *log)
+{
+    if (!log)
+        return {};
+    QString text = QStringLiteral("\nlight_log,value\nreadings,%1\nlongestGapHours,%2\n")
+                       .arg(log->readings)
+                       .arg(exact(log->longestGapHours));
+    for (std::size_t m = 0; m < kMonthCount; ++m)
+        text += QStringLiteral("loggedHours%1,%2\n").arg(monthKey(m), exact(log->loggedHours[m]));
+    for (std::size_t m = 0; m < kMonthCount; ++m)
+        text += QStringLiteral("sparseHours%1,%2\n").arg(monthKey(m), exact(log->sparseHours[m]));
+    return text;
+}
+
+QString tableLightLog(const LightLogProfile *log)
+{
+    if (!log)
+        return {};
+    Rows rows{
+        {QStringLiteral("Readings"), QString::number(log->readings)},
+        {QStringLiteral("Longest gap"), twoDecimals(log->longestGapHours) + QStringLiteral(" h")}};
+    for (std::size_t m = 0; m < kMonthCount; ++m) {
+        QString value = twoDecimals(log->loggedHours[m]) + QStringLiteral(" h");
+        if (log->sparseHours[m] > 0)
+            value += QStringLiteral(", %1 h of it from readings over an hour apart")
+                         .arg(twoDecimals(log->sparseHours[m]));
+        rows.append({QStringLiteral("Logged in ") + monthKey(m), value});
+    }
+    return QStringLiteral("\nLight log\n") + tableLines(rows);
+}
+
 } // namespace
 
 namespace SimReport {
@@ -405,7 +466,7 @@ const std::vector<SummaryField> &summaryFields()
 }
 
 QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
-                    const SimulationResult &result)
+                    const SimulationResult &result, const LightLogProfile *lightLog)
 {
     const Facts facts(inputs, result);
     switch (format) {
@@ -430,6 +491,8 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
         root[QStringLiteral("monthlyNet")] = net;
         root[QStringLiteral("chargeTrajectory")] = trajectory;
         root[QStringLiteral("summary")] = summaryJson(facts);
+        if (lightLog)
+            root[QStringLiteral("lightLog")] = lightLogJson(lightLog);
         return QJsonDocument(root).toJson(QJsonDocument::Indented);
     }
     case OutputFormat::Csv: {
@@ -441,19 +504,21 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
                     exact(result.monthlyNet[m]) + QLatin1Char(',') +
                     exact(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');
         }
-        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) + csvDeviceInputs(inputs);
+        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) + csvDeviceInputs(inputs) +
+                csvLightLog(lightLog);
         return text.toUtf8();
     }
     case OutputFormat::Table:
         break;
     }
     return (tableInputs(inputs, result) + QLatin1Char('\n') + tableMonths(inputs, result) +
-            QLatin1Char('\n') + tableSummary(facts))
+            QLatin1Char('\n') + tableSummary(facts) + tableLightLog(lightLog))
         .toUtf8();
 }
 
 QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
-                    const Sizing::Solution &solution, const SimulationResult &result)
+                    const Sizing::Solution &solution, const SimulationResult &result,
+                    const LightLogProfile *lightLog)
 {
     const SimulationInputs &inputs = solution.inputs;
     const Facts facts(inputs, result);
@@ -466,12 +531,14 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
         addInputsJson(root, inputs);
         root[QLatin1String(choice.answerKey)] = answer;
         root[QStringLiteral("summary")] = summaryJson(facts);
+        if (lightLog)
+            root[QStringLiteral("lightLog")] = lightLogJson(lightLog);
         return QJsonDocument(root).toJson(QJsonDocument::Indented);
     }
     case OutputFormat::Csv:
         return (QStringLiteral("summary,value\n") + QLatin1String(choice.answerKey) +
                 QLatin1Char(',') + csvCell(answer, "none") + QLatin1Char('\n') + csvSummary(facts) +
-                csvDeviceInputs(inputs))
+                csvDeviceInputs(inputs) + csvLightLog(lightLog))
             .toUtf8();
     case OutputFormat::Table:
         break;
@@ -486,7 +553,7 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
              : QString::fromUtf8(horizon.none).arg(what, twoDecimals(sized.range.maximum) + unit)) +
         QLatin1Char('\n');
     return (line + QLatin1Char('\n') + tableInputs(inputs, result) + QLatin1Char('\n') +
-            tableSummary(facts))
+            tableSummary(facts) + tableLightLog(lightLog))
         .toUtf8();
 }
 
@@ -497,9 +564,10 @@ Report forRequest(const SimRequest &request)
         report.solution = Sizing::solve(request.inputs, *request.solve, request.criterion);
     report.inputs = report.solution ? report.solution->inputs : request.inputs;
     report.result = EnergyBalance::compute(report.inputs);
+    const LightLogProfile *log = request.lightLog ? &*request.lightLog : nullptr;
     report.text = report.solution ? solution(request.format, *request.solve, request.criterion,
-                                             *report.solution, report.result)
-                                  : scenario(request.format, report.inputs, report.result);
+                                             *report.solution, report.result, log)
+                                  : scenario(request.format, report.inputs, report.result, log);
     if (!request.mapPath.isEmpty() && report.answered()) {
         const Endurance::MapRanges ranges = Endurance::mapRangesAround(
             report.inputs, request.mapPoints.width(), request.mapPoints.height());

@@ -54,15 +54,17 @@ struct SummaryField
 // only where it says, in JSON every field.
 const std::vector<SummaryField> &summaryFields();
 
-// The months, the harvest and net of each, the charge, and the summary.
+// The months, the harvest and net of each, the charge, and the summary; with a light log,
+// last, what its profile rests on (readings, longest gap, hours logged per month).
 QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
-                    const SimulationResult &result);
+                    const SimulationResult &result, const LightLogProfile *lightLog = nullptr);
 
 // The answer of Sizing::solve for `quantity` and `criterion`, and the summary of the
 // scenario it was found for; `result` is what EnergyBalance::compute gives for
 // solution.inputs.
 QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
-                    const Sizing::Solution &solution, const SimulationResult &result);
+                    const Sizing::Solution &solution, const SimulationResult &result,
+                    const LightLogProfile *lightLog = nullptr);
 
 // What a request computes: under --solve the solution, and in any case the scenario shown
 // (the solved one under --solve), its result and the report in the requested format; under

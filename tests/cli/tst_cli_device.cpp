@@ -330,8 +330,9 @@ void TestCliDevice::lightLog()
 
     QVERIFY(QString::fromUtf8(reportFor({"--light-log", file("hall.csv")}))
                 .contains("\n  Profile              hall (custom)\n"));
-    QVERIFY(reportFor({"--light-log", file("hall.csv"), "--format", "csv"})
-                .endsWith("\ninput,value\ncustomProfile,hall\n"));
+    // The device's inputs, then what the profile rests on.
+    const QByteArray csv = reportFor({"--light-log", file("hall.csv"), "--format", "csv"});
+    QVERIFY(csv.contains("\ninput,value\ncustomProfile,hall\n\nlight_log,value\nreadings,"));
 }
 
 void TestCliDevice::answersForTheDevice_data()
@@ -427,7 +428,10 @@ void TestCliDevice::roundTrip()
     const QString saved = file("saved.json");
     write(saved, ScenarioFile::write(parsed.request.inputs));
     const QByteArray again = reportFor(QStringList{"--scenario", saved} + others);
-    QCOMPARE(again, SimReport::forRequest(parsed.request).text);
+    // A scenario keeps the profile, not what the light log's readings were.
+    SimRequest request = parsed.request;
+    request.lightLog.reset();
+    QCOMPARE(again, SimReport::forRequest(request).text);
 }
 
 void TestCliDevice::badInput_data()

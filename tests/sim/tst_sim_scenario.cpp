@@ -100,10 +100,16 @@ void TestSimScenario::saveAndReadBack()
     QCOMPARE(entries(dir), (QStringList{"june.csv", "run.json"}));
     QCOMPARE(contents(dir.filePath("run.json")), ScenarioFile::write(request.inputs));
 
+    // Read back, it prints the same but what the light log rested on, which a scenario
+    // does not keep.
     const Run read = sim(QStringList{"--scenario", "run.json"} + others, dir.path());
     QCOMPARE(read.exitCode, 0);
     QVERIFY2(read.err.isEmpty(), read.err.constData());
-    QCOMPARE(read.out, saved.out);
+    SimRequest withoutLog = request;
+    withoutLog.lightLog.reset();
+    QCOMPARE(read.out, SimReport::forRequest(withoutLog).text);
+    if (!request.lightLog)
+        QCOMPARE(read.out, saved.out);
 }
 
 // Exit code 3 answers the sizing question; the scenario it was asked of is still saved.
