@@ -235,6 +235,9 @@ int OutputSet::add(const QString &what, const QString &path, QString &error)
     if (!error.isEmpty())
         return -1;
     if (target->kind == Target::Kind::InPlace) {
+        // A device reached through a link is a target like any other for the link rule.
+        if (resolve(path, error).isEmpty())
+            return -1;
         target->fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (target->fd < 0) {
             error = QStringLiteral("cannot write it (%1)").arg(reason(errno));

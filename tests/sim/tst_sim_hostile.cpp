@@ -95,8 +95,10 @@ void makeFixture(const QString &dir)
     QVERIFY(QDir(dir).mkdir(QStringLiteral("shared")));
     QVERIFY(::chmod(QFile::encodeName(at("shared")).constData(), 01777) == 0);
     QVERIFY(QFile::link(QStringLiteral("../victim.json"), at("shared/evil.json")));
-    if (::geteuid() == 0)
-        QVERIFY(::lchown(QFile::encodeName(at("shared/evil.json")).constData(), 65534, 65534) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), at("shared/device.png")));
+    for (const char *link : {"shared/evil.json", "shared/device.png"})
+        if (::geteuid() == 0)
+            QVERIFY(::lchown(QFile::encodeName(at(link)).constData(), 65534, 65534) == 0);
 }
 
 enum class As
@@ -190,6 +192,8 @@ void TestSimHostile::hostile_data()
     row("a link of another user in a shared folder", {"--save-scenario", "shared/evil.json"}, 2,
         {"--save-scenario", "link of another user", "shared"}, {"victim.json"}, {}, {}, {}, {},
         As::RootWithStranger);
+    row("a link of another user to a device", {"--png", "shared/device.png"}, 2,
+        {"--png", "link of another user"}, {}, {}, {}, {}, {}, As::RootWithStranger);
     row("a link of one's own is followed, the mode kept", {"--save-scenario", "link.json"}, 0, {},
         {}, {}, {"victim.json=pellix-scenario", "victim.json@100640", "link.json@120777"});
     row("a folder without write permission", {"--save-scenario", "locked/s.json"}, 2,
