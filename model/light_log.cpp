@@ -180,12 +180,23 @@ std::size_t slotOf(double lux)
 // Adds a holding time, from a wall time on, to the months it covers.
 void bin(MonthBins &bins, qint64 wallMs, qint64 durationMs, std::size_t slot)
 {
+    // The month of the last call: consecutive readings nearly always share it.
+    struct MonthSpan
+    {
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        std::size_t month = 0;
+    };
+    static thread_local MonthSpan span;
     while (durationMs > 0) {
-        const QDate day = QDate::fromJulianDay(wallMs / kMsPerDay);
-        const qint64 nextMonthMs =
-            QDate(day.year(), day.month(), 1).addMonths(1).toJulianDay() * kMsPerDay;
-        const qint64 part = std::min(durationMs, nextMonthMs - wallMs);
-        bins[std::size_t(day.month() - 1)][slot] += part;
+        if (wallMs < span.startMs || wallMs >= span.endMs) {
+            const QDate day = QDate::fromJulianDay(wallMs / kMsPerDay);
+            const QDate first(day.year(), day.month(), 1);
+            span = {first.toJulianDay() * kMsPerDay, first.addMonths(1).toJulianDay() * kMsPerDay,
+                    std::size_t(day.month() - 1)};
+        }
+        const qint64 part = std::min(durationMs, span.endMs - wallMs);
+        bins[span.month][slot] += part;
         wallMs += part;
         durationMs -= part;
     }
@@ -306,14 +317,15 @@ struct Reading
 };
 
 // One line of data, or what is wrong with it.
-QString parseReading(const QList<QByteArray> &fields, Reading &reading)
+QString parseReading(const QByteArray &line, int fieldCount, Reading &reading)
 {
-    if (fields.size() == 1)
+    if (fieldCount == 1)
         return QStringLiteral("expected timestamp,lux but found no comma");
-    if (fields.size() != 2)
-        return QStringLiteral("expected timestamp,lux but found %1 fields").arg(fields.size());
+    if (fieldCount != 2)
+        return QStringLiteral("expected timestamp,lux but found %1 fields").arg(fieldCount);
 
-    reading.stampText = unquoted(fields.first());
+    const qsizetype comma = line.indexOf(',');
+    reading.stampText = unquoted(line.left(comma));
     switch (parseTimestamp(reading.stampText, reading.stamp)) {
     case Parsed::Ok:
         break;
@@ -325,7 +337,7 @@ QString parseReading(const QList<QByteArray> &fields, Reading &reading)
         return QStringLiteral("%1 is not a valid date and time").arg(printable(reading.stampText));
     }
 
-    const QByteArray luxText = unquoted(fields.last());
+    const QByteArray luxText = unquoted(line.mid(comma + 1));
     bool isNumber = false;
     reading.lux = luxText.toDouble(&isNumber);
     if (!isNumber || !std::isfinite(reading.lux))
@@ -464,7 +476,8 @@ LineError readLines(QIODevice &device, LightLogProfile &profile)
         const int lineNumber = lines.line();
         if (line.isEmpty())
             continue;
-        if (line.count(',') + 1 > LightLog::kMostFields)
+        const int fieldCount = int(line.count(',')) + 1;
+        if (fieldCount > LightLog::kMostFields)
             return {lineNumber,
                     QStringLiteral("the line has more than %1 fields").arg(LightLog::kMostFields)};
         if (!seenContent) {
@@ -477,7 +490,7 @@ LineError readLines(QIODevice &device, LightLogProfile &profile)
             }
         }
         Reading reading;
-        const QString problem = parseReading(line.split(','), reading);
+        const QString problem = parseReading(line, fieldCount, reading);
         if (!problem.isEmpty())
             return {lineNumber, problem};
         if (previousLine > 0) {
