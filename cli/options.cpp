@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "light_log.h"
+#include "output_set.h"
 #include "scenario_file.h"
 #include "values.h"
 
@@ -17,6 +18,12 @@ template <typename Keys> QStringList keysOf(const Keys &table)
     for (const auto &entry : table)
         keys << QString::fromLatin1(entry.key);
     return keys;
+}
+
+// ".png, .jpg, .webp"
+QString suffixList()
+{
+    return QLatin1Char('.') + SimOptions::pictureSuffixes().join(QStringLiteral(", ."));
 }
 
 QString oneOf(const QStringList &keys)
@@ -121,12 +128,17 @@ Option scenarioOption()
         [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &error) {
             if (value.isEmpty())
                 return false;
+            if (const QString problem = OutputSet::nameProblem(value); !problem.isEmpty()) {
+                error = SimOptions::fileRejected(QStringLiteral("scenario"), value, problem);
+                return false;
+            }
             const ScenarioFile::ReadResult read = ScenarioFile::readFile(value);
             if (!read.inputs) {
                 error = SimOptions::fileRejected(QStringLiteral("scenario"), value, read.error());
                 return false;
             }
             request.inputs = *read.inputs;
+            request.inputFiles.emplace_back(QStringLiteral("--scenario"), value);
             return true;
         }};
     option.appliedFirst = true;
@@ -142,7 +154,8 @@ Option loadOption()
                        "a duration in s (2:59,5000:1: 2 µA for 59 s, then 5 mA for 1 s). "
                        "Their average current takes the place of --consumption."),
         QStringLiteral("give CURRENT:SECONDS[,CURRENT:SECONDS...], each current in µA from "
-                       "0 and each duration in s above 0, such as 2:59,5000:1"),
+                       "0 to %1 and each duration in s above 0, such as 2:59,5000:1")
+            .arg(Scenario::plainNumber(Scenario::kLargestLoadCurrent)),
         [](const QString &value, const QCommandLineParser &given, SimRequest &request,
            QString &error) {
             std::vector<LoadState> states;
@@ -179,12 +192,18 @@ Option lightLogOption()
                 if (excludes(name, QString::fromLatin1(Scenario::kProfile.option), given,
                              QStringLiteral("which takes the place of the profile"), error))
                     return false;
+                if (const QString problem = OutputSet::nameProblem(value); !problem.isEmpty()) {
+                    error = SimOptions::fileRejected(name, value, problem);
+                    return false;
+                }
                 const LightLogResult log = LightLog::readFile(value);
                 if (!log.profile) {
                     error = SimOptions::fileRejected(name, value, log.error);
                     return false;
                 }
                 request.inputs.customProfile = LightLog::customProfile(*log.profile);
+                request.inputFiles.emplace_back(QStringLiteral("--light-log"), value);
+                request.lightLog = log.profile;
                 return true;
             }};
 }
@@ -278,12 +297,14 @@ Option pngOption()
 {
     return {QStringLiteral("png"), QStringLiteral("file"),
             QStringLiteral("Also write the three charts, laid out as in the window, with a line "
-                           "that names the inputs, to this PNG file (replaced as a whole, never "
-                           "left half-written; a device or a pipe is written directly)."),
-            QStringLiteral("give the name of the PNG file to write"),
+                           "that names the inputs, to this picture, in the format of its suffix "
+                           "(%1; PNG to a device or a pipe, which is written directly). Every "
+                           "file is replaced only once all outputs are complete.")
+                .arg(suffixList()),
+            QStringLiteral("give the name of a picture file to write: %1").arg(suffixList()),
             [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
                 request.pngPath = value;
-                return !value.isEmpty();
+                return SimOptions::isPictureName(value);
             }};
 }
 
@@ -331,11 +352,12 @@ Option mapOption()
                            "ranges, each point with the best criterion it meets: %1. A .csv "
                            "file gets one row per point "
                            "(cell_area_cm2,battery_capacity_mAh,outcome), row by row from the "
-                           "smallest capacity; a .png file the window's map, --size pixels "
+                           "smallest capacity; a picture (%2) the window's map, --size pixels "
                            "large. Under --solve the map is drawn around the solved design. "
                            "Replaced as a whole, like --png.")
-                .arg(outcomes.join(QStringLiteral(", "))),
-            QStringLiteral("give the name of a .csv or a .png file to write the map to"),
+                .arg(outcomes.join(QStringLiteral(", ")), suffixList()),
+            QStringLiteral("give the name of a .csv file or of a picture (%1) to write the map to")
+                .arg(suffixList()),
             [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
                 request.mapPath = value;
                 request.mapIsPicture = SimOptions::isPictureName(value);
@@ -455,9 +477,41 @@ bool isReportName(const QString &path)
     return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+QStringList &suffixes()
+{
+    static QStringList list{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                            QStringLiteral("webp")};
+    return list;
+}
+
+// A device, a pipe or a socket: written in place, it has no suffix to speak of.
+bool isDevice(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+} // namespace
+
+const QStringList &pictureSuffixes()
+{
+    return suffixes();
+}
+
+void setPictureSuffixes(const QStringList &list)
+{
+    suffixes() = list;
+}
+
 bool isPictureName(const QString &path)
 {
-    return QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    return pictureSuffixes().contains(QFileInfo(path).suffix().toLower()) || isDevice(path);
+}
+
+QByteArray pictureFormat(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return pictureSuffixes().contains(suffix) ? suffix.toLatin1() : QByteArray("png");
 }
 
 QString rejected(const QString &option, const QString &value, const QString &allowed)

@@ -9,6 +9,7 @@
 // line has been accepted.
 
 #include "endurance.h"
+#include "light_log.h"
 #include "scenario.h"
 #include "sizing.h"
 
@@ -43,6 +44,10 @@ struct SimRequest
     QSize mapPoints{Endurance::kMapAreaPoints, Endurance::kMapCapacityPoints};
     QString reportPath;   // --report: the PDF report; empty: none
     QString scenarioPath; // --save-scenario: where the scenario of the run goes; empty: nowhere
+    // The files the run reads, each with its option ("--scenario"); no output may replace one.
+    std::vector<std::pair<QString, QString>> inputFiles;
+    // --light-log: what the profile rests on, for the report and the warnings.
+    std::optional<LightLogProfile> lightLog;
 };
 
 namespace SimOptions {
@@ -133,10 +138,18 @@ void define(QCommandLineParser &parser);
 Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimRequest &request,
               QString &error);
 
-// Whether --map's value names a picture (a .png file) rather than a CSV file.
+// The suffixes of pictures that may be written, lower case, in the order of the messages:
+// png and jpg always, webp where the toolkit has it. Set once the toolkit is there.
+const QStringList &pictureSuffixes();
+void setPictureSuffixes(const QStringList &suffixes);
+
+// Whether --map's value names a picture (a suffix of pictureSuffixes(), or a device or a
+// pipe) rather than a CSV file.
 bool isPictureName(const QString &path);
 // Whether --report's value names a .pdf file.
 bool isReportName(const QString &path);
+// The toolkit's name of a picture's format for its file: its suffix's, PNG for a device.
+QByteArray pictureFormat(const QString &path);
 
 // "--OPTION: 'VALUE' is not allowed: ALLOWED", with the value made printable.
 QString rejected(const QString &option, const QString &value, const QString &allowed);

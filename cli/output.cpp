@@ -28,74 +28,27 @@ bool writeStandardOutput(const QByteArray &bytes, QString &error)
 
 } // namespace SimOutput
 
-namespace {
-
-// A write that the system cuts short (a file size limit, a disk that fills up) returns
-// less without an error; the error shows on writing the rest.
-bool writeAll(QFileDevice &file, const QByteArray &bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
-}
-
-} // namespace
-
-OutputFile::OutputFile(const QString &path) : path(path), replacement(path), device(path)
-{
-    // Renaming a temporary file over /dev/full or a named pipe would put a regular file in
-    // its place (where the directory lets one), so only regular files are replaced. A
-    // folder is left to the replacement, which refuses it.
-    const QFileInfo target(path);
-    direct = target.exists() && !target.isFile() && !target.isDir();
-}
+OutputFile::OutputFile(const QString &path) : path(path) {}
 
 bool OutputFile::open()
 {
-    QFileDevice &file = direct ? static_cast<QFileDevice &>(device) : replacement;
-    // Unbuffered, so that every failed write shows at once.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return true;
-    problem = file.errorString();
-    return false;
+    set = std::make_unique<OutputSet>();
+    index = set->add(path, path, problem);
+    return index >= 0;
 }
 
 bool OutputFile::write(const QByteArray &bytes)
 {
-    if (direct) {
-        const bool written = writeAll(device, bytes);
-        if (!written)
-            problem = device.errorString();
-        device.close();
-        if (written && device.error() != QFileDevice::NoError) {
-            problem = device.errorString();
-            return false;
-        }
-        return written;
-    }
-    if (!writeAll(replacement, bytes)) {
-        problem = replacement.errorString();
-        replacement.cancelWriting();
+    if (!set || index < 0)
         return false;
-    }
-    if (!replacement.commit()) {
-        problem = replacement.errorString();
-        return false;
-    }
-    return true;
+    const bool written = set->stage(index, bytes, problem) && set->commit(problem);
+    set.reset();
+    return written;
 }
 
 void OutputFile::cancel()
 {
-    if (direct)
-        device.close();
-    else
-        replacement.cancelWriting();
+    set.reset();
 }
 
 QString OutputFile::errorString() const

@@ -1,15 +1,17 @@
 #pragma once
 
-// Writes whose failure is reported, never lost: the standard output, and the files that
-// pellix-sim is asked to write. A regular file (or a new one) is written to a temporary
-// file beside it that replaces it only once complete, so a failed run leaves the old file
-// or nothing; a device, a pipe or anything else that cannot be replaced in one step is
-// written directly and left in place.
+// Writes whose failure is reported, never lost: the standard output, and one file on its
+// own. A run's several files go through one OutputSet (model/output_set.h), so that they are
+// replaced all or none; OutputFile is that set for a single file: a regular file (or a new
+// one) is written to a temporary file beside it that replaces it only once complete; a
+// device, a pipe or the standard output is written in place.
+
+#include "output_set.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
 #include <QString>
+
+#include <memory>
 
 namespace SimOutput {
 
@@ -40,8 +42,7 @@ public:
 
 private:
     QString path;
-    bool direct = false; // the target is written in place
-    QSaveFile replacement;
-    QFile device;
+    std::unique_ptr<OutputSet> set;
+    int index = -1;
     QString problem;
 };

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "light_log.h"
 #include "scenario_file.h"
 
 #include <QJsonArray>
@@ -192,10 +193,14 @@ QString csvSummary(const Facts &facts)
     return text;
 }
 
-// A cell that holds a comma, a quote or a line end is quoted, its quotes doubled.
-QString csvQuoted(const QString &text)
+// A cell of text: one that a spreadsheet would take for a formula (=, +, - or @ first)
+// gets a leading apostrophe; one that holds a comma, a quote or a line end is quoted, its
+// quotes doubled. The numbers of these rows, all from 0, never start so.
+QString csvQuoted(const QString &cell)
 {
+    static const QRegularExpression formula(QStringLiteral("^[=+\\-@]"));
     static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    const QString text = cell.contains(formula) ? QLatin1Char('\'') + cell : cell;
     if (!text.contains(special))
         return text;
     QString doubled = text;
@@ -365,6 +370,64 @@ QString tableMonths(const SimulationInputs &in, const SimulationResult &r)
     return text;
 }
 
+// What a light log's profile rests on: the readings, the longest gap and the hours logged
+// in each calendar month, those from readings more than an hour apart among them.
+QString monthKey(std::size_t m)
+{
+    return QLocale::c().monthName(int(m) + 1, QLocale::ShortFormat);
+}
+
+QJsonValue lightLogJson(const LightLogProfile *log)
+{
+    if (!log)
+        return QJsonValue::Null;
+    QJsonArray logged;
+    QJsonArray sparse;
+    for (std::size_t m = 0; m < kMonthCount; ++m) {
+        logged.append(log->loggedHours[m]);
+        sparse.append(log->sparseHours[m]);
+    }
+    return QJsonObject{
+        {QStringLiteral("readings"), log->readings},
+        {QStringLiteral("longestGapHours"), log->longestGapHours},
+        {QStringLiteral("loggedHours"), logged},
+        {QStringLiteral("sparseHours"), sparse},
+        {QStringLiteral("warnings"), QJsonArray::fromStringList(LightLog::coverageWarnings(*log))}};
+}
+
+QString csvLightLog(const LightLogProfile *log)
+{
+    if (!log)
+        return {};
+    QString text = QStringLiteral("\nlight_log,value\nreadings,%1\nlongestGapHours,%2\n")
+                       .arg(log->readings)
+                       .arg(exactText(log->longestGapHours));
+    for (std::size_t m = 0; m < kMonthCount; ++m)
+        text +=
+            QStringLiteral("loggedHours%1,%2\n").arg(monthKey(m), exactText(log->loggedHours[m]));
+    for (std::size_t m = 0; m < kMonthCount; ++m)
+        text +=
+            QStringLiteral("sparseHours%1,%2\n").arg(monthKey(m), exactText(log->sparseHours[m]));
+    return text;
+}
+
+QString tableLightLog(const LightLogProfile *log)
+{
+    if (!log)
+        return {};
+    Rows rows{
+        {QStringLiteral("Readings"), QString::number(log->readings)},
+        {QStringLiteral("Longest gap"), twoDecimals(log->longestGapHours) + QStringLiteral(" h")}};
+    for (std::size_t m = 0; m < kMonthCount; ++m) {
+        QString value = twoDecimals(log->loggedHours[m]) + QStringLiteral(" h");
+        if (log->sparseHours[m] > 0)
+            value += QStringLiteral(", %1 h of it from readings over an hour apart")
+                         .arg(twoDecimals(log->sparseHours[m]));
+        rows.append({QStringLiteral("Logged in ") + monthKey(m), value});
+    }
+    return QStringLiteral("\nLight log\n") + tableLines(rows);
+}
+
 } // namespace
 
 namespace SimReport {
@@ -374,7 +437,8 @@ const std::vector<SummaryField> &summaryFields()
     return kSummaryFields;
 }
 
-QByteArray scenario(OutputFormat format, const DesignAssessment &facts)
+QByteArray scenario(OutputFormat format, const DesignAssessment &facts,
+                    const LightLogProfile *lightLog)
 {
     const SimulationInputs &inputs = facts.inputs;
     const SimulationResult &result = facts.result;
@@ -400,6 +464,8 @@ QByteArray scenario(OutputFormat format, const DesignAssessment &facts)
         root[QStringLiteral("monthlyNet")] = net;
         root[QStringLiteral("chargeTrajectory")] = trajectory;
         root[QStringLiteral("summary")] = summaryJson(facts);
+        if (lightLog)
+            root[QStringLiteral("lightLog")] = lightLogJson(lightLog);
         return QJsonDocument(root).toJson(QJsonDocument::Indented);
     }
     case OutputFormat::Csv: {
@@ -411,19 +477,21 @@ QByteArray scenario(OutputFormat format, const DesignAssessment &facts)
                     exactText(result.monthlyNet[m]) + QLatin1Char(',') +
                     exactText(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');
         }
-        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) + csvDeviceInputs(inputs);
+        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) + csvDeviceInputs(inputs) +
+                csvLightLog(lightLog);
         return text.toUtf8();
     }
     case OutputFormat::Table:
         break;
     }
     return (tableInputs(inputs, result) + QLatin1Char('\n') + tableMonths(inputs, result) +
-            QLatin1Char('\n') + tableSummary(facts))
+            QLatin1Char('\n') + tableSummary(facts) + tableLightLog(lightLog))
         .toUtf8();
 }
 
 QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
-                    const Sizing::Solution &solution, const DesignAssessment &facts)
+                    const Sizing::Solution &solution, const DesignAssessment &facts,
+                    const LightLogProfile *lightLog)
 {
     const SimulationInputs &inputs = facts.inputs;
     const SimulationResult &result = facts.result;
@@ -436,12 +504,14 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
         addInputsJson(root, inputs);
         root[QLatin1String(choice.answerKey)] = answer;
         root[QStringLiteral("summary")] = summaryJson(facts);
+        if (lightLog)
+            root[QStringLiteral("lightLog")] = lightLogJson(lightLog);
         return QJsonDocument(root).toJson(QJsonDocument::Indented);
     }
     case OutputFormat::Csv:
         return (QStringLiteral("summary,value\n") + QLatin1String(choice.answerKey) +
                 QLatin1Char(',') + csvCell(answer, "none") + QLatin1Char('\n') + csvSummary(facts) +
-                csvDeviceInputs(inputs))
+                csvDeviceInputs(inputs) + csvLightLog(lightLog))
             .toUtf8();
     case OutputFormat::Table:
         break;
@@ -456,7 +526,7 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
              : QString::fromUtf8(horizon.none).arg(what, twoDecimals(sized.range.maximum) + unit)) +
         QLatin1Char('\n');
     return (line + QLatin1Char('\n') + tableInputs(inputs, result) + QLatin1Char('\n') +
-            tableSummary(facts))
+            tableSummary(facts) + tableLightLog(lightLog))
         .toUtf8();
 }
 
@@ -471,9 +541,10 @@ Report forRequest(const SimRequest &request)
         scope.map = Endurance::mapRangesAround(shown, request.mapPoints.width(),
                                                request.mapPoints.height());
     report.assessment = assess(shown, scope);
+    const LightLogProfile *log = request.lightLog ? &*request.lightLog : nullptr;
     report.text = report.solution ? solution(request.format, *request.solve, request.criterion,
-                                             *report.solution, report.assessment)
-                                  : scenario(request.format, report.assessment);
+                                             *report.solution, report.assessment, log)
+                                  : scenario(request.format, report.assessment, log);
     return report;
 }
 

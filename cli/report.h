@@ -40,13 +40,16 @@ struct SummaryField
 // only where it says, in JSON every field.
 const std::vector<SummaryField> &summaryFields();
 
-// The months, the harvest and net of each, the charge, and the summary.
-QByteArray scenario(OutputFormat format, const DesignAssessment &assessment);
+// The months, the harvest and net of each, the charge, and the summary; with a light log,
+// last, what its profile rests on (readings, longest gap, hours logged per month).
+QByteArray scenario(OutputFormat format, const DesignAssessment &assessment,
+                    const LightLogProfile *lightLog = nullptr);
 
 // The answer of Sizing::solve for `quantity` and `criterion`, and the summary of the
 // scenario it was found for, whose assessment is given.
 QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
-                    const Sizing::Solution &solution, const DesignAssessment &assessment);
+                    const Sizing::Solution &solution, const DesignAssessment &assessment,
+                    const LightLogProfile *lightLog = nullptr);
 
 // What a request computes: under --solve the solution, and in any case the assessment of
 // the scenario shown (the solved one under --solve) and its report in the requested format;

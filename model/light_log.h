@@ -29,13 +29,19 @@
 //   timestamp or on none; a mixture is an error, since the two cannot be ordered.
 // - Months of different years add up: a log over two Marches gives one March.
 // - Equal timestamps are allowed; the earlier reading then holds for no time.
+//
+// The log is read as a stream: memory holds one chunk and one line, whatever the file's size.
+// A line longer than kLongestLine bytes or with more than kMostFields fields, and a NUL
+// byte, are errors naming their line.
 
 #include "energy_balance.h"
 #include "reference_data.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -48,9 +54,12 @@ struct LightLogProfile
     // Logged time in each calendar month, h; a month at 0 took the distribution of the
     // whole log.
     std::array<double, kMonthCount> loggedHours{};
+    // Of those, the time held by readings whose next one is more than an hour away.
+    std::array<double, kMonthCount> sparseHours{};
     int readings = 0;
     int gaps = 0;                  // intervals longer than an hour
     double missingHours = 0;       // the part of those intervals beyond the hour
+    double longestGapHours = 0;    // the longest interval between two readings
     double lastReadingSeconds = 0; // how long the last reading holds
     QDate firstDay;                // of the first and the last reading, as written
     QDate lastDay;
@@ -71,16 +80,28 @@ constexpr CategoryValues kLowerBoundLux{{10, 100, 1000, 10000}};
 constexpr double kLongestHoldSeconds = 3600;
 // Four years of a reading a minute, and more than the memory of a small machine should hold.
 constexpr qint64 kLargestFile = qint64(128) * 1024 * 1024;
+// A reading is some forty bytes; a logger's header a few fields.
+constexpr int kLongestLine = 4096;
+constexpr int kMostFields = 64;
+// A month with fewer logged hours than this rests on too little to stand for the month.
+constexpr double kFewestHoursPerMonth = 24;
 
 // The category of one reading, or nothing for a dark one (lower bounds inclusive).
 std::optional<IlluminationCategory> categoryOf(double lux);
 
 LightLogResult read(const QByteArray &csv, const QString &profileName);
+// The same from a device opened for reading, read to its end or to the first error.
+LightLogResult read(QIODevice &device, const QString &profileName);
 
 // Reads the file and names the profile after it (its name without the last suffix).
 // A file that cannot be read gives "cannot read: <reason>", one larger than kLargestFile
 // (or a device that never ends) an error that says so.
 LightLogResult readFile(const QString &path);
+
+// What a user should know before trusting the profile, one line each, empty when nothing:
+// the months with under kFewestHoursPerMonth logged hours, and the months most of whose
+// logged time comes from readings more than an hour apart (each of which holds an hour).
+QStringList coverageWarnings(const LightLogProfile &profile);
 
 // The profile as the simulation takes it in place of a built-in one, its name made fit for
 // a report and a scenario file (Scenario::printableName; "light log" when it has none).

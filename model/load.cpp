@@ -1,5 +1,7 @@
 #include "load.h"
 
+#include "scenario.h"
+
 #include <cmath>
 
 namespace {
@@ -32,7 +34,7 @@ namespace Load {
 
 bool isValidCurrent(double microamperes)
 {
-    return std::isfinite(microamperes) && microamperes >= 0;
+    return microamperes >= 0 && microamperes <= Scenario::kLargestLoadCurrent;
 }
 
 bool isValidDuration(double seconds)
@@ -46,8 +48,9 @@ QString check(const std::vector<LoadState> &states)
         return QStringLiteral("no state: a load needs at least one");
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (!isValidCurrent(states[i].current)) {
-            return QStringLiteral("%1: the current must be a number from 0 µA, not %2")
-                .arg(stateLabel(i), QString::number(states[i].current));
+            return QStringLiteral("%1: the current must be a number from 0 to %2 µA, not %3")
+                .arg(stateLabel(i), Scenario::plainNumber(Scenario::kLargestLoadCurrent),
+                     QString::number(states[i].current));
         }
         if (!isValidDuration(states[i].seconds)) {
             return QStringLiteral("%1: the duration must be a number above 0 s, not %2")

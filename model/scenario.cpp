@@ -63,6 +63,18 @@ bool isInvisible(uint c)
            category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
 }
 
+// Half of a pair that is not there: strict JSON readers and file systems refuse it.
+bool hasUnpairedSurrogate(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 Scenario::Problem problem(const QString &member, const QString &text)
 {
     return {member, text};
@@ -80,7 +92,8 @@ Scenario::Problem checkName(const QString &name, const QString &member, bool req
                  : QStringLiteral("give a name of at most %1 characters without control "
                                   "characters");
     const QVector<uint> characters = name.toUcs4();
-    const bool invisible = std::any_of(characters.begin(), characters.end(), isInvisible);
+    const bool invisible = std::any_of(characters.begin(), characters.end(), isInvisible) ||
+                           hasUnpairedSurrogate(name);
     if ((required && name.isEmpty()) || characters.size() > Scenario::kLongestName || invisible)
         return problem(member + QStringLiteral(".name"), allowed.arg(Scenario::kLongestName));
     return {};
@@ -206,7 +219,8 @@ Problem checkLoad(const std::vector<LoadState> &load)
             return p;
         if (!Load::isValidCurrent(load[i].current))
             return problem(state + QStringLiteral(".current"),
-                           QStringLiteral("give a current in µA from 0"));
+                           QStringLiteral("give a current in µA from 0 to %1")
+                               .arg(plainNumber(kLargestLoadCurrent)));
         if (!Load::isValidDuration(load[i].seconds))
             return problem(state + QStringLiteral(".seconds"),
                            QStringLiteral("give a duration in s above 0"));
@@ -250,9 +264,10 @@ Problem checkCustomTechnology(const CustomTechnology &technology)
     if (Problem p = checkName(technology.name, member, true); !p.isNull())
         return p;
     for (std::size_t c = 0; c < kCategoryCount; ++c)
-        if (!(std::isfinite(technology.yields[c]) && technology.yields[c] >= 0))
+        if (!(technology.yields[c] >= 0 && technology.yields[c] <= kLargestYield))
             return problem(indexed(member + QStringLiteral(".yields"), c),
-                           QStringLiteral("give a yield in µW/cm² from 0"));
+                           QStringLiteral("give a yield in µW/cm² from 0 to %1")
+                               .arg(plainNumber(kLargestYield)));
     return {};
 }
 

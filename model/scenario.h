@@ -118,6 +118,12 @@ inline constexpr NumberInput kChargeEfficiency{
     &SimulationInputs::chargeEfficiency,
     nullptr};
 
+// Bounds of the values that no field of the form holds, so that no accepted input gives an
+// infinite result: a load state's current as high as the consumption may be, and a cell's
+// yield up to 1 W/cm², ten times what full sunlight brings.
+inline constexpr double kLargestLoadCurrent = kConsumption.range.maximum; // µA
+inline constexpr double kLargestYield = 1000000;                          // µW/cm²
+
 // The members of a scenario file's "storage", in the order of the command line's options.
 inline constexpr std::array<const NumberInput *, 3> kStorageInputs{
     {&kSelfDischarge, &kStandbyCurrent, &kChargeEfficiency}};

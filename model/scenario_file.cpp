@@ -1,13 +1,15 @@
 #include "scenario_file.h"
 
+#include "output_set.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -241,6 +243,89 @@ Problem formatAndVersion(const QJsonObject &root)
     return {};
 }
 
+// The text of a JSON string that starts at `pos` (its opening quote); `pos` ends after the
+// closing quote. The document has parsed, so the string is well formed.
+QString jsonString(const QByteArray &json, qsizetype &pos)
+{
+    QByteArray utf8;
+    QString text;
+    const auto flush = [&] {
+        text += QString::fromUtf8(utf8);
+        utf8.clear();
+    };
+    for (++pos; pos < json.size() && json.at(pos) != '"'; ++pos) {
+        const char c = json.at(pos);
+        if (c != '\\') {
+            utf8 += c;
+            continue;
+        }
+        const char e = json.at(++pos);
+        static const QByteArray escaped("\"\\/bfnrt");
+        static const QByteArray meant("\"\\/\b\f\n\r\t");
+        if (e == 'u') {
+            flush();
+            text += QChar(json.mid(pos + 1, 4).toUShort(nullptr, 16));
+            pos += 4;
+        } else {
+            utf8 += meant.at(escaped.indexOf(e));
+        }
+    }
+    ++pos;
+    flush();
+    return text;
+}
+
+// The first member given twice in one object, by its path ("inputs.cellArea"), or nothing.
+// The toolkit's parser keeps the last of them silently, so the text is scanned here.
+std::optional<QString> duplicateMember(const QByteArray &json)
+{
+    struct Level
+    {
+        bool isObject;
+        QString path;
+        QStringList keys;
+        QString key;    // of the value being read in an object
+        int index = 0;  // of the value being read in an array
+        bool expectKey; // in an object, after '{' or ','
+    };
+    std::vector<Level> levels;
+    const auto valuePath = [&levels] {
+        if (levels.empty())
+            return QString();
+        const Level &top = levels.back();
+        return top.isObject ? member(top.path, top.key) : indexed(top.path, top.index);
+    };
+    for (qsizetype pos = 0; pos < json.size();) {
+        const char c = json.at(pos);
+        if (c == '{' || c == '[') {
+            levels.push_back({c == '{', valuePath(), {}, {}, 0, c == '{'});
+            ++pos;
+        } else if (c == '}' || c == ']') {
+            levels.pop_back();
+            ++pos;
+        } else if (c == ',') {
+            if (!levels.empty()) {
+                levels.back().expectKey = levels.back().isObject;
+                ++levels.back().index;
+            }
+            ++pos;
+        } else if (c == '"') {
+            const QString text = jsonString(json, pos);
+            if (!levels.empty() && levels.back().expectKey) {
+                Level &top = levels.back();
+                top.expectKey = false;
+                top.key = text;
+                if (top.keys.contains(text))
+                    return member(top.path, Scenario::printableName(text));
+                top.keys << text;
+            }
+        } else {
+            ++pos;
+        }
+    }
+    return std::nullopt;
+}
+
 // Where the parser stopped, as an editor counts it.
 QString position(const QByteArray &json, int offset)
 {
@@ -320,6 +405,10 @@ ReadResult read(const QByteArray &json)
                                   .arg(error.errorString(), position(text, error.offset));
         return result;
     }
+    if (const std::optional<QString> twice = duplicateMember(text)) {
+        result.problem = {*twice, QStringLiteral("the member is given twice; give it once")};
+        return result;
+    }
     if (!document.isObject()) {
         result.problem.text = QStringLiteral("the file holds no JSON object with the members %1")
                                   .arg(kRootKeys.join(QStringLiteral(", ")));
@@ -391,10 +480,11 @@ QByteArray write(const SimulationInputs &inputs)
 
 QString writeFile(const QString &path, const SimulationInputs &inputs)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = write(inputs);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
+    OutputSet output;
+    QString error;
+    const int file = output.add(QStringLiteral("the scenario"), path, error);
+    if (file < 0 || !output.stage(file, write(inputs), error) || !output.commit(error))
+        return error.isEmpty() ? QStringLiteral("cannot write it") : error;
     return {};
 }
 

@@ -54,8 +54,8 @@ ReadResult readFile(const QString &path);
 QJsonObject toJson(const SimulationInputs &inputs);
 // Its text, indented; read() gives the same record back, every number to the last bit.
 QByteArray write(const SimulationInputs &inputs);
-// Writes the file in one step (a temporary file beside it replaces it once complete); an
-// empty string, or why it could not.
+// Writes the file in one step, with the checks and the link rule of OutputSet (a temporary
+// file beside it replaces it once complete); an empty string, or why it could not.
 QString writeFile(const QString &path, const SimulationInputs &inputs);
 
 // The device's members as a report shows them: "storage", "load" (empty without one),

@@ -1,9 +1,11 @@
 // pellix-sim: the simulation of the window, on the command line. See --help.
 
 #include "chartimage.h"
+#include "light_log.h"
 #include "mapimage.h"
 #include "options.h"
 #include "output.h"
+#include "output_set.h"
 #include "report.h"
 #include "resultexport.h"
 #include "scenario_file.h"
@@ -11,11 +13,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <tuple>
 
 namespace {
 
@@ -37,7 +40,7 @@ int print(const QByteArray &bytes, int code)
     return code;
 }
 
-// Whether the arguments ask for a picture: --png, --report, or --map with a .png file.
+// Whether the arguments ask for a picture: --png, --report, or --map with a picture's name.
 bool drawsPicture(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -58,15 +61,66 @@ bool drawsPicture(int argc, char **argv)
     return false;
 }
 
-// Only a picture needs widgets, and widgets need a platform; drawing off screen needs no
-// display, so the offscreen platform serves unless the caller chose another.
-std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+// The toolkit's own messages (such as a missing XDG_RUNTIME_DIR) are kept back and shown
+// only when the run fails; a fatal one shows at once.
+QStringList &toolkitMessages()
 {
-    if (!drawsPicture(argc, argv))
-        return std::make_unique<QCoreApplication>(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    static QStringList messages;
+    return messages;
+}
+
+void keepToolkitMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        toolkitMessages() << message;
+        return;
+    }
+    const QByteArray line = message.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+}
+
+// Only a picture needs widgets, and widgets need a platform; drawing off screen needs no
+// display, so the offscreen platform serves unless the caller chose another. The toolkit
+// gets the program's name alone: every argument is ours, none an option of the toolkit's.
+std::unique_ptr<QCoreApplication> makeApplication(int argc, char **argv)
+{
+    static int toolkitArgc = 1;
+    static char *toolkitArgv[] = {argv[0], nullptr};
+    const bool picture = drawsPicture(argc, argv);
+    if (picture && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app =
+        picture ? std::make_unique<QApplication>(toolkitArgc, toolkitArgv)
+                : std::make_unique<QCoreApplication>(toolkitArgc, toolkitArgv);
+    // The suffixes that the toolkit's writers take here, so that messages list them alike
+    // with and without a picture.
+    QStringList suffixes;
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    for (const QString &suffix : SimOptions::pictureSuffixes())
+        if (writable.contains(suffix.toLatin1()))
+            suffixes << suffix;
+    SimOptions::setPictureSuffixes(suffixes);
+    return app;
+}
+
+// The arguments as our parser reads them; an argument whose bytes do not come back from
+// its text (not UTF-8, say) is refused, since no file could be named by it.
+bool decodeArguments(int argc, char **argv, QStringList &arguments, QString &error)
+{
+    for (int i = 0; i < argc; ++i) {
+        const QString text = QFile::decodeName(argv[i]);
+        if (QFile::encodeName(text) != QByteArray(argv[i])) {
+            const QString previous = i > 0 ? arguments.last() : QString();
+            error = QStringLiteral("'%1' is not allowed: it is not text in the system's "
+                                   "encoding, so it names no file as written")
+                        .arg(SimValues::printable(text));
+            if (previous.startsWith(QLatin1String("--")))
+                error = previous + QStringLiteral(": ") + error;
+            return false;
+        }
+        arguments << text;
+    }
+    return true;
 }
 
 // Not an error: the picture is written, but the user learns how large it needs to be.
@@ -89,27 +143,31 @@ void noteShortenedLabels(const ChartImage::Request &drawing, int count)
     std::fflush(stderr);
 }
 
-QByteArray png(const QImage &image)
+QByteArray encoded(const QImage &image, const QString &path)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    return image.save(&buffer, "PNG") ? bytes : QByteArray();
+    return image.save(&buffer, SimOptions::pictureFormat(path).constData()) ? bytes : QByteArray();
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+void warn(const QString &line)
 {
-    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("pellix-sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PELLIX_VERSION));
+    const QByteArray bytes = QStringLiteral("pellix-sim: warning: %1\n").arg(line).toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
 
+int run(int argc, char **argv)
+{
     QCommandLineParser parser;
     SimOptions::define(parser);
     SimRequest request;
     QString error;
-    switch (SimOptions::parse(parser, QCoreApplication::arguments(), request, error)) {
+    QStringList arguments;
+    if (!decodeArguments(argc, argv, arguments, error))
+        return fail(error, SimOptions::kBadInput);
+    switch (SimOptions::parse(parser, arguments, request, error)) {
     case SimOptions::Outcome::ShowHelp:
         return print(parser.helpText().toUtf8(), SimOptions::kDone);
     case SimOptions::Outcome::ShowVersion:
@@ -121,43 +179,45 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // Opening the files first turns an unwritable path into bad input before anything is
-    // computed or printed.
-    OutputFile picture(request.pngPath);
-    OutputFile map(request.mapPath);
-    OutputFile scenario(request.scenarioPath);
-    OutputFile reportFile(request.reportPath);
-    const auto cancelAll = [&] {
-        picture.cancel();
-        map.cancel();
-        scenario.cancel();
-        reportFile.cancel();
+    // Every output is checked and prepared before anything is computed, so that a bad path
+    // is bad input with nothing done; none may replace an input or another output. A new
+    // output is one more row here and its bytes below.
+    OutputSet outputs;
+    for (const auto &[option, path] : request.inputFiles)
+        outputs.protect(option, path);
+    struct Output
+    {
+        const char *option;
+        QString path;
+        int index = -1;
+        QByteArray bytes;
     };
-    for (const auto &[option, path, file] :
-         {std::tuple{"png", request.pngPath, &picture}, std::tuple{"map", request.mapPath, &map},
-          std::tuple{"report", request.reportPath, &reportFile},
-          std::tuple{"save-scenario", request.scenarioPath, &scenario}}) {
-        if (!path.isEmpty() && !file->open()) {
-            cancelAll();
-            return fail(SimOptions::rejected(
-                            QString::fromLatin1(option), path,
-                            QStringLiteral("cannot write it (%1)").arg(file->errorString())),
+    Output picture{"png", request.pngPath, -1, {}};
+    Output map{"map", request.mapPath, -1, {}};
+    Output reportFile{"report", request.reportPath, -1, {}};
+    Output scenario{"save-scenario", request.scenarioPath, -1, {}};
+    Output *const files[] = {&picture, &map, &reportFile, &scenario};
+    for (Output *file : files) {
+        if (file->path.isEmpty())
+            continue;
+        const QString option = QStringLiteral("--") + QLatin1String(file->option);
+        file->index = outputs.add(option, file->path, error);
+        if (file->index < 0)
+            return fail(SimOptions::fileRejected(QLatin1String(file->option), file->path, error),
                         SimOptions::kBadInput);
-        }
+    }
+    if (request.lightLog) {
+        for (const QString &line : LightLog::coverageWarnings(*request.lightLog))
+            warn(QStringLiteral("--light-log: ") + line);
     }
 
     // The scenario is the run's inputs as given, whatever a solver makes of them; it is
     // saved even when the solver finds nothing, when there is no picture and no map.
-    const QByteArray scenarioBytes =
-        request.scenarioPath.isEmpty() ? QByteArray() : ScenarioFile::write(request.inputs);
+    if (scenario.index >= 0)
+        scenario.bytes = ScenarioFile::write(request.inputs);
     const SimReport::Report report = SimReport::forRequest(request);
     const bool answered = report.answered();
     const DesignAssessment &design = report.assessment;
-    if (!answered) {
-        picture.cancel();
-        map.cancel();
-        reportFile.cancel();
-    }
 
     ChartImage::Request drawing;
     drawing.inputs = design.inputs;
@@ -165,45 +225,59 @@ int main(int argc, char *argv[])
     drawing.size = request.pngSize;
     drawing.caption = true;
     ChartImage::Picture charts;
-    if (answered && !request.pngPath.isEmpty())
+    if (answered && picture.index >= 0) {
         charts = ChartImage::draw(drawing);
-    const QByteArray pictureBytes =
-        answered && !request.pngPath.isEmpty() ? png(charts.image) : QByteArray();
-    QByteArray mapBytes;
+        picture.bytes = encoded(charts.image, picture.path);
+    }
     if (answered && design.map)
-        mapBytes = request.mapIsPicture
-                       ? png(MapImage::render(*design.map, design.inputs, request.pngSize))
-                       : Endurance::mapCsv(*design.map).toUtf8();
-    QString reportError;
-    const QByteArray reportBytes = answered && !request.reportPath.isEmpty()
-                                       ? ResultExport::reportPdf(design, &reportError)
-                                       : QByteArray();
-    if (answered && !request.reportPath.isEmpty() && reportBytes.isEmpty()) {
-        cancelAll();
-        return fail(QStringLiteral("cannot write '%1': %2")
-                        .arg(SimValues::printable(request.reportPath), reportError),
-                    SimOptions::kCannotWrite);
-    }
-    for (const auto &[path, file, bytes, what] :
-         {std::tuple{answered ? request.pngPath : QString(), &picture, pictureBytes, "the picture"},
-          std::tuple{answered ? request.mapPath : QString(), &map, mapBytes, "the map"},
-          std::tuple{answered ? request.reportPath : QString(), &reportFile, reportBytes,
-                     "the report"},
-          std::tuple{request.scenarioPath, &scenario, scenarioBytes, "the scenario"}}) {
-        if (path.isEmpty())
-            continue;
-        if (bytes.isEmpty() || !file->write(bytes)) {
-            cancelAll();
+        map.bytes =
+            request.mapIsPicture
+                ? encoded(MapImage::render(*design.map, design.inputs, request.pngSize), map.path)
+                : Endurance::mapCsv(*design.map).toUtf8();
+    if (answered && reportFile.index >= 0) {
+        QString reportError;
+        reportFile.bytes = ResultExport::reportPdf(design, &reportError);
+        if (reportFile.bytes.isEmpty())
             return fail(QStringLiteral("cannot write '%1': %2")
-                            .arg(SimValues::printable(path),
-                                 bytes.isEmpty() ? QStringLiteral("%1 cannot be encoded").arg(what)
-                                                 : file->errorString()),
+                            .arg(SimValues::printable(reportFile.path), reportError),
                         SimOptions::kCannotWrite);
-        }
     }
-    if (!answered)
-        return print(report.text, SimOptions::kNothingSuffices);
+    for (Output *file : files) {
+        if (file->index < 0)
+            continue;
+        if (!answered && file != &scenario) {
+            outputs.drop(file->index);
+            continue;
+        }
+        if (file->bytes.isEmpty())
+            return fail(QStringLiteral("cannot write '%1': it cannot be encoded")
+                            .arg(SimValues::printable(file->path)),
+                        SimOptions::kCannotWrite);
+        if (!outputs.stage(file->index, file->bytes, error))
+            return fail(error, SimOptions::kCannotWrite);
+    }
+    const int standardOutput = outputs.addStandardOutput();
+    if (!outputs.stage(standardOutput, report.text, error) || !outputs.commit(error))
+        return fail(error, SimOptions::kCannotWrite);
     if (!charts.shortened.isEmpty())
         noteShortenedLabels(drawing, int(charts.shortened.size()));
-    return print(report.text, SimOptions::kDone);
+    return answered ? SimOptions::kDone : SimOptions::kNothingSuffices;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(keepToolkitMessage);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pellix-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELLIX_VERSION));
+    const int code = run(argc, argv);
+    if (code != SimOptions::kDone && code != SimOptions::kNothingSuffices) {
+        for (const QString &message : toolkitMessages()) {
+            const QByteArray line = message.toLocal8Bit() + '\n';
+            std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+        }
+    }
+    return code;
 }

@@ -330,8 +330,9 @@ void TestCliDevice::lightLog()
 
     QVERIFY(QString::fromUtf8(reportFor({"--light-log", file("hall.csv")}))
                 .contains("\n  Profile              hall (custom)\n"));
-    QVERIFY(reportFor({"--light-log", file("hall.csv"), "--format", "csv"})
-                .endsWith("\ninput,value\ncustomProfile,hall\n"));
+    // The device's inputs, then what the profile rests on.
+    const QByteArray csv = reportFor({"--light-log", file("hall.csv"), "--format", "csv"});
+    QVERIFY(csv.contains("\ninput,value\ncustomProfile,hall\n\nlight_log,value\nreadings,"));
 }
 
 void TestCliDevice::answersForTheDevice_data()
@@ -427,7 +428,10 @@ void TestCliDevice::roundTrip()
     const QString saved = file("saved.json");
     write(saved, ScenarioFile::write(parsed.request.inputs));
     const QByteArray again = reportFor(QStringList{"--scenario", saved} + others);
-    QCOMPARE(again, SimReport::forRequest(parsed.request).text);
+    // A scenario keeps the profile, not what the light log's readings were.
+    SimRequest request = parsed.request;
+    request.lightLog.reset();
+    QCOMPARE(again, SimReport::forRequest(request).text);
 }
 
 void TestCliDevice::badInput_data()
@@ -436,8 +440,8 @@ void TestCliDevice::badInput_data()
     QTest::addColumn<QString>("error");
     const QString percent = QStringLiteral("give a number from 0 to 100 with at most two decimals");
     const QString states = QStringLiteral(
-        "give CURRENT:SECONDS[,CURRENT:SECONDS...], each current in µA from 0 and each "
-        "duration in s above 0, such as 2:59,5000:1");
+        "give CURRENT:SECONDS[,CURRENT:SECONDS...], each current in µA from 0 to 1000000 and "
+        "each duration in s above 0, such as 2:59,5000:1");
     auto row = [](const char *name, const QStringList &arguments, const QString &error) {
         QTest::newRow(name) << arguments << error;
     };
@@ -464,6 +468,9 @@ void TestCliDevice::badInput_data()
     row("a duration of 0", {"--load", "2:59,5000:0"},
         "--load: '2:59,5000:0' is not allowed: state 2: the duration must be a number above 0 "
         "s, not 0");
+    row("a current above the consumption's range", {"--load", "2000000:1"},
+        "--load: '2000000:1' is not allowed: state 1: the current must be a number from 0 to "
+        "1000000 µA, not 2e+06");
     row("a load beside a consumption", {"--consumption", "100", "--load", "2:59"},
         "--consumption: '100' is not allowed: the option cannot be given with --load, whose "
         "average current takes the place of the consumption");
@@ -484,7 +491,7 @@ void TestCliDevice::badInput_data()
     row("a scenario with a bad value", {"--scenario", file("typo.json")},
         "--scenario: '" + file("typo.json") + "': storage.selfDischarge: " + percent);
     row("a scenario's name with a line break", {"--scenario", "a\nb.json"},
-        "--scenario: 'a\\nb.json': cannot read: No such file or directory");
+        "--scenario: 'a\\nb.json': the name holds a control character");
 }
 
 void TestCliDevice::badInput()

@@ -2,7 +2,10 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 Q_DECLARE_METATYPE(CategoryValues)
 
@@ -50,6 +53,10 @@ private slots:
     void wholeMonthMinuteByMinute();
     void errors_data();
     void errors();
+    void coverage_data();
+    void coverage();
+    void medianOfManyHolds();
+    void lineEndsAcrossChunks();
     void file();
 };
 
@@ -424,6 +431,24 @@ void TestLightLog::errors_data()
     // What the log holds is echoed on one line that cannot drive a terminal.
     QTest::newRow("control characters echoed")
         << QByteArray(first + "\x1b[2J\x07,50\n") << 2 << notIso.arg("\\u001b[2J\\u0007");
+    // Limits that keep memory bounded, and bytes no text log holds.
+    QTest::newRow("a line over 4 KiB")
+        << QByteArray(first + "2026-03-01T08:30," + QByteArray(4096, '5') + "\n") << 2
+        << "line 2: the line is longer than 4096 bytes, more than any reading needs";
+    QTest::newRow("a line of exactly 4 KiB is read")
+        << QByteArray(first + "2026-03-01T08:30," + QByteArray(4096 - 19, ' ') + "-1\n") << 2
+        << "line 2: the lux value '-1' is negative";
+    QTest::newRow("a header of 65 fields")
+        << QByteArray(QByteArray("a,").repeated(64) + "a\n" + first) << 1
+        << "line 1: the line has more than 64 fields";
+    QTest::newRow("a line of commas") << QByteArray(first + QByteArray(3000, ',') + "\n") << 2
+                                      << "line 2: the line has more than 64 fields";
+    QTest::newRow("a NUL in the timestamp")
+        << QByteArray(first + QByteArray("2026-03-01T08:30\0junk,50\n", 26)) << 2
+        << "line 2: the line holds a NUL byte; a log is text, saved as UTF-8";
+    QTest::newRow("a NUL after the last line end")
+        << QByteArray(first + QByteArray("2026-03-01T08:30,50\n\0", 21)) << 3
+        << "line 3: the line holds a NUL byte; a log is text, saved as UTF-8";
     QTest::newRow("long text cut short") << QByteArray(first + QByteArray(60, 'x') + ",50\n") << 2
                                          << notIso.arg(QString(40, QLatin1Char('x')) + "...");
 }
@@ -437,6 +462,90 @@ void TestLightLog::errors()
     QVERIFY(!result.profile);
     QCOMPARE(result.error, error);
     QCOMPARE(result.errorLine, line);
+}
+
+void TestLightLog::coverage_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("readings");
+    QTest::addColumn<double>("longestGapHours");
+    QTest::addColumn<QStringList>("warnings");
+
+    QByteArray hourly;
+    for (QDateTime t(QDate(2026, 1, 1), QTime(0, 0)); t.date().year() == 2026; t = t.addSecs(3600))
+        hourly += t.toString(Qt::ISODate).toLatin1() + ",500\n";
+    QTest::newRow("a year logged hourly") << hourly << 8760 << 1.0 << QStringList();
+
+    QByteArray noon;
+    for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(1))
+        noon += d.toString(Qt::ISODate).toLatin1() + "T12:00,20000\n";
+    QTest::newRow("a reading at noon each day")
+        << noon << 365 << 24.0
+        << QStringList{"most of the time logged in Jan, Feb, Mar, Apr, May, Jun, Jul, Aug, Sep, "
+                       "Oct, Nov, Dec comes from readings more than an hour apart, each counted "
+                       "for one hour only"};
+
+    QTest::newRow("two hours over 26 years")
+        << lines({"2000-01-01T12:00,20000", "2026-01-01T12:00,20000"}) << 2
+        << double(QDate(2000, 1, 1).daysTo(QDate(2026, 1, 1)) * 24)
+        << QStringList{"under 24 hours logged in Jan (2.0 h), Feb (0.0 h), Mar (0.0 h), Apr "
+                       "(0.0 h), May (0.0 h), Jun (0.0 h), Jul (0.0 h), Aug (0.0 h), Sep (0.0 h), "
+                       "Oct (0.0 h), Nov (0.0 h), Dec (0.0 h): those months rest on few readings, "
+                       "or take the light of the whole log"};
+}
+
+// What the profile rests on, and the warnings a user gets about it.
+void TestLightLog::coverage()
+{
+    QFETCH(QByteArray, log);
+    const LightLogResult result = LightLog::read(log, QStringLiteral("Test"));
+    QVERIFY2(result.profile, qPrintable(result.error));
+    QTEST(result.profile->readings, "readings");
+    QTEST(result.profile->longestGapHours, "longestGapHours");
+    QTEST(LightLog::coverageWarnings(*result.profile), "warnings");
+}
+
+// More distinct holding times than the reader keeps one by one: the last reading's hold is
+// still the median, against a plain sort of every hold.
+void TestLightLog::medianOfManyHolds()
+{
+    for (const int readings : {6001, 6002}) {
+        std::mt19937 random(20260301);
+        std::uniform_int_distribution<int> interval(1, 3600 * 1000);
+        QDateTime t(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+        QByteArray log;
+        std::vector<qint64> holds;
+        for (int i = 0; i < readings; ++i) {
+            log += t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() + ",50\n";
+            const int ms = interval(random);
+            holds.push_back(ms);
+            t = t.addMSecs(ms);
+        }
+        holds.pop_back();
+        std::sort(holds.begin(), holds.end());
+        const std::size_t half = holds.size() / 2;
+        const qint64 median =
+            holds.size() % 2 == 1 ? holds[half] : (holds[half - 1] + holds[half]) / 2;
+        const LightLogResult result = LightLog::read(log, QStringLiteral("Test"));
+        QVERIFY2(result.profile, qPrintable(result.error));
+        QCOMPARE(result.profile->lastReadingSeconds, double(median) / 1000);
+    }
+}
+
+// The reader takes the log in chunks: a CRLF, a line or a fault split between two of them
+// reads as in one piece, whichever byte the split falls on.
+void TestLightLog::lineEndsAcrossChunks()
+{
+    const QByteArray reading("2026-03-01T08:00:00,50\r\n"); // 24 bytes
+    const int count = 64 * 1024 / reading.size() + 2;
+    for (int pad = 0; pad < reading.size(); ++pad) {
+        const QByteArray log = "timestamp" + QByteArray(pad, ' ') + ",lux\r\n" +
+                               reading.repeated(count) + "2026-03-01T08:30,-1\r\n";
+        const LightLogResult result = LightLog::read(log, QStringLiteral("Test"));
+        QCOMPARE(result.errorLine, count + 2);
+        QCOMPARE(result.error,
+                 QStringLiteral("line %1: the lux value '-1' is negative").arg(count + 2));
+    }
 }
 
 void TestLightLog::file()

@@ -66,12 +66,15 @@ void TestLoad::invalid_data()
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
     QTest::newRow("no state") << States{} << "no state: a load needs at least one";
-    QTest::newRow("negative current") << States{state(2, 59), state(-1, 1, "send")}
-                                      << "state 2: the current must be a number from 0 µA, not -1";
+    QTest::newRow("negative current")
+        << States{state(2, 59), state(-1, 1, "send")}
+        << "state 2: the current must be a number from 0 to 1000000 µA, not -1";
     QTest::newRow("current not a number")
-        << States{state(nan, 1)} << "state 1: the current must be a number from 0 µA, not nan";
+        << States{state(nan, 1)}
+        << "state 1: the current must be a number from 0 to 1000000 µA, not nan";
     QTest::newRow("infinite current")
-        << States{state(inf, 1)} << "state 1: the current must be a number from 0 µA, not inf";
+        << States{state(inf, 1)}
+        << "state 1: the current must be a number from 0 to 1000000 µA, not inf";
     QTest::newRow("zero duration") << States{state(2, 59), state(5000, 0)}
                                    << "state 2: the duration must be a number above 0 s, not 0";
     QTest::newRow("negative duration")
@@ -80,10 +83,13 @@ void TestLoad::invalid_data()
         << States{state(2, inf)} << "state 1: the duration must be a number above 0 s, not inf";
     QTest::newRow("first bad state named")
         << States{state(1, 1), state(-1, 0), state(-2, -2)}
-        << "state 2: the current must be a number from 0 µA, not -1";
+        << "state 2: the current must be a number from 0 to 1000000 µA, not -1";
     const double huge = std::numeric_limits<double>::max();
     QTest::newRow("charge overflows")
-        << States{state(huge, 10)} << "the currents and durations are too large to average";
+        << States{state(1000000, huge)} << "the currents and durations are too large to average";
+    QTest::newRow("current above the consumption's range")
+        << States{state(1000000.01, 1)}
+        << "state 1: the current must be a number from 0 to 1000000 µA, not 1e+06";
     QTest::newRow("duration overflows") << States{state(1, huge), state(1, huge)}
                                         << "the currents and durations are too large to average";
 }

@@ -357,9 +357,12 @@ void TestScenarioFile::badFile_data()
         "load[0].seconds: give a duration in s above 0");
     row("a negative current",
         withMember("load", QJsonArray{QJsonObject{{"current", -2}, {"seconds", 1}}}),
-        "load[0].current: give a current in µA from 0");
+        "load[0].current: give a current in µA from 0 to 1000000");
+    row("a current above the consumption's range",
+        withMember("load", QJsonArray{QJsonObject{{"current", 1e308}, {"seconds", 1}}}),
+        "load[0].current: give a current in µA from 0 to 1000000");
     row("currents too large to average",
-        withMember("load", QJsonArray{QJsonObject{{"current", 1e300}, {"seconds", 1e300}}}),
+        withMember("load", QJsonArray{QJsonObject{{"current", 1000000}, {"seconds", 1e305}}}),
         "load: the currents and durations are too large to average");
     row("a name that is a number",
         withMember("load", QJsonArray{QJsonObject{{"name", 5}, {"current", 2}, {"seconds", 1}}}),
@@ -400,9 +403,30 @@ void TestScenarioFile::badFile_data()
     row("a negative yield",
         withMember("customTechnology",
                    QJsonObject{{"name", "C"}, {"yields", QJsonArray{1, 2, -3, 4}}}),
-        "customTechnology.yields[2]: give a yield in µW/cm² from 0");
+        "customTechnology.yields[2]: give a yield in µW/cm² from 0 to 1000000");
+    row("a yield that makes the harvest infinite",
+        withMember("customTechnology",
+                   QJsonObject{{"name", "C"}, {"yields", QJsonArray{1, 2, 3, 1e308}}}),
+        "customTechnology.yields[3]: give a yield in µW/cm² from 0 to 1000000");
     row("a cell as text", withMember("customTechnology", "gallium-arsenide"),
         "customTechnology: give an object with the members name, yields");
+
+    // A member given twice: the toolkit's parser would keep the last one.
+    const QByteArray head = R"({"format": "pellix-scenario", "version": 1, )";
+    const QString twice = QStringLiteral(": the member is given twice; give it once");
+    row("an input given twice", head + R"("inputs": {"cellArea": 1, "cellArea": 50}})",
+        "inputs.cellArea" + twice);
+    row("a second version", R"({"format": "pellix-scenario", "version": 2, "version": 1})",
+        "version" + twice);
+    row("twice, once spelt with an escape", head + R"("inputs": {"cellArea": 1, "cellArea": 50}})",
+        "inputs.cellArea" + twice);
+    row("twice in the second state of a load",
+        head + R"("load": [{"name": "a", "current": 1, "seconds": 1},)" +
+            R"( {"name": "b", "seconds": 1, "current": 1, "seconds": 2}]})",
+        "load[1].seconds" + twice);
+    row("twice in a nested object after an array",
+        head + R"("customProfile": {"hours": [[1, 2, 3, 4]], "name": "x", "name": "y"}})",
+        "customProfile.name" + twice);
 
     // Outside input that tries the reader: nesting, size.
     row("nested a thousand deep", QByteArray(5000, '['),

@@ -20,6 +20,10 @@ struct RunSetting
     QString standardOutputFile; // the standard output goes there instead of to the test
     // Shell commands run before pellix-sim in the same process ("ulimit -f 4").
     QString shellPrelude;
+    // A command that runs pellix-sim ("setpriv", "--reuid=nobody", ...), before the shell.
+    QStringList launcher;
+    // Variables taken out of the environment ("XDG_RUNTIME_DIR").
+    QStringList unset;
 };
 
 // Runs pellix-sim. A picture needs the toolkit's runtime directory, which a desktop session
@@ -30,20 +34,20 @@ inline Run sim(const QStringList &arguments, const RunSetting &setting)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory.path());
+    for (const QString &name : setting.unset)
+        environment.remove(name);
     process.setProcessEnvironment(environment);
     if (!setting.workingDirectory.isEmpty())
         process.setWorkingDirectory(setting.workingDirectory);
     if (!setting.standardOutputFile.isEmpty())
         process.setStandardOutputFile(setting.standardOutputFile);
-    if (setting.shellPrelude.isEmpty()) {
-        process.start(QStringLiteral(PELLIX_SIM_EXECUTABLE), arguments);
-    } else {
-        process.start(QStringLiteral("/bin/sh"),
-                      QStringList{QStringLiteral("-c"),
-                                  setting.shellPrelude + QStringLiteral("; exec \"$0\" \"$@\""),
-                                  QStringLiteral(PELLIX_SIM_EXECUTABLE)} +
-                          arguments);
-    }
+    QStringList command{QStringLiteral(PELLIX_SIM_EXECUTABLE)};
+    if (!setting.shellPrelude.isEmpty())
+        command = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                              setting.shellPrelude + QStringLiteral("; exec \"$0\" \"$@\""),
+                              QStringLiteral(PELLIX_SIM_EXECUTABLE)};
+    command = setting.launcher + command + arguments;
+    process.start(command.takeFirst(), command);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -36,8 +37,18 @@ const QString kVoltage = QStringLiteral("give a number from 0 to 99.99 with at m
 const QString kDates = QStringLiteral("give a date as YYYY-MM-DD from 1752-09-14 to 9999-12-31");
 const QString kSizes = QStringLiteral("give WIDTHxHEIGHT in pixels, each from 100 to 5000");
 const QString kMapPoints = QStringLiteral("give ACROSSxUP in points, each from 2 to 1000");
+// The picture formats that pellix-sim offers: those of its list that the toolkit writes here.
+QString pictureSuffixes()
+{
+    QStringList suffixes;
+    for (const char *suffix : {"png", "jpg", "jpeg", "webp"})
+        if (QImageWriter::supportedImageFormats().contains(suffix))
+            suffixes << QStringLiteral(".") + QLatin1String(suffix);
+    return suffixes.join(QStringLiteral(", "));
+}
 const QString kMapFile =
-    QStringLiteral("give the name of a .csv or a .png file to write the map to");
+    QStringLiteral("give the name of a .csv file or of a picture (%1) to write the map to")
+        .arg(pictureSuffixes());
 
 // A picture that an earlier run left in the folder: the runs of a test must replace it whole
 // or not at all.
@@ -229,12 +240,11 @@ void TestSim::badInput_data()
         << QStringList{"--map", "map"} << "--map: 'map' is not allowed: " + kMapFile;
     QTest::newRow("map without a name")
         << QStringList{"--map="} << "--map: '' is not allowed: " + kMapFile;
-    QTest::newRow("map into a missing folder")
-        << QStringList{"--map", "missing/map.csv"}
-        << "--map: 'missing/map.csv' is not allowed: cannot write it (";
+    QTest::newRow("map into a missing folder") << QStringList{"--map", "missing/map.csv"}
+                                               << "--map: 'missing/map.csv': there is no folder '";
     QTest::newRow("map into a missing folder beside a picture")
         << QStringList{"--png", "charts.png", "--map", "missing/map.csv"}
-        << "--map: 'missing/map.csv' is not allowed: cannot write it (";
+        << "--map: 'missing/map.csv': there is no folder '";
     QTest::newRow("map with one point across")
         << QStringList{"--map", "m.csv", "--map-size", "1x40"}
         << "--map-size: '1x40' is not allowed: " + kMapPoints;
@@ -257,14 +267,18 @@ void TestSim::badInput_data()
         << QStringList{"1.6"} << "'1.6' is not allowed: every input is an option";
     QTest::newRow("picture into a missing folder")
         << QStringList{"--png", "missing/charts.png"}
-        << "--png: 'missing/charts.png' is not allowed: cannot write it (";
+        << "--png: 'missing/charts.png': there is no folder '";
     QTest::newRow("picture with a newline in its name")
         << QStringList{"--png", "missing/a\nb.png"}
-        << "--png: 'missing/a\\nb.png' is not allowed: cannot write it (";
+        << "--png: 'missing/a\\nb.png': the name holds a control character";
     QTest::newRow("picture onto a folder")
-        << QStringList{"--png", "."} << "--png: '.' is not allowed: cannot write it (";
+        << QStringList{"--png", "."}
+        << "--png: '.' is not allowed: give the name of a picture file to write: " +
+               pictureSuffixes();
     QTest::newRow("picture without a name")
-        << QStringList{"--png="} << "--png: '' is not allowed: give the name of the PNG file";
+        << QStringList{"--png="}
+        << "--png: '' is not allowed: give the name of a picture file to write: " +
+               pictureSuffixes();
     QTest::newRow("picture too small") << QStringList{"--png", "charts.png", "--size", "99x700"}
                                        << "--size: '99x700' is not allowed: " + kSizes;
     QTest::newRow("picture too large") << QStringList{"--png", "charts.png", "--size", "1000x5001"}

@@ -90,15 +90,26 @@ void TestSimScenario::saveAndReadBack()
     const QByteArray expected = SimReport::forRequest(request).text;
     const Run saved = sim(arguments + QStringList{"--save-scenario", "run.json"}, dir.path());
     QCOMPARE(saved.exitCode, 0);
-    QVERIFY2(saved.err.isEmpty(), saved.err.constData());
+    // A light log of a few hours warns of what its profile rests on, and only that.
+    QByteArray warnings;
+    if (request.lightLog)
+        for (const QString &line : LightLog::coverageWarnings(*request.lightLog))
+            warnings += "pellix-sim: warning: --light-log: " + line.toUtf8() + '\n';
+    QCOMPARE(saved.err, warnings);
     QCOMPARE(saved.out, expected);
     QCOMPARE(entries(dir), (QStringList{"june.csv", "run.json"}));
     QCOMPARE(contents(dir.filePath("run.json")), ScenarioFile::write(request.inputs));
 
+    // Read back, it prints the same but what the light log rested on, which a scenario
+    // does not keep.
     const Run read = sim(QStringList{"--scenario", "run.json"} + others, dir.path());
     QCOMPARE(read.exitCode, 0);
     QVERIFY2(read.err.isEmpty(), read.err.constData());
-    QCOMPARE(read.out, saved.out);
+    SimRequest withoutLog = request;
+    withoutLog.lightLog.reset();
+    QCOMPARE(read.out, SimReport::forRequest(withoutLog).text);
+    if (!request.lightLog)
+        QCOMPARE(read.out, saved.out);
 }
 
 // Exit code 3 answers the sizing question; the scenario it was asked of is still saved.
@@ -128,7 +139,7 @@ void TestSimScenario::failedSaves_data()
                                       "device\n";
     QTest::newRow("a folder that is not there")
         << QStringList{"--save-scenario", "no/such/s.json"} << QString() << 2
-        << "pellix-sim: --save-scenario: 'no/such/s.json' is not allowed: cannot write it (";
+        << "pellix-sim: --save-scenario: 'no/such/s.json': there is no folder '";
     QTest::newRow("a bad option beside it")
         << QStringList{"--save-scenario", "s.json", "--self-discharge", "200"} << QString() << 2
         << "pellix-sim: --self-discharge: '200' is not allowed: give a number from 0 to 100";

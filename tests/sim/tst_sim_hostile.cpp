@@ -1,0 +1,319 @@
+// Hostile command lines against the real pellix-sim, one table and one check: each row runs
+// in a fresh folder of the same files, and says what the run must answer (exit code, key
+// words of its output) and what it must leave (files unchanged in bytes, owner and mode,
+// files absent, files that hold a text). No run leaves a temporary file behind.
+
+#include "simrunner.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// Bytes, owner and mode, as the row's "unchanged" files must keep them.
+QString state(const QString &path)
+{
+    struct stat s;
+    if (::lstat(QFile::encodeName(path).constData(), &s) != 0)
+        return QStringLiteral("absent");
+    return QStringLiteral("uid %1 gid %2 mode %3 bytes %4")
+        .arg(s.st_uid)
+        .arg(s.st_gid)
+        .arg(s.st_mode, 0, 8)
+        .arg(QString::fromLatin1(readAll(path).toHex()));
+}
+
+QByteArray hourlyLog(int hours)
+{
+    QByteArray log("timestamp,lux\n");
+    const QDateTime start(QDate(2026, 3, 1), QTime(0, 0));
+    for (int h = 0; h < hours; ++h)
+        log += start.addSecs(h * 3600).toString(Qt::ISODate).toLatin1() + ",500\n";
+    return log;
+}
+
+const QByteArray kScenarioHead = R"({"format": "pellix-scenario", "version": 1, )";
+
+// The files every row starts from.
+void makeFixture(const QString &dir)
+{
+    const auto at = [&dir](const char *name) { return dir + QLatin1Char('/') + name; };
+    write(at("sensor.csv"), hourlyLog(24 * 40));
+    write(at("=cmd|calc!A1.csv"), hourlyLog(24 * 40));
+    QByteArray noon("timestamp,lux\n");
+    for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(1))
+        noon += d.toString(Qt::ISODate).toLatin1() + "T12:00,20000\n";
+    write(at("noon.csv"), noon);
+    write(at("two-hours.csv"), "2000-01-01T12:00,20000\n2026-01-01T12:00,20000\n");
+    write(at("nul.csv"), QByteArray("timestamp,lux\n2026-03-01T08:00\0:00,50\n", 38));
+    write(at("commas.csv"), "2026-03-01T08:00,50\n" + QByteArray(1 << 20, ',') + "\n");
+    write(at("header.csv"), QByteArray("a,").repeated(1 << 19) + "a\n2026-03-01T08:00,50\n");
+    const QByteArray design = kScenarioHead + R"("inputs": {"cellArea": 2}})";
+    write(at("design.json"), design);
+    write(at("design.png"), design);
+    write(at("dup.json"), kScenarioHead + R"("inputs": {"cellArea": 1, "cellArea": 50}})");
+    write(at("version.json"), R"({"format": "pellix-scenario", "version": 2, "version": 1})");
+    write(at("yields.json"),
+          kScenarioHead + R"("customTechnology": {"name": "c", "yields": [1, 2, 3, 1e308]}})");
+    write(at("current.json"), kScenarioHead + R"("load": [{"current": 1e308, "seconds": 1}]})");
+    write(at("surrogate.json"), kScenarioHead + R"("customTechnology": {"name": "\ud800", )" +
+                                    R"("yields": [1, 2, 3, 4]}})");
+    for (const char *old : {"charts.png", "map.csv", "s.json", "same.png", "a.png"})
+        write(at(old), "old\n");
+    QVERIFY(::link(QFile::encodeName(at("a.png")).constData(),
+                   QFile::encodeName(at("hard.png")).constData()) == 0);
+    write(at("victim.json"), "victim\n");
+    QVERIFY(QFile::setPermissions(at("victim.json"), QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadGroup));
+    QVERIFY(QFile::link(QStringLiteral("victim.json"), at("link.json")));
+    write(at("style.qss"), "* { color: red }\n");
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("adir")));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("locked")));
+    QVERIFY(::chmod(QFile::encodeName(at("locked")).constData(), 0555) == 0);
+    // A shared folder as /tmp is, with a link that another user put there.
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("shared")));
+    QVERIFY(::chmod(QFile::encodeName(at("shared")).constData(), 01777) == 0);
+    QVERIFY(QFile::link(QStringLiteral("../victim.json"), at("shared/evil.json")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), at("shared/device.png")));
+    for (const char *link : {"shared/evil.json", "shared/device.png"})
+        if (::geteuid() == 0)
+            QVERIFY(::lchown(QFile::encodeName(at(link)).constData(), 65534, 65534) == 0);
+}
+
+enum class As
+{
+    Caller,
+    Nobody,          // the permission rows: as an unprivileged user
+    RootWithStranger // the link of another user needs root to be made
+};
+
+} // namespace
+
+class TestSimHostile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hostile_data();
+    void hostile();
+};
+
+void TestSimHostile::hostile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("prelude");    // shell commands before the run
+    QTest::addColumn<QString>("stdoutFile"); // the standard output goes there
+    QTest::addColumn<int>("as");             // As
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("keyWords"); // in stdout and stderr; none: stderr empty
+    QTest::addColumn<QStringList>("unchanged");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QStringList>("holds"); // "file=text" it contains, "file@mode" its mode
+
+    const auto row = [](const char *name, const QStringList &arguments, int exitCode,
+                        const QStringList &keyWords, const QStringList &unchanged = {},
+                        const QStringList &absent = {}, const QStringList &holds = {},
+                        const QString &prelude = {}, const QString &stdoutFile = {},
+                        As as = As::Caller) {
+        QTest::newRow(name) << arguments << prelude << stdoutFile << int(as) << exitCode << keyWords
+                            << unchanged << absent << holds;
+    };
+    const QStringList outputs{"charts.png", "map.csv", "s.json"};
+
+    // Light logs that cost memory, time or truth.
+    row("a header of a million fields", {"--light-log", "header.csv"}, 2,
+        {"line 1", "longer than 4096 bytes"});
+    row("a line of commas", {"--light-log", "commas.csv"}, 2, {"line 2", "longer than 4096"});
+    row("a NUL byte in a timestamp", {"--light-log", "nul.csv"}, 2, {"line 2", "NUL byte"});
+    row("a reading at noon each day", {"--light-log", "noon.csv"}, 0,
+        {"warning", "more than an hour apart", "Light log", "Longest gap"});
+    row("two hours over 26 years", {"--light-log", "two-hours.csv", "--format", "json"}, 0,
+        {"warning", "under 24 hours logged", "\"longestGapHours\": 227928"});
+
+    // All or nothing.
+    row("a full device among the outputs",
+        {"--png", "charts.png", "--map", "map.csv", "--save-scenario", "/dev/full"}, 1,
+        {"cannot write '/dev/full'", "No space left"}, outputs);
+    row("a full standard output", {"--save-scenario", "s.json"}, 1,
+        {"cannot write the standard output", "No space left"}, outputs, {}, {}, {}, "/dev/full");
+    row("a file size limit mid-write", {"--png", "charts.png", "--save-scenario", "s.json"}, 1,
+        {"cannot write", "File too large"}, outputs, {}, {}, "trap '' XFSZ; ulimit -f 1");
+    row("a name of 305 bytes", {"--save-scenario", QString(300, QLatin1Char('a')) + ".json"}, 2,
+        {"--save-scenario", "305 bytes", "255"}, outputs);
+    row("a folder that is not there", {"--png", "charts.png", "--map", "no/map.csv"}, 2,
+        {"--map", "no folder"}, outputs);
+    row("a folder as the target", {"--save-scenario", "adir"}, 2, {"--save-scenario", "folder"});
+
+    // No output onto an input or another output.
+    row("the light log saved over", {"--light-log", "sensor.csv", "--save-scenario", "sensor.csv"},
+        2, {"--save-scenario", "--light-log"}, {"sensor.csv"});
+    row("the design drawn over", {"--scenario", "design.png", "--png", "design.png"}, 2,
+        {"--png", "--scenario"}, {"design.png"});
+    row("the design with another suffix", {"--scenario", "design.json", "--png", "design.json"}, 2,
+        {"--png", "picture"}, {"design.json"});
+    row("two outputs, one file", {"--png", "same.png", "--map", "same.png"}, 2,
+        {"--map", "--png", "same file"}, {"same.png"});
+    row("two outputs, one file by a hard link", {"--png", "a.png", "--map", "hard.png"}, 2,
+        {"--map", "--png"}, {"a.png", "hard.png"});
+    row("two outputs, one new file by two spellings", {"--png", "new.png", "--map", "./new.png"}, 2,
+        {"--map", "--png"}, {}, {"new.png"});
+
+    // Standard streams are written in place, in order.
+    row("the scenario to the standard output", {"--save-scenario", "/dev/stdout"}, 0, {}, {}, {},
+        {"out.txt=pellix-scenario", "out.txt=Summary"}, {}, "out.txt");
+    row("the scenario to /dev/fd/1", {"--save-scenario", "/dev/fd/1", "--format", "csv"}, 0, {}, {},
+        {}, {"out.txt=pellix-scenario", "out.txt=summary,value"}, {}, "out.txt");
+    row("the scenario to the standard error", {"--save-scenario", "/dev/stderr"}, 0,
+        {"\"format\": \"pellix-scenario\""});
+    row("a picture to a device", {"--png", "/dev/null", "--map", "/dev/null"}, 0, {});
+
+    // Links.
+    row("a link of another user in a shared folder", {"--save-scenario", "shared/evil.json"}, 2,
+        {"--save-scenario", "link of another user", "shared"}, {"victim.json"}, {}, {}, {}, {},
+        As::RootWithStranger);
+    row("a link of another user to a device", {"--png", "shared/device.png"}, 2,
+        {"--png", "link of another user"}, {}, {}, {}, {}, {}, As::RootWithStranger);
+    row("a link of one's own is followed, the mode kept", {"--save-scenario", "link.json"}, 0, {},
+        {}, {}, {"victim.json=pellix-scenario", "victim.json@100640", "link.json@120777"});
+    row("a folder without write permission", {"--save-scenario", "locked/s.json"}, 2,
+        {"--save-scenario", "cannot write in the folder", "Permission denied"}, {},
+        {"locked/s.json"}, {}, {}, {}, As::Nobody);
+
+    // Scenario files.
+    row("a member given twice", {"--scenario", "dup.json"}, 2, {"inputs.cellArea", "given twice"});
+    row("a second version", {"--scenario", "version.json"}, 2, {"version", "given twice"});
+    row("a yield of 1e308", {"--scenario", "yields.json"}, 2,
+        {"customTechnology.yields[3]", "1000000"});
+    row("a load current of 1e308", {"--scenario", "current.json"}, 2,
+        {"load[0].current", "1000000"});
+    row("a load current above the consumption's range", {"--load", "2000000:1"}, 2,
+        {"--load", "1000000"});
+    row("a name with an unpaired surrogate", {"--scenario", "surrogate.json"}, 2,
+        {"customTechnology.name"});
+
+    // The toolkit's options are ours, or no options at all.
+    row("-platform", {"--png", "c.png", "-platform", "xcb"}, 2, {"unknown option"}, {}, {"c.png"});
+    row("-stylesheet", {"--png", "c.png", "-stylesheet", "style.qss"}, 2, {"unknown option"}, {},
+        {"c.png"});
+    row("-reverse as a value", {"--save-scenario", "-reverse"}, 0, {}, {}, {},
+        {"-reverse=pellix-scenario"});
+    QTest::newRow("no toolkit warning without XDG_RUNTIME_DIR")
+        << QStringList{"--png", "c.png"} << QString() << QString() << int(As::Caller) << 0
+        << QStringList() << QStringList() << QStringList() << QStringList{"c.png=PNG"};
+
+    // Text.
+    row("a name that is not UTF-8", {"--save-scenario"}, 2,
+        {"--save-scenario", "not text in the system's encoding"}, {}, {}, {},
+        "set -- \"$@\" \"$(printf 'out\\377.json')\"");
+    row("a name with an encoded surrogate", {"--save-scenario"}, 2, {"--save-scenario", "not text"},
+        {}, {}, {}, "set -- \"$@\" \"$(printf 'x\\355\\240\\200.json')\"");
+    row("a name with a control character", {"--save-scenario", "a\x1b[2J.json"}, 2,
+        {"--save-scenario", "control character"});
+    row("a formula as the profile's name", {"--light-log", "=cmd|calc!A1.csv", "--format", "csv"},
+        0, {"customProfile,'=cmd|calc!A1\n"});
+
+    // Picture formats by suffix.
+    row("a picture of another suffix", {"--png", "charts.gif"}, 2, {"--png", ".png"}, {},
+        {"charts.gif"});
+    row("a JPEG picture", {"--png", "c.jpg", "--size", "1600x900"}, 0, {}, {}, {}, {"c.jpg=JFIF"});
+}
+
+void TestSimHostile::hostile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, prelude);
+    QFETCH(QString, stdoutFile);
+    QFETCH(int, as);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, keyWords);
+    QFETCH(QStringList, unchanged);
+    QFETCH(QStringList, absent);
+    QFETCH(QStringList, holds);
+
+    // As root every permission check passes, so those rows run as nobody; as anyone else
+    // they bite as they are.
+    const bool root = ::geteuid() == 0;
+    if (As(as) == As::Nobody && root && QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("running as root without setpriv, which the permission rows need to run as nobody");
+    if (As(as) == As::RootWithStranger && !root)
+        QSKIP("a link that belongs to another user can only be made as root");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeFixture(dir.path());
+    if (QTest::currentTestFailed())
+        return;
+    RunSetting setting;
+    setting.workingDirectory = dir.path();
+    setting.shellPrelude = prelude;
+    if (!stdoutFile.isEmpty())
+        setting.standardOutputFile =
+            stdoutFile.startsWith(QLatin1Char('/')) ? stdoutFile : dir.filePath(stdoutFile);
+    if (QByteArray(QTest::currentDataTag()).contains("XDG_RUNTIME_DIR"))
+        setting.unset << QStringLiteral("XDG_RUNTIME_DIR");
+    if (As(as) == As::Nobody && root) {
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        setting.launcher =
+            QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QMap<QString, QString> states;
+    for (const QString &file : unchanged)
+        states[file] = state(dir.filePath(file));
+
+    const Run run = sim(arguments, setting);
+    const QString said = QString::fromUtf8(run.out + run.err);
+    QVERIFY2(run.exitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(said)));
+    for (const QString &word : keyWords)
+        QVERIFY2(said.contains(word), qPrintable(QStringLiteral("no '%1' in: %2").arg(word, said)));
+    if (keyWords.isEmpty())
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+    for (const QString &file : unchanged)
+        QCOMPARE(state(dir.filePath(file)), states.value(file));
+    for (const QString &file : absent)
+        QVERIFY2(!QFileInfo::exists(dir.filePath(file)), qPrintable(file));
+    for (const QString &check : holds) {
+        const int at = check.indexOf(QLatin1Char('@'));
+        if (at > 0) {
+            struct stat s;
+            QVERIFY(::lstat(QFile::encodeName(dir.filePath(check.left(at))).constData(), &s) == 0);
+            QCOMPARE(QString::number(s.st_mode, 8), check.mid(at + 1));
+            continue;
+        }
+        const int eq = check.indexOf(QLatin1Char('='), 1);
+        QVERIFY2(readAll(dir.filePath(check.left(eq))).contains(check.mid(eq + 1).toUtf8()),
+                 qPrintable(check));
+    }
+    // Nothing temporary is left, whatever the outcome.
+    const QStringList after =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &entry : after)
+        QVERIFY2(before.contains(entry) || !entry.startsWith(QLatin1Char('.')), qPrintable(entry));
+}
+
+QTEST_GUILESS_MAIN(TestSimHostile)
+#include "tst_sim_hostile.moc"
