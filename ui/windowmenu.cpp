@@ -212,6 +212,11 @@ bool WindowMenu::importLightLog(const QString &path)
     }
     setLastFolder(QFileInfo(path).absoluteFilePath());
     document->importLightLog(*read.profile);
+    // Imported all the same: the warnings say where the profile rests on little.
+    const QStringList warnings = LightLog::coverageWarnings(*read.profile);
+    if (!warnings.isEmpty())
+        complain(tr("%1 covers some months thinly.").arg(QDir::toNativeSeparators(path)),
+                 warnings.join(QLatin1Char('\n')));
     return true;
 }
 

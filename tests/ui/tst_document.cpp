@@ -681,6 +681,14 @@ void TestDocument::dropOpensOrImports()
     };
 
     drop(logPath);
+    // One week in February: imported, with the months it leaves thin named.
+    auto *warning = window->findChild<QMessageBox *>(QStringLiteral("fileProblem"));
+    QVERIFY(warning);
+    QTRY_VERIFY(warning->isVisible());
+    QVERIFY2(warning->text().contains(QStringLiteral("office.csv")), qPrintable(warning->text()));
+    QVERIFY2(warning->informativeText().contains(QStringLiteral("under 24 hours logged in Jan")),
+             qPrintable(warning->informativeText()));
+    warning->close();
     SimulationInputs expected = Scenario::defaultInputs();
     const LightLogResult log = LightLog::read(officeLog(), QStringLiteral("office"));
     QVERIFY(log.profile);
