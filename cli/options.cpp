@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "hourly.h"
 #include "light_log.h"
 #include "scenario_file.h"
 #include "values.h"
@@ -274,6 +275,40 @@ Option horizonOption()
             }};
 }
 
+Option resolutionOption()
+{
+    const QStringList keys = keysOf(SimOptions::kResolutions);
+    return {QStringLiteral("resolution"), keys.join(QLatin1Char('|')),
+            QStringLiteral("month (the default): the monthly computation alone. hour: also "
+                           "follow the device hour by hour through its days and nights (a day "
+                           "of each month holds its share of every light category in one lit "
+                           "period centred on noon); --solve then sizes so that the application "
+                           "is never off, and the summary gains the hour-by-hour answers."),
+            oneOf(keys),
+            [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+                for (const SimOptions::ResolutionChoice &choice : SimOptions::kResolutions)
+                    if (value == QLatin1String(choice.key)) {
+                        request.resolution = choice.resolution;
+                        return true;
+                    }
+                return false;
+            }};
+}
+
+Option hourlyCsvOption()
+{
+    return {QStringLiteral("hourly-csv"), QStringLiteral("file"),
+            QStringLiteral("Also write the hour-by-hour run to this CSV file: one row at every "
+                           "change of state and at every midnight, each the state from that "
+                           "time (hours since day 0) to the next row's. Replaced as a whole, "
+                           "like --png."),
+            QStringLiteral("give the name of a file to write the run to"),
+            [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+                request.hourlyCsvPath = value;
+                return !value.isEmpty();
+            }};
+}
+
 Option pngOption()
 {
     return {QStringLiteral("png"), QStringLiteral("file"),
@@ -419,11 +454,15 @@ const std::vector<Option> &options()
             all.push_back(choiceOption(*input));
         for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
             all.push_back(numberOption(*input));
+        for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
+            all.push_back(numberOption(*input));
         all.push_back(loadOption());
         all.push_back(lightLogOption());
         all.push_back(formatOption());
         all.push_back(solveOption());
         all.push_back(horizonOption());
+        all.push_back(resolutionOption());
+        all.push_back(hourlyCsvOption());
         all.push_back(pngOption());
         all.push_back(sizeOption());
         all.push_back(mapOption());
@@ -510,6 +549,13 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
             }
         }
     }
+    // The hour-by-hour run cannot follow every input the month takes.
+    if (request.resolution == Sizing::Resolution::Hour || !request.hourlyCsvPath.isEmpty())
+        if (const QString why = Hourly::refusal(request.inputs); !why.isEmpty()) {
+            error =
+                QStringLiteral("--%1: %2").arg(QLatin1String(Scenario::kSelfDischarge.option), why);
+            return Outcome::Error;
+        }
     // Checked last: an option given without its value takes the next option as its value
     // ("--area --capacity 5"), and its own error says so better than the stray "5" would.
     if (!parser.positionalArguments().isEmpty()) {

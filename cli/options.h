@@ -42,6 +42,10 @@ struct SimRequest
     // Points of the map: cell areas across, battery capacities up.
     QSize mapPoints{Endurance::kMapAreaPoints, Endurance::kMapCapacityPoints};
     QString scenarioPath; // --save-scenario: where the scenario of the run goes; empty: nowhere
+    // --resolution: the month of the computation, or the hour-by-hour run beside it, which
+    // --solve then sizes by and the summary answers for.
+    Sizing::Resolution resolution = Sizing::Resolution::Month;
+    QString hourlyCsvPath; // --hourly-csv: the hour-by-hour run's rows; empty: nowhere
 };
 
 namespace SimOptions {
@@ -98,6 +102,15 @@ inline constexpr HorizonChoice kHorizonChoices[] = {
 };
 
 const HorizonChoice &horizonChoice(Sizing::Criterion criterion);
+
+// The values of --resolution.
+struct ResolutionChoice
+{
+    Sizing::Resolution resolution;
+    const char *key;
+};
+inline constexpr ResolutionChoice kResolutions[] = {{Sizing::Resolution::Month, "month"},
+                                                    {Sizing::Resolution::Hour, "hour"}};
 
 struct Option
 {

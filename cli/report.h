@@ -6,6 +6,7 @@
 // names, labels and values.
 
 #include "endurance.h"
+#include "hourly.h"
 #include "options.h"
 #include "summary.h"
 
@@ -32,6 +33,15 @@ struct Facts
     Endurance::Verdict verdict;
     std::optional<double> energyNeutralArea;
     std::optional<double> noDeficitArea;
+    // How much all light may fall and the application's current rise, by the month.
+    Sizing::Margins margins;
+};
+
+// The hour-by-hour answers under --resolution hour, with the margins by the hour.
+struct HourlyFacts
+{
+    Hourly::Result result;
+    Sizing::Margins margins;
 };
 
 struct SummaryField
@@ -54,15 +64,17 @@ struct SummaryField
 // only where it says, in JSON every field.
 const std::vector<SummaryField> &summaryFields();
 
-// The months, the harvest and net of each, the charge, and the summary.
+// The months, the harvest and net of each, the charge, and the summary; with `hourly`
+// also the hour-by-hour answers.
 QByteArray scenario(OutputFormat format, const SimulationInputs &inputs,
-                    const SimulationResult &result);
+                    const SimulationResult &result, const HourlyFacts *hourly = nullptr);
 
 // The answer of Sizing::solve for `quantity` and `criterion`, and the summary of the
 // scenario it was found for; `result` is what EnergyBalance::compute gives for
 // solution.inputs.
 QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
-                    const Sizing::Solution &solution, const SimulationResult &result);
+                    const Sizing::Solution &solution, const SimulationResult &result,
+                    const HourlyFacts *hourly = nullptr);
 
 // What a request computes: under --solve the solution, and in any case the scenario shown
 // (the solved one under --solve), its result and the report in the requested format; under
@@ -75,6 +87,8 @@ struct Report
     QByteArray text;
     // Under --map, unless --solve found no value.
     std::optional<Endurance::FeasibilityMap> map;
+    // Under --resolution hour or --hourly-csv; with its rows for the latter.
+    std::optional<HourlyFacts> hourly;
 
     // False when --solve found no value in range.
     bool answered() const { return !solution || solution->value; }

@@ -42,6 +42,7 @@ struct Device
     // The stretches of a day in each calendar month, with the harvest (mA) of each.
     struct Piece
     {
+        double begin = 0; // h after midnight
         double length = 0;
         double harvest = 0;
         int category = kDark;
@@ -76,6 +77,7 @@ Device deviceOf(const SimulationInputs &inputs)
         double harvested = 0;
         for (const Stretch &stretch : dayLayout(hours, m)) {
             Device::Piece piece;
+            piece.begin = stretch.begin;
             piece.length = stretch.end - stretch.begin;
             piece.category = stretch.category;
             if (stretch.category != kDark)
@@ -145,6 +147,7 @@ public:
     {
         Answers result = answers;
         result.longestOutage = longest;
+        result.hours = days * kHoursPerDay; // whole days, so that 720 k hours stay exact
         result.availability =
             answers.hours > 0 ? 100 * (1 - answers.hoursOff / answers.hours) : 100;
         result.daysWithOutage = days > 0 ? 100 * daysOff / days : 0;
@@ -220,8 +223,11 @@ public:
     {
         const std::vector<Device::Piece> &pieces =
             device.days[std::size_t(monthIndex) % kMonthCount];
-        for (const Device::Piece &piece : pieces)
+        const double midnight = time;
+        for (const Device::Piece &piece : pieces) {
+            time = midnight + piece.begin;
             stretch(piece, monthIndex, dayInMonth, weekday);
+        }
         if (tally)
             tally->endDay();
     }

@@ -121,14 +121,17 @@ int main(int argc, char *argv[])
     OutputFile picture(request.pngPath);
     OutputFile map(request.mapPath);
     OutputFile scenario(request.scenarioPath);
+    OutputFile hourly(request.hourlyCsvPath);
     const auto cancelAll = [&] {
         picture.cancel();
         map.cancel();
         scenario.cancel();
+        hourly.cancel();
     };
     for (const auto &[option, path, file] :
          {std::tuple{"png", request.pngPath, &picture}, std::tuple{"map", request.mapPath, &map},
-          std::tuple{"save-scenario", request.scenarioPath, &scenario}}) {
+          std::tuple{"save-scenario", request.scenarioPath, &scenario},
+          std::tuple{"hourly-csv", request.hourlyCsvPath, &hourly}}) {
         if (!path.isEmpty() && !file->open()) {
             cancelAll();
             return fail(SimOptions::rejected(
@@ -147,6 +150,7 @@ int main(int argc, char *argv[])
     if (!answered) {
         picture.cancel();
         map.cancel();
+        hourly.cancel();
     }
 
     ChartImage::Request drawing;
@@ -164,10 +168,15 @@ int main(int argc, char *argv[])
         mapBytes = request.mapIsPicture
                        ? png(MapImage::render(*report.map, report.inputs, request.pngSize))
                        : Endurance::mapCsv(*report.map).toUtf8();
+    const QByteArray hourlyBytes =
+        answered && report.hourly ? Hourly::csv(report.hourly->result.run, report.inputs).toUtf8()
+                                  : QByteArray();
     for (const auto &[path, file, bytes, what] :
          {std::tuple{answered ? request.pngPath : QString(), &picture, pictureBytes, "the picture"},
           std::tuple{answered ? request.mapPath : QString(), &map, mapBytes, "the map"},
-          std::tuple{request.scenarioPath, &scenario, scenarioBytes, "the scenario"}}) {
+          std::tuple{request.scenarioPath, &scenario, scenarioBytes, "the scenario"},
+          std::tuple{answered ? request.hourlyCsvPath : QString(), &hourly, hourlyBytes,
+                     "the hour-by-hour run"}}) {
         if (path.isEmpty())
             continue;
         if (bytes.isEmpty() || !file->write(bytes)) {

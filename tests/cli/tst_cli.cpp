@@ -210,9 +210,18 @@ void TestCli::json()
 
     const SimulationSummary s = Summary::summarize(inputs, r);
     const QJsonObject summary = root.value("summary").toObject();
-    // The eleven fields of every summary and the charge lost to self-discharge, which JSON
-    // always has; beside the inputs, the device's own at their defaults.
-    QCOMPARE(summary.size(), 12);
+    // The eleven fields of every summary, the charge lost to self-discharge, which JSON
+    // always has, and the margins; beside the inputs, the device's own at their defaults.
+    QCOMPARE(summary.size(), 13);
+    const Sizing::Margins margins = Sizing::margins(inputs, Sizing::Resolution::Month);
+    const QJsonObject marginsJson = summary.value("margins").toObject();
+    for (const auto &[key, margin] :
+         {std::pair{"light", margins.light}, std::pair{"load", margins.load}}) {
+        if (margin)
+            QVERIFY(marginsJson.value(key).toDouble() == *margin);
+        else
+            QVERIFY(marginsJson.value(key).isNull());
+    }
     QVERIFY(summary.value("chargeLostToSelfDischarge").toDouble() == s.chargeLostToSelfDischarge);
     QCOMPARE(root.value("storage").toObject(),
              (QJsonObject{{"selfDischarge", 0}, {"standbyCurrent", 0}, {"chargeEfficiency", 100}}));
@@ -291,8 +300,11 @@ void TestCli::csv()
     for (const SimReport::SummaryField &field : SimReport::summaryFields())
         if (!field.shown || field.shown(facts))
             fieldKeys << QString::fromLatin1(field.key);
+    // The margins close the summary.
+    fieldKeys << "marginLight"
+              << "marginLoad";
     QCOMPARE(names, fieldKeys);
-    QCOMPARE(summary.size(), 11);
+    QCOMPARE(summary.size(), 13);
     QVERIFY(summary["yearlyHarvest"].toDouble() == s.yearlyHarvest);
     QVERIFY(summary["yearlyNet"].toDouble() == s.yearlyNet);
     QVERIFY(summary["lowestCharge"].toDouble() == s.lowestCharge);
