@@ -54,7 +54,14 @@ enum class Resolution
 Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion criterion,
                Resolution resolution = Resolution::Month);
 
-// Whether the design meets the criterion at a resolution, from scratch.
+// The monthly computation counts running empty as falling to the reserve: the design with
+// the charge counted from the reserve up (capacity and initial charge less the reserve, the
+// reserve's self-discharge added to the standby current), which runs empty exactly where the
+// design falls to its reserve.
+SimulationInputs aboveReserve(const SimulationInputs &inputs);
+
+// Whether the design meets the criterion at a resolution, from scratch; by the month, with a
+// reserve, for aboveReserve(inputs).
 bool meets(const SimulationInputs &inputs, Criterion criterion, Resolution resolution);
 
 // How far the design is from failing to run for ever, in % on a 0.1 % grid: how much all

@@ -106,6 +106,7 @@ private slots:
     void minimumInputPowerCutsLowLight();
     void reserveAndRestart();
     void intermittentAtTheReserve();
+    void monthlyHoldsToTheReserve();
     void fullStorageLosesHarvest();
     void againstFineSteps_data();
     void againstFineSteps();
@@ -340,6 +341,31 @@ void TestHourly::intermittentAtTheReserve()
     }
     QVERIFY(intermittent > 0);
     QVERIFY(intermittentNormal);
+}
+
+void TestHourly::monthlyHoldsToTheReserve()
+{
+    // The default design's lowest charge after the start is 153.95 mAh, each February.
+    using Sizing::Criterion;
+    using Sizing::Resolution;
+    SimulationInputs in = defaultInputs();
+    in.reserve = 153;
+    QVERIFY(Sizing::meets(in, Criterion::RunsForever, Resolution::Month));
+    QVERIFY(Sizing::meets(in, Criterion::Lasts36Months, Resolution::Month));
+    in.reserve = 154;
+    QVERIFY(!Sizing::meets(in, Criterion::RunsForever, Resolution::Month));
+    QVERIFY(!Sizing::meets(in, Criterion::Lasts36Months, Resolution::Month));
+    // Without self-discharge the smallest area is the one that keeps the reserve's worth
+    // above empty; the search steps by full runs then.
+    SimulationInputs small = headline(50);
+    const auto area = [](const SimulationInputs &inputs) {
+        return *Sizing::solve(inputs, Sizing::Quantity::CellArea, Criterion::RunsForever).value;
+    };
+    SimulationInputs shifted = small;
+    shifted.batteryCapacity = 40;
+    shifted.initialCharge = small.initialCharge - 10;
+    small.reserve = 10;
+    QCOMPARE(area(small), area(shifted));
 }
 
 void TestHourly::fullStorageLosesHarvest()
