@@ -99,7 +99,12 @@ Device deviceOf(const SimulationInputs &inputs)
 class Tally
 {
 public:
-    explicit Tally(double capacity) : capacity(capacity) {}
+    explicit Tally(double capacity) : capacity(capacity)
+    {
+        for (int i = 0; i <= kHistogramBins; ++i)
+            edges[std::size_t(i)] = capacity * i / kHistogramBins;
+        scale = capacity > 0 ? kHistogramBins / capacity : 0;
+    }
 
     void begin(double charge, double time)
     {
@@ -165,8 +170,7 @@ private:
     {
         if (!(capacity > 0))
             return 0;
-        return std::clamp(int(std::floor(charge / capacity * kHistogramBins)), 0,
-                          kHistogramBins - 1);
+        return std::clamp(int(charge * scale), 0, kHistogramBins - 1);
     }
 
     // Time spent in each tenth of the capacity while the charge moves monotonically from
@@ -182,7 +186,7 @@ private:
         const int direction = to > from ? 1 : -1;
         double last = 0;
         for (; from != to; from += direction) {
-            const double edge = capacity * (direction > 0 ? from + 1 : from) / kHistogramBins;
+            const double edge = edges[std::size_t(direction > 0 ? from + 1 : from)];
             const double at = std::clamp(timeTo(edge), last, length);
             answers.histogram[std::size_t(from)] += at - last;
             last = at;
@@ -191,6 +195,8 @@ private:
     }
 
     double capacity;
+    std::array<double, kHistogramBins + 1> edges{};
+    double scale = 0; // bins per mAh
     Answers answers;
     double lowestTime = 0;
     double outage = 0;
