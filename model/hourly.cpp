@@ -91,7 +91,9 @@ Device deviceOf(const SimulationInputs &inputs)
     const int s = inputs.startDate.month();
     device.firstMonth = s + 1;
     device.runDays = std::max(0, int(kTrajectoryMonths) - device.firstMonth) * kDaysPerMonth;
-    device.firstWeekday = dayZero(inputs).dayOfWeek();
+    // A start date that no calendar holds (which no check lets through) starts on a Monday.
+    const QDate zero = dayZero(inputs);
+    device.firstWeekday = zero.isValid() ? zero.dayOfWeek() : 1;
     return device;
 }
 
@@ -170,7 +172,10 @@ private:
     {
         if (!(capacity > 0))
             return 0;
-        return std::clamp(int(charge * scale), 0, kHistogramBins - 1);
+        const double bin = charge * scale;
+        if (!(bin >= 0))
+            return 0; // also what is not a number
+        return bin < kHistogramBins ? int(bin) : kHistogramBins - 1;
     }
 
     // Time spent in each tenth of the capacity while the charge moves monotonically from
