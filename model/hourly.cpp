@@ -143,6 +143,20 @@ public:
         answers.chargeLostAtFull += lost;
     }
 
+    const Answers &sofar() const { return answers; }
+
+    // A day without time off that repeats the one from `before` to `after` exactly: it can
+    // set no new lowest charge and leaves no outage running.
+    void repeatDay(const Answers &before, const Answers &after)
+    {
+        answers.hours += after.hours - before.hours;
+        answers.hoursFull += after.hoursFull - before.hoursFull;
+        answers.chargeLostAtFull += after.chargeLostAtFull - before.chargeLostAtFull;
+        for (std::size_t i = 0; i < answers.histogram.size(); ++i)
+            answers.histogram[i] += after.histogram[i] - before.histogram[i];
+        days += 1;
+    }
+
     void endDay()
     {
         days += 1;
@@ -226,8 +240,15 @@ public:
     bool metBound = false; // full, off, empty or intermittent at some time
     double time = 0;       // h since the start of day 0 of this simulation
 
+    bool dayWentOff = false; // time off in the day just followed
+
     double chargeNow() const { return charge; }
     bool isOn() const { return on; }
+    void resume(double value, bool running)
+    {
+        charge = value;
+        on = running;
+    }
 
     // Day `day` of the model's month index `monthIndex`.
     void day(int monthIndex, int dayInMonth, int weekday)
@@ -235,6 +256,7 @@ public:
         const std::vector<Device::Piece> &pieces =
             device.days[std::size_t(monthIndex) % kMonthCount];
         const double midnight = time;
+        dayWentOff = false;
         for (const Device::Piece &piece : pieces) {
             time = midnight + piece.begin;
             stretch(piece, monthIndex, dayInMonth, weekday);
@@ -305,6 +327,7 @@ private:
               double length, double share, Application application)
     {
         metBound = metBound || application != Application::On || charge >= device.capacity;
+        dayWentOff = dayWentOff || share < 1;
         wentOff = wentOff || share < 1;
         if (rows)
             row(piece, monthIndex, dayInMonth, weekday, share, application);
@@ -359,7 +382,7 @@ private:
             row(piece, monthIndex, dayInMonth, weekday, on ? 1 : 0,
                 on ? Application::On : Application::Off);
         if (!on)
-            metBound = wentOff = true;
+            metBound = wentOff = dayWentOff = true;
         if (tally)
             tally->add(time, length, on ? 1 : 0, device.application, q0, q1, timeTo);
         charge = q1;
@@ -390,11 +413,40 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     simulation.rows = rows;
     if (tally)
         tally->begin(charge, 0);
+    // A day of the same month that starts in the state the one before started in, and had
+    // no time off, ends as that one did and adds what it added (without rows to write).
+    struct Day
+    {
+        int month = -1;
+        double start = 0;
+        bool startOn = false;
+        double end = 0;
+        bool endOn = false;
+        Answers before;
+        Answers after;
+    } last;
     for (int d = 0; d < days; ++d) {
         // Midnight by count, so that 720 k hours is exact.
         simulation.time = d * kHoursPerDay;
-        simulation.day(firstMonth + d / kDaysPerMonth, d % kDaysPerMonth,
-                       (weekday - 1 + d) % 7 + 1);
+        const int month = firstMonth + d / kDaysPerMonth;
+        const double start = simulation.chargeNow();
+        const bool startOn = simulation.isOn();
+        if (!rows && month == last.month && start == last.start && startOn == last.startOn) {
+            if (tally)
+                tally->repeatDay(last.before, last.after);
+            simulation.resume(last.end, last.endOn);
+        } else {
+            if (tally)
+                last.before = tally->sofar();
+            simulation.day(month, d % kDaysPerMonth, (weekday - 1 + d) % 7 + 1);
+            last.month = simulation.dayWentOff ? -1 : month;
+            last.start = start;
+            last.startOn = startOn;
+            last.end = simulation.chargeNow();
+            last.endOn = simulation.isOn();
+            if (tally)
+                last.after = tally->sofar();
+        }
         if (monthEnds && d % kDaysPerMonth == kDaysPerMonth - 1)
             monthEnds->push_back(simulation.chargeNow());
     }

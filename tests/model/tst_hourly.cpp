@@ -50,6 +50,8 @@ private slots:
     void fullStorageLosesHarvest();
     void againstFineSteps_data();
     void againstFineSteps();
+    void repeatedDaysAddUp_data();
+    void repeatedDaysAddUp();
     void period();
     void margins();
     void refusesTotalSelfDischarge();
@@ -388,6 +390,45 @@ void TestHourly::againstFineSteps()
     QVERIFY2(std::abs(off - reference.hoursOff) < 0.01,
              qPrintable(QStringLiteral("%1 h against %2 h").arg(off).arg(reference.hoursOff)));
     QVERIFY(std::abs(lowest - reference.lowest) < 1e-3 * scale);
+}
+
+void TestHourly::repeatedDaysAddUp_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::newRow("default") << defaultInputs();
+    QTest::newRow("full every day") << headline(2.59);
+    QTest::newRow("empty every night") << headline(1);
+    SimulationInputs hysteresis = headline(1);
+    hysteresis.reserve = 0.2;
+    hysteresis.restartCharge = 0.5;
+    QTest::newRow("reserve and restart") << hysteresis;
+}
+
+// Without rows the run takes a day that repeats the one before from its result; with rows
+// it follows every day. Both give the same answers.
+void TestHourly::repeatedDaysAddUp()
+{
+    QFETCH(SimulationInputs, inputs);
+    const Hourly::Run fast = Hourly::run(inputs);
+    const Hourly::Run full = Hourly::run(inputs, true);
+    QCOMPARE(fast.endCharge, full.endCharge);
+    QCOMPARE(fast.monthEnds, full.monthEnds);
+    const Hourly::Answers &a = fast.answers;
+    const Hourly::Answers &b = full.answers;
+    auto near = [](double x, double y) { return std::abs(x - y) <= 1e-9 * (1 + std::abs(y)); };
+    QCOMPARE(a.hours, b.hours);
+    QVERIFY(near(a.hoursOff, b.hoursOff));
+    QVERIFY(near(a.availability, b.availability));
+    QCOMPARE(a.daysWithOutage, b.daysWithOutage);
+    QCOMPARE(a.longestOutage, b.longestOutage);
+    QVERIFY(near(a.chargeMissed, b.chargeMissed));
+    QVERIFY(near(a.hoursFull, b.hoursFull));
+    QVERIFY(near(a.chargeLostAtFull, b.chargeLostAtFull));
+    QCOMPARE(a.lowest.value, b.lowest.value);
+    QCOMPARE(a.lowest.day, b.lowest.day);
+    QCOMPARE(a.lowest.hour, b.lowest.hour);
+    for (std::size_t i = 0; i < a.histogram.size(); ++i)
+        QVERIFY(near(a.histogram[i], b.histogram[i]));
 }
 
 void TestHourly::period()
