@@ -64,7 +64,8 @@ Device deviceOf(const SimulationInputs &inputs)
     Device device;
     device.capacity = inputs.batteryCapacity;
     device.reserve = std::min(inputs.reserve, device.capacity);
-    device.restart = std::max(inputs.restartCharge, device.reserve);
+    // A chip restarts when full at the latest.
+    device.restart = std::min(std::max(inputs.restartCharge, device.reserve), device.capacity);
     device.application = EnergyBalance::applicationCurrent(inputs) / 1000;
     device.standby = inputs.standbyCurrent / 1000;
     device.decay = decayRate(inputs.selfDischarge).value_or(0);

@@ -33,7 +33,7 @@ inline Reference run(const SimulationInputs &in, int days, double dt)
     const double k = -std::log(1 - in.selfDischarge / 100) / 720;
     const double capacity = in.batteryCapacity;
     const double reserve = std::min(in.reserve, capacity);
-    const double restart = std::max(in.restartCharge, reserve);
+    const double restart = std::min(std::max(in.restartCharge, reserve), capacity);
     const int firstMonth = in.startDate.month() + 1;
 
     Reference r;
