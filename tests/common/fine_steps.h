@@ -8,7 +8,9 @@
 #include "hourly.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace FineSteps {
 
@@ -35,6 +37,9 @@ inline Reference run(const SimulationInputs &in, int days, double dt)
     const double reserve = std::min(in.reserve, capacity);
     const double restart = std::min(std::max(in.restartCharge, reserve), capacity);
     const int firstMonth = in.startDate.month() + 1;
+    std::array<std::vector<Hourly::Stretch>, kMonthCount> layouts;
+    for (std::size_t m = 0; m < kMonthCount; ++m)
+        layouts[m] = Hourly::dayLayout(hours, m);
 
     Reference r;
     r.charge = std::min(in.initialCharge, capacity);
@@ -47,7 +52,7 @@ inline Reference run(const SimulationInputs &in, int days, double dt)
         const double clock = t - 24 * day;
         const std::size_t month = std::size_t(firstMonth + day / 30) % 12;
         double harvest = 0;
-        for (const Hourly::Stretch &s : Hourly::dayLayout(hours, month))
+        for (const Hourly::Stretch &s : layouts[month])
             if (s.category != Hourly::kDark && clock >= s.begin && clock < s.end)
                 harvest = stored * current[std::size_t(s.category)] / 1000;
         if (!on && r.charge >= restart + 1e-9)
