@@ -3,6 +3,7 @@
 #include "hourly.h"
 #include "light_log.h"
 #include "scenario_file.h"
+#include "schedule.h"
 #include "values.h"
 
 #include <QFileInfo>
@@ -187,6 +188,39 @@ Option lightLogOption()
                 }
                 request.inputs.customProfile = LightLog::customProfile(*log.profile);
                 return true;
+            }};
+}
+
+Option scheduleOption()
+{
+    return {QStringLiteral("schedule"), QStringLiteral("rules"),
+            QStringLiteral("A weekly light schedule in place of --profile, repeated every week: "
+                           "rules days=mon-fri,from=08:00,to=18:00,lux=500, separated by ';' (a "
+                           "day or a range of days; times 00:00 to 24:00, to after from; a later "
+                           "rule overrides an earlier one; time no rule covers is dark). The "
+                           "lux fall into categories as a light log's readings do; the months "
+                           "take 720 h times the week's share of each."),
+            QStringLiteral("give rules days=mon-fri,from=08:00,to=18:00,lux=500[;...]"),
+            [](const QString &value, const QCommandLineParser &given, SimRequest &request,
+               QString &error) {
+                const QString name = QStringLiteral("schedule");
+                if (excludes(name, QString::fromLatin1(Scenario::kProfile.option), given,
+                             QStringLiteral("which takes the place of the profile"), error) ||
+                    excludes(name, QStringLiteral("light-log"), given,
+                             QStringLiteral("which takes the place of the profile"), error))
+                    return false;
+                if (given.isSet(QStringLiteral("save-scenario"))) {
+                    error = SimOptions::rejected(
+                        name, value,
+                        QStringLiteral("the option cannot be given with --save-scenario: "
+                                       "scenario files do not hold a schedule yet"));
+                    return false;
+                }
+                QString why;
+                request.inputs.schedule = Schedule::parse(value, why);
+                if (!why.isEmpty())
+                    error = SimOptions::rejected(name, value, why);
+                return why.isEmpty();
             }};
 }
 
@@ -458,6 +492,7 @@ const std::vector<Option> &options()
             all.push_back(numberOption(*input));
         all.push_back(loadOption());
         all.push_back(lightLogOption());
+        all.push_back(scheduleOption());
         all.push_back(formatOption());
         all.push_back(solveOption());
         all.push_back(horizonOption());

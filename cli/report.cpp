@@ -179,6 +179,15 @@ void addInputsJson(QJsonObject &root, const SimulationInputs &in)
     const QJsonObject device = ScenarioFile::deviceJson(in);
     for (auto it = device.begin(); it != device.end(); ++it)
         root[it.key()] = it.value();
+    if (!in.schedule.empty()) {
+        QJsonArray rules;
+        for (const ScheduleRule &rule : in.schedule)
+            rules.append(QJsonObject{{QStringLiteral("days"), rule.days},
+                                     {QStringLiteral("from"), rule.from},
+                                     {QStringLiteral("to"), rule.to},
+                                     {QStringLiteral("lux"), rule.lux}});
+        root[QStringLiteral("schedule")] = rules;
+    }
     root[QStringLiteral("loadAverageCurrent")] =
         in.load.empty() ? QJsonValue(QJsonValue::Null)
                         : QJsonValue(EnergyBalance::applicationCurrent(in));
@@ -361,11 +370,17 @@ QString tableInputs(const SimulationInputs &in, const SimulationResult &r)
     addIfGiven(rows, kChargeEfficiency, in);
     rows.append(
         {QString::fromUtf8(kStartDate.label), (in.*kStartDate.field).toString(Qt::ISODate)});
-    if (in.customProfile)
+    if (!in.schedule.empty())
+        rows.append({QString::fromUtf8(kProfile.label),
+                     QStringLiteral("weekly schedule of %1 rules").arg(in.schedule.size())});
+    else if (in.customProfile)
         rows.append({QString::fromUtf8(kProfile.label),
                      in.customProfile->name + QStringLiteral(" (custom)")});
     else
         rows.append(choiceRow(kProfile, in));
+    addIfGiven(rows, kMinimumInputPower, in);
+    addIfGiven(rows, kReserve, in);
+    addIfGiven(rows, kRestartCharge, in);
     if (in.customTechnology)
         rows.append({QString::fromUtf8(kTechnology.label),
                      in.customTechnology->name + QStringLiteral(" (custom: ") +

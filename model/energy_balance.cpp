@@ -1,5 +1,7 @@
 #include "energy_balance.h"
 
+#include "schedule.h"
+
 #include <algorithm>
 
 namespace EnergyBalance {
@@ -70,6 +72,8 @@ CategoryValues categoryCurrents(const SimulationInputs &inputs)
 IlluminationProfile profileHours(const SimulationInputs &inputs)
 {
     // An unknown profile counts as zero hours; negative hours of the device's own count as 0.
+    if (!inputs.schedule.empty())
+        return Schedule::profile(inputs.schedule);
     IlluminationProfile hours{};
     if (inputs.customProfile) {
         for (std::size_t m = 0; m < kMonthCount; ++m)

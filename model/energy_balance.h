@@ -47,6 +47,16 @@ constexpr double kNoSelfDischarge = 0;        // %
 constexpr double kNoStandbyCurrent = 0;       // µA
 constexpr double kFullChargeEfficiency = 100; // %
 
+// A rule of a weekly light schedule: on the days of the mask (bit 0 Monday ... bit 6
+// Sunday), from `from` to `to` hours after midnight, `lux` of light.
+struct ScheduleRule
+{
+    int days = 0;
+    double from = 0;
+    double to = 0;
+    double lux = 0;
+};
+
 struct SimulationInputs
 {
     double consumption = 0;     // µA, the application's average current
@@ -70,6 +80,8 @@ struct SimulationInputs
     double minimumInputPower = 0; // µW: below it the chip harvests nothing
     double reserve = 0;           // mAh: the application stops when the charge falls to it
     double restartCharge = 0;     // mAh: and starts again here (the reserve when lower)
+    // When given, replaces the profile: the week's light, repeated (Schedule).
+    std::vector<ScheduleRule> schedule;
 };
 
 struct SimulationResult

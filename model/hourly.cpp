@@ -1,5 +1,7 @@
 #include "hourly.h"
 
+#include "schedule.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTextStream>
@@ -47,9 +49,17 @@ struct Device
         double harvest = 0;
         int category = kDark;
     };
-    std::array<std::vector<Piece>, kMonthCount> days;
-    std::array<double, kMonthCount> dailyNet{}; // mAh harvested minus drawn in a day
-    int firstMonth = 0;                         // the model's month index of day 0
+    // Under a profile one per calendar month, under a schedule one per weekday.
+    std::vector<std::vector<Piece>> days;
+    std::vector<double> dailyNet; // mAh harvested minus drawn in each of those days
+    bool weekly = false;
+    int periodDays = kDaysPerPeriod; // after which the light repeats
+
+    std::size_t layoutOf(int monthIndex, int weekday) const
+    {
+        return weekly ? std::size_t(weekday - 1) : std::size_t(monthIndex) % kMonthCount;
+    }
+    int firstMonth = 0; // the model's month index of day 0
     int firstWeekday = 1;
     int runDays = 0;
 
@@ -74,9 +84,16 @@ Device deviceOf(const SimulationInputs &inputs)
     const double stored = EnergyBalance::percentFraction(inputs.chargeEfficiency);
     const IlluminationProfile hours = EnergyBalance::profileHours(inputs);
     const double drawn = (device.application + device.standby) * kHoursPerDay;
-    for (std::size_t m = 0; m < kMonthCount; ++m) {
+    device.weekly = !inputs.schedule.empty();
+    device.periodDays = device.weekly ? 7 : kDaysPerPeriod;
+    const std::size_t layouts = device.weekly ? 7 : kMonthCount;
+    device.days.resize(layouts);
+    device.dailyNet.resize(layouts);
+    for (std::size_t m = 0; m < layouts; ++m) {
         double harvested = 0;
-        for (const Stretch &stretch : dayLayout(hours, m)) {
+        for (const Stretch &stretch : device.weekly
+                                          ? Schedule::dayLayout(inputs.schedule, int(m) + 1)
+                                          : dayLayout(hours, m)) {
             Device::Piece piece;
             piece.begin = stretch.begin;
             piece.length = stretch.end - stretch.begin;
@@ -255,7 +272,7 @@ public:
     void day(int monthIndex, int dayInMonth, int weekday)
     {
         const std::vector<Device::Piece> &pieces =
-            device.days[std::size_t(monthIndex) % kMonthCount];
+            device.days[device.layoutOf(monthIndex, weekday)];
         const double midnight = time;
         dayWentOff = false;
         for (const Device::Piece &piece : pieces) {
@@ -414,11 +431,11 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     simulation.rows = rows;
     if (tally)
         tally->begin(charge, 0);
-    // A day of the same month that starts in the state the one before started in, and had
+    // A day of the same light that starts in the state the one before started in, and had
     // no time off, ends as that one did and adds what it added (without rows to write).
     struct Day
     {
-        int month = -1;
+        int layout = -1; // of the day's light
         double start = 0;
         bool startOn = false;
         double end = 0;
@@ -430,17 +447,19 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         // Midnight by count, so that 720 k hours is exact.
         simulation.time = d * kHoursPerDay;
         const int month = firstMonth + d / kDaysPerMonth;
+        const int dayOfWeek = (weekday - 1 + d) % 7 + 1;
+        const int layout = int(device.layoutOf(month, dayOfWeek));
         const double start = simulation.chargeNow();
         const bool startOn = simulation.isOn();
-        if (!rows && month == last.month && start == last.start && startOn == last.startOn) {
+        if (!rows && layout == last.layout && start == last.start && startOn == last.startOn) {
             if (tally)
                 tally->repeatDay(last.before, last.after);
             simulation.resume(last.end, last.endOn);
         } else {
             if (tally)
                 last.before = tally->sofar();
-            simulation.day(month, d % kDaysPerMonth, (weekday - 1 + d) % 7 + 1);
-            last.month = simulation.dayWentOff ? -1 : month;
+            simulation.day(month, d % kDaysPerMonth, dayOfWeek);
+            last.layout = simulation.dayWentOff ? -1 : layout;
             last.start = start;
             last.startOn = startOn;
             last.end = simulation.chargeNow();
@@ -467,7 +486,7 @@ bool startsOn(const Device &device, double charge)
 
 int periodWeekday(const Device &device, int year)
 {
-    return (device.firstWeekday - 1 + year * kDaysPerPeriod) % 7 + 1;
+    return (device.firstWeekday - 1 + year * device.periodDays) % 7 + 1;
 }
 
 bool yearlyNetHolds(const Device &device)
@@ -481,7 +500,7 @@ bool yearlyNetHolds(const Device &device)
 // The fixed point of the year map x -> rho x + b through one unclamped year from x1 to x2.
 double limitStart(const Device &device, double x1, double x2)
 {
-    const double rho = std::exp(-device.decay * kDaysPerPeriod * kHoursPerDay);
+    const double rho = std::exp(-device.decay * device.periodDays * kHoursPerDay);
     return (x2 - rho * x1) / (1 - rho);
 }
 
@@ -584,8 +603,8 @@ bool runsForever(const SimulationInputs &inputs)
     if (!startsOn(device, x0) || !yearlyNetHolds(device))
         return false;
     auto year = [&](double charge) {
-        return follow(device, charge, true, device.firstMonth, device.firstWeekday, kDaysPerPeriod,
-                      nullptr, nullptr, nullptr);
+        return follow(device, charge, true, device.firstMonth, device.firstWeekday,
+                      device.periodDays, nullptr, nullptr, nullptr);
     };
     const Span first = year(x0);
     if (first.wentOff)
@@ -643,7 +662,7 @@ Result compute(const SimulationInputs &inputs, bool rows)
     for (int year = 0; year < kMostYears; ++year) {
         Tally tally(device.capacity);
         const Span span = follow(device, charge, on, device.firstMonth, periodWeekday(device, year),
-                                 kDaysPerPeriod, &tally, nullptr, nullptr);
+                                 device.periodDays, &tally, nullptr, nullptr);
         period.answers = tally.finish(periodWeekday(device, year));
         period.year = limit ? -1 : year;
         period.startCharge = charge;

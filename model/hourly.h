@@ -4,10 +4,12 @@
 // days and nights. Every month has 30 days of 24 hours; a day of month m holds
 // hours[m][c] / 30 hours of each category c in one lit period centred on 12:00, Sunny in
 // the middle, then Good, Normal and Low, each split half before and half after, and the
-// rest of the day dark. Between two changes of light the currents are constant, so the
-// charge follows the exact solution of dq/dt = harvest - load - k q (a straight line, or an
-// exponential with self-discharge) from change to change; where it meets a bound (full,
-// empty, the reserve, the restart level) the moment is found exactly. No fixed time step.
+// rest of the day dark; under a weekly schedule (Schedule) each weekday has its own day, and
+// the light repeats every week instead of every 360 days. Between two changes of light the currents
+// are constant, so the charge follows the exact solution of dq/dt = harvest - load - k q (a
+// straight line, or an exponential with self-discharge) from change to change; where it meets a
+// bound (full, empty, the reserve, the restart level) the moment is found exactly. No fixed time
+// step.
 //
 // Day 0 begins at the start of the month after trajectory index s (the start date's month
 // number, where the monthly run places the initial charge), with that charge; the run ends
@@ -113,7 +115,8 @@ struct Run
 // The run from day 0 to the end of month index 35. `rows` asks for the rows of the CSV.
 Run run(const SimulationInputs &inputs, bool rows = false);
 
-// The repeating regime: the first year (360 days from day 0 + 360 k) whose starting charge
+// The repeating regime: the first period (360 days from day 0 + 360 k; a week under a
+// schedule) whose starting charge
 // recurs within 1e-9 of the capacity, or, without one within kMostYears years, the last one
 // followed, with `repeats` false. A charge sinking towards its limit for ever without a
 // bound met is followed to that limit.

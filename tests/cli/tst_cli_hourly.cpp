@@ -32,6 +32,7 @@ private slots:
     void refusals_data();
     void refusals();
     void tableAndCsv();
+    void schedule();
 };
 
 void TestCliHourly::monthByDefault()
@@ -149,6 +150,26 @@ void TestCliHourly::tableAndCsv()
     QVERIFY(csv.contains("\nhourly.run.availability,100\n"));
     QVERIFY(csv.contains("\nmarginLight,"));
     QVERIFY(csv.contains("\nhourly.marginLoad,"));
+}
+
+void TestCliHourly::schedule()
+{
+    const QString rules = "days=mon-fri,from=08:00,to=18:00,lux=20000";
+    const SimRequest request = acceptedRequest({"--schedule", rules});
+    QCOMPARE(int(request.inputs.schedule.size()), 1);
+    const QJsonObject root = jsonFor({"--schedule", rules, "--resolution", "hour"});
+    QCOMPARE(root.value("schedule").toArray().size(), 1);
+    const QJsonObject lowest =
+        root.value("hourly").toObject().value("period").toObject().value("lowest").toObject();
+    QCOMPARE(lowest.value("weekday").toString(), QString("Mon"));
+    QCOMPARE(lowest.value("hour").toDouble(), 8.0);
+    QVERIFY(QString::fromUtf8(reportFor({"--schedule", rules})).contains("weekly schedule"));
+    for (const QStringList &arguments :
+         {QStringList{"--schedule", "days=mon,from=9:00,to=10:00,lux=1"},
+          QStringList{"--schedule", rules, "--profile", "outdoor"},
+          QStringList{"--schedule", rules, "--save-scenario", "x.json"}})
+        QVERIFY2(parse(arguments).outcome == SimOptions::Outcome::Error,
+                 qPrintable(arguments.join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestCliHourly)

@@ -5,6 +5,7 @@
 #include "default_inputs.h"
 #include "fine_steps.h"
 #include "hourly.h"
+#include "schedule.h"
 #include "sizing.h"
 
 #include <QtTest>
@@ -55,6 +56,10 @@ private slots:
     void period();
     void margins();
     void refusesTotalSelfDischarge();
+    void scheduleText_data();
+    void scheduleText();
+    void scheduleLayout();
+    void weekdaysLowestOnMondayMorning();
     void csvRows();
 };
 
@@ -496,6 +501,96 @@ void TestHourly::csvRows()
     for (const QString &line : lines)
         monthStart = monthStart || line.startsWith(QStringLiteral("720,6,1,Fri,dark,"));
     QVERIFY(monthStart);
+}
+
+void TestHourly::scheduleText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("working days") << "days=mon-fri,from=08:00,to=18:00,lux=500"
+                                  << "";
+    QTest::newRow("two rules, across the week's end")
+        << "days=mon-fri,from=08:00,to=18:00,lux=500;days=sat-sun,from=00:00,to=24:00,lux=20"
+        << "";
+    QTest::newRow("no such day") << "days=mon-fry,from=08:00,to=18:00,lux=500"
+                                 << "rule 1: give days=mon-fri (a day or a range of days), "
+                                    "from=HH:MM, to=HH:MM (00:00 to 24:00) and lux=N (from 0)";
+    QTest::newRow("after midnight") << "days=mon,from=08:00,to=24:01,lux=5"
+                                    << "rule 1: give days=mon-fri (a day or a range of days), "
+                                       "from=HH:MM, to=HH:MM (00:00 to 24:00) and lux=N (from 0)";
+    QTest::newRow("backwards") << "days=mon,from=08:00,to=18:00,lux=5;days=tue,from=10:00,to="
+                                  "09:00,lux=5"
+                               << "rule 2: give a time to after the time from";
+    QTest::newRow("unknown member") << "days=mon,from=08:00,to=18:00,lx=5"
+                                    << "rule 1: 'lx' is no member: give days, from, to and lux";
+}
+
+void TestHourly::scheduleText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QString why;
+    const std::vector<ScheduleRule> rules = Schedule::parse(text, why);
+    QCOMPARE(why, error);
+    QCOMPARE(rules.empty(), !error.isEmpty());
+    if (rules.empty())
+        return;
+    QCOMPARE(rules[0].days, 0x1f);
+    QCOMPARE(rules[0].from, 8.0);
+    QCOMPARE(rules[0].to, 18.0);
+    QCOMPARE(rules[0].lux, 500.0);
+    if (rules.size() > 1)
+        QCOMPARE(rules[1].days, 0x60);
+}
+
+void TestHourly::scheduleLayout()
+{
+    // A bright hour over the working day: the later rule wins where they overlap.
+    QString error;
+    const std::vector<ScheduleRule> rules = Schedule::parse(
+        "days=mon-fri,from=08:00,to=18:00,lux=500;days=mon-fri,from=12:00,to=13:00,lux=5000",
+        error);
+    const std::vector<Hourly::Stretch> monday = Schedule::dayLayout(rules, 1);
+    const std::vector<std::tuple<double, double, int>> expected{{0, 8, Hourly::kDark},
+                                                                {8, 12, kNormal},
+                                                                {12, 13, kGood},
+                                                                {13, 18, kNormal},
+                                                                {18, 24, Hourly::kDark}};
+    QCOMPARE(monday.size(), expected.size());
+    for (std::size_t i = 0; i < monday.size(); ++i) {
+        QCOMPARE(monday[i].begin, std::get<0>(expected[i]));
+        QCOMPARE(monday[i].end, std::get<1>(expected[i]));
+        QCOMPARE(monday[i].category, std::get<2>(expected[i]));
+    }
+    QCOMPARE(Schedule::dayLayout(rules, 6).size(), std::size_t(1));
+    QCOMPARE(Schedule::dayLayout(rules, 6).front().category, Hourly::kDark);
+    // The month takes 720 h × the week's share: 45 h of Normal and 5 of Good in 168.
+    const IlluminationProfile hours = Schedule::profile(rules);
+    for (const CategoryValues &month : hours) {
+        QVERIFY(std::abs(month[kNormal] - 720.0 * 45 / 168) < 1e-9);
+        QVERIFY(std::abs(month[kGood] - 720.0 * 5 / 168) < 1e-9);
+        QCOMPARE(month[kLow] + month[kSunny], 0.0);
+    }
+    SimulationInputs in = defaultInputs();
+    in.schedule = rules;
+    QVERIFY(EnergyBalance::profileHours(in) == hours);
+}
+
+void TestHourly::weekdaysLowestOnMondayMorning()
+{
+    // Sunlight on working days fills the battery by Friday; the weekend drains it until the
+    // light comes back on Monday at 08:00.
+    QString error;
+    SimulationInputs in = defaultInputs();
+    in.schedule = Schedule::parse("days=mon-fri,from=08:00,to=18:00,lux=20000", error);
+    const Hourly::Result result = Hourly::compute(in);
+    QVERIFY(result.runsForever);
+    QVERIFY(result.period.repeats);
+    QVERIFY(std::abs(result.period.answers.hours - 7 * 24) < 1e-9);
+    QCOMPARE(result.period.answers.lowest.weekday, 1);
+    QCOMPARE(result.period.answers.lowest.hour, 8.0);
+    // From Friday 18:00 to Monday 08:00 at 130 µA: 62 h below full.
+    QVERIFY(std::abs(result.period.answers.lowest.value - (220 - 62 * 0.130)) < 1e-9);
 }
 
 QTEST_APPLESS_MAIN(TestHourly)
