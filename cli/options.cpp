@@ -204,6 +204,8 @@ Option scheduleOption()
             [](const QString &value, const QCommandLineParser &given, SimRequest &request,
                QString &error) {
                 const QString name = QStringLiteral("schedule");
+                if (value.trimmed().isEmpty())
+                    return false;
                 if (excludes(name, QString::fromLatin1(Scenario::kProfile.option), given,
                              QStringLiteral("which takes the place of the profile"), error) ||
                     excludes(name, QStringLiteral("light-log"), given,

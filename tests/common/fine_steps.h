@@ -55,7 +55,10 @@ inline Reference run(const SimulationInputs &in, int days, double dt)
         for (const Hourly::Stretch &s : layouts[month])
             if (s.category != Hourly::kDark && clock >= s.begin && clock < s.end)
                 harvest = stored * current[std::size_t(s.category)] / 1000;
-        if (!on && r.charge >= restart + 1e-9)
+        // As the model: on again at the restart level (which may be the capacity), unless
+        // the charge sits at the reserve with nothing to lift it.
+        if (!on && r.charge >= restart - 1e-12 &&
+            !(r.charge <= reserve + 1e-9 && harvest - standby - k * reserve <= 0))
             on = true;
         double share = on ? 1 : 0;
         if (on && r.charge <= reserve + 1e-9 && harvest - standby - app - k * r.charge < 0) {
