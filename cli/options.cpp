@@ -1,8 +1,10 @@
 #include "options.h"
 
+#include "hourly.h"
 #include "light_log.h"
 #include "output_set.h"
 #include "scenario_file.h"
+#include "schedule.h"
 #include "values.h"
 
 #include <QFileInfo>
@@ -208,6 +210,41 @@ Option lightLogOption()
             }};
 }
 
+Option scheduleOption()
+{
+    return {QStringLiteral("schedule"), QStringLiteral("rules"),
+            QStringLiteral("A weekly light schedule in place of --profile, repeated every week: "
+                           "rules days=mon-fri,from=08:00,to=18:00,lux=500, separated by ';' (a "
+                           "day or a range of days; times 00:00 to 24:00, to after from; a later "
+                           "rule overrides an earlier one; time no rule covers is dark). The "
+                           "lux fall into categories as a light log's readings do; the months "
+                           "take 720 h times the week's share of each."),
+            QStringLiteral("give rules days=mon-fri,from=08:00,to=18:00,lux=500[;...]"),
+            [](const QString &value, const QCommandLineParser &given, SimRequest &request,
+               QString &error) {
+                const QString name = QStringLiteral("schedule");
+                if (value.trimmed().isEmpty())
+                    return false;
+                if (excludes(name, QString::fromLatin1(Scenario::kProfile.option), given,
+                             QStringLiteral("which takes the place of the profile"), error) ||
+                    excludes(name, QStringLiteral("light-log"), given,
+                             QStringLiteral("which takes the place of the profile"), error))
+                    return false;
+                if (given.isSet(QStringLiteral("save-scenario"))) {
+                    error = SimOptions::rejected(
+                        name, value,
+                        QStringLiteral("the option cannot be given with --save-scenario: "
+                                       "scenario files do not hold a schedule yet"));
+                    return false;
+                }
+                QString why;
+                request.inputs.schedule = Schedule::parse(value, why);
+                if (!why.isEmpty())
+                    error = SimOptions::rejected(name, value, why);
+                return why.isEmpty();
+            }};
+}
+
 Option saveScenarioOption()
 {
     return {QStringLiteral("save-scenario"), QStringLiteral("file"),
@@ -290,6 +327,40 @@ Option horizonOption()
                     return error.isEmpty();
                 }
                 return false;
+            }};
+}
+
+Option resolutionOption()
+{
+    const QStringList keys = keysOf(SimOptions::kResolutions);
+    return {QStringLiteral("resolution"), keys.join(QLatin1Char('|')),
+            QStringLiteral("month (the default): the monthly computation alone. hour: also "
+                           "follow the device hour by hour through its days and nights (a day "
+                           "of each month holds its share of every light category in one lit "
+                           "period centred on noon); --solve then sizes so that the application "
+                           "is never off, and the summary gains the hour-by-hour answers."),
+            oneOf(keys),
+            [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+                for (const SimOptions::ResolutionChoice &choice : SimOptions::kResolutions)
+                    if (value == QLatin1String(choice.key)) {
+                        request.resolution = choice.resolution;
+                        return true;
+                    }
+                return false;
+            }};
+}
+
+Option hourlyCsvOption()
+{
+    return {QStringLiteral("hourly-csv"), QStringLiteral("file"),
+            QStringLiteral("Also write the hour-by-hour run to this CSV file: one row at every "
+                           "change of state and at every midnight, each the state from that "
+                           "time (hours since day 0) to the next row's. Replaced as a whole, "
+                           "like --png."),
+            QStringLiteral("give the name of a file to write the run to"),
+            [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
+                request.hourlyCsvPath = value;
+                return !value.isEmpty();
             }};
 }
 
@@ -455,11 +526,16 @@ const std::vector<Option> &options()
             all.push_back(choiceOption(*input));
         for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
             all.push_back(numberOption(*input));
+        for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
+            all.push_back(numberOption(*input));
         all.push_back(loadOption());
         all.push_back(lightLogOption());
+        all.push_back(scheduleOption());
         all.push_back(formatOption());
         all.push_back(solveOption());
         all.push_back(horizonOption());
+        all.push_back(resolutionOption());
+        all.push_back(hourlyCsvOption());
         all.push_back(pngOption());
         all.push_back(sizeOption());
         all.push_back(mapOption());
@@ -584,6 +660,13 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
             }
         }
     }
+    // The hour-by-hour run cannot follow every input the month takes.
+    if (request.resolution == Sizing::Resolution::Hour || !request.hourlyCsvPath.isEmpty())
+        if (const QString why = Hourly::refusal(request.inputs); !why.isEmpty()) {
+            error =
+                QStringLiteral("--%1: %2").arg(QLatin1String(Scenario::kSelfDischarge.option), why);
+            return Outcome::Error;
+        }
     // Checked last: an option given without its value takes the next option as its value
     // ("--area --capacity 5"), and its own error says so better than the stray "5" would.
     if (!parser.positionalArguments().isEmpty()) {

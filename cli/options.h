@@ -48,6 +48,10 @@ struct SimRequest
     std::vector<std::pair<QString, QString>> inputFiles;
     // --light-log: what the profile rests on, for the report and the warnings.
     std::optional<LightLogProfile> lightLog;
+    // --resolution: the month of the computation, or the hour-by-hour run beside it, which
+    // --solve then sizes by and the summary answers for.
+    Sizing::Resolution resolution = Sizing::Resolution::Month;
+    QString hourlyCsvPath; // --hourly-csv: the hour-by-hour run's rows; empty: nowhere
 };
 
 namespace SimOptions {
@@ -103,6 +107,15 @@ inline constexpr HorizonChoice kHorizonChoices[] = {
 };
 
 const HorizonChoice &horizonChoice(Sizing::Criterion criterion);
+
+// The values of --resolution.
+struct ResolutionChoice
+{
+    Sizing::Resolution resolution;
+    const char *key;
+};
+inline constexpr ResolutionChoice kResolutions[] = {{Sizing::Resolution::Month, "month"},
+                                                    {Sizing::Resolution::Hour, "hour"}};
 
 struct Option
 {

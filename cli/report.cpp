@@ -170,9 +170,43 @@ void addInputsJson(QJsonObject &root, const SimulationInputs &in)
     const QJsonObject device = ScenarioFile::deviceJson(in);
     for (auto it = device.begin(); it != device.end(); ++it)
         root[it.key()] = it.value();
+    if (!in.schedule.empty()) {
+        QJsonArray rules;
+        for (const ScheduleRule &rule : in.schedule)
+            rules.append(QJsonObject{{QStringLiteral("days"), rule.days},
+                                     {QStringLiteral("from"), rule.from},
+                                     {QStringLiteral("to"), rule.to},
+                                     {QStringLiteral("lux"), rule.lux}});
+        root[QStringLiteral("schedule")] = rules;
+    }
     root[QStringLiteral("loadAverageCurrent")] =
         in.load.empty() ? QJsonValue(QJsonValue::Null)
                         : QJsonValue(EnergyBalance::applicationCurrent(in));
+}
+
+// A margin in % for machines, null where the design does not run for ever.
+QJsonValue marginValue(const std::optional<double> &margin)
+{
+    return margin ? QJsonValue(*margin) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject marginsJson(const Sizing::Margins &margins)
+{
+    return {{QStringLiteral("light"), marginValue(margins.light)},
+            {QStringLiteral("load"), marginValue(margins.load)}};
+}
+
+QString marginText(const std::optional<double> &margin)
+{
+    return margin ? QString::number(*margin, 'f', 1) + QStringLiteral(" %")
+                  : QStringLiteral("none: it does not run for ever");
+}
+
+QString csvMargins(const Sizing::Margins &margins, const QString &prefix)
+{
+    return prefix + QStringLiteral("marginLight,") + csvCell(marginValue(margins.light), "none") +
+           QLatin1Char('\n') + prefix + QStringLiteral("marginLoad,") +
+           csvCell(marginValue(margins.load), "none") + QLatin1Char('\n');
 }
 
 // Every field, including those that the table and CSV show only when they apply.
@@ -181,6 +215,7 @@ QJsonObject summaryJson(const Facts &facts)
     QJsonObject o;
     for (const SimReport::SummaryField &field : kSummaryFields)
         o[QLatin1String(field.key)] = field.exact(facts);
+    o[QStringLiteral("margins")] = marginsJson(facts.margins);
     return o;
 }
 
@@ -190,7 +225,7 @@ QString csvSummary(const Facts &facts)
     for (const SimReport::SummaryField *field : shownFields(facts))
         text += QLatin1String(field->key) + QLatin1Char(',') +
                 csvCell(field->exact(facts), field->none) + QLatin1Char('\n');
-    return text;
+    return text + csvMargins(facts.margins, QString());
 }
 
 // A cell of text: one that a spreadsheet would take for a formula (=, +, - or @ first)
@@ -316,11 +351,17 @@ QString tableInputs(const SimulationInputs &in, const SimulationResult &r)
     addIfGiven(rows, kChargeEfficiency, in);
     rows.append(
         {QString::fromUtf8(kStartDate.label), (in.*kStartDate.field).toString(Qt::ISODate)});
-    if (in.customProfile)
+    if (!in.schedule.empty())
+        rows.append({QString::fromUtf8(kProfile.label),
+                     QStringLiteral("weekly schedule of %1 rules").arg(in.schedule.size())});
+    else if (in.customProfile)
         rows.append({QString::fromUtf8(kProfile.label),
                      in.customProfile->name + QStringLiteral(" (custom)")});
     else
         rows.append(choiceRow(kProfile, in));
+    addIfGiven(rows, kMinimumInputPower, in);
+    addIfGiven(rows, kReserve, in);
+    addIfGiven(rows, kRestartCharge, in);
     if (in.customTechnology)
         rows.append({QString::fromUtf8(kTechnology.label),
                      in.customTechnology->name + QStringLiteral(" (custom: ") +
@@ -333,12 +374,20 @@ QString tableInputs(const SimulationInputs &in, const SimulationResult &r)
     return QStringLiteral("Inputs\n") + tableLines(rows);
 }
 
+void addMarginRows(Rows &rows, const Sizing::Margins &margins, const QString &suffix)
+{
+    rows.append({QStringLiteral("Light may fall by") + suffix, marginText(margins.light)});
+    rows.append(
+        {QStringLiteral("Application current may rise by") + suffix, marginText(margins.load)});
+}
+
 QString tableSummary(const Facts &facts)
 {
     Rows rows;
     for (const SimReport::SummaryField *field : shownFields(facts))
         if (field->human)
             rows.append({QString::fromUtf8(field->label), field->human(facts)});
+    addMarginRows(rows, facts.margins, QString());
     return QStringLiteral("Summary\n") + tableLines(rows);
 }
 
@@ -428,6 +477,113 @@ QString tableLightLog(const LightLogProfile *log)
     return QStringLiteral("\nLight log\n") + tableLines(rows);
 }
 
+const char *const kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+
+QJsonObject answersJson(const Hourly::Answers &a)
+{
+    QJsonArray histogram;
+    for (double bin : a.histogram)
+        histogram.append(bin);
+    return {{QStringLiteral("hours"), a.hours},
+            {QStringLiteral("availability"), a.availability},
+            {QStringLiteral("hoursOff"), a.hoursOff},
+            {QStringLiteral("daysWithOutage"), a.daysWithOutage},
+            {QStringLiteral("longestOutage"), a.longestOutage},
+            {QStringLiteral("chargeMissed"), a.chargeMissed},
+            {QStringLiteral("hoursFull"), a.hoursFull},
+            {QStringLiteral("chargeLostAtFull"), a.chargeLostAtFull},
+            {QStringLiteral("lowest"),
+             QJsonObject{
+                 {QStringLiteral("value"), a.lowest.value},
+                 {QStringLiteral("day"), a.lowest.day},
+                 {QStringLiteral("weekday"), QLatin1String(kWeekdays[(a.lowest.weekday + 6) % 7])},
+                 {QStringLiteral("hour"), a.lowest.hour}}},
+            {QStringLiteral("histogram"), histogram}};
+}
+
+QJsonObject hourlyJson(const SimReport::HourlyFacts &h)
+{
+    QJsonObject period = answersJson(h.result.period.answers);
+    period[QStringLiteral("repeats")] = h.result.period.repeats;
+    period[QStringLiteral("startCharge")] = h.result.period.startCharge;
+    return {{QStringLiteral("runsForever"), h.result.runsForever},
+            {QStringLiteral("rideThrough"), marginValue(h.result.rideThrough)},
+            {QStringLiteral("run"), answersJson(h.result.run.answers)},
+            {QStringLiteral("period"), period},
+            {QStringLiteral("margins"), marginsJson(h.margins)}};
+}
+
+// The hour-by-hour answers as CSV rows ("hourly.run.availability,100"), in the JSON's order.
+QString csvHourly(const SimReport::HourlyFacts &h)
+{
+    QString text;
+    const QJsonObject json = hourlyJson(h);
+    auto add = [&](const QString &key, const QJsonValue &value) {
+        text += key + QLatin1Char(',') + csvCell(value, "never") + QLatin1Char('\n');
+    };
+    add(QStringLiteral("hourly.runsForever"), json.value(QStringLiteral("runsForever")));
+    add(QStringLiteral("hourly.rideThrough"), json.value(QStringLiteral("rideThrough")));
+    for (const QString &part : {QStringLiteral("run"), QStringLiteral("period")}) {
+        const QJsonObject answers = json.value(part).toObject();
+        for (auto it = answers.begin(); it != answers.end(); ++it) {
+            const QString key = QStringLiteral("hourly.") + part + QLatin1Char('.') + it.key();
+            if (it.value().isObject()) {
+                const QJsonObject inner = it.value().toObject();
+                for (auto i = inner.begin(); i != inner.end(); ++i)
+                    add(key + QLatin1Char('.') + i.key(), i.value());
+            } else if (it.value().isArray()) {
+                const QJsonArray bins = it.value().toArray();
+                for (int b = 0; b < bins.size(); ++b)
+                    add(key + QLatin1Char('.') + QString::number(b), bins.at(b));
+            } else {
+                add(key, it.value());
+            }
+        }
+    }
+    return text + csvMargins(h.margins, QStringLiteral("hourly."));
+}
+
+QString hoursText(double hours)
+{
+    return QString::number(hours, 'f', 1) + QStringLiteral(" h");
+}
+
+void addAnswerRows(Rows &rows, const Hourly::Answers &a, const QString &what)
+{
+    rows.append({what + QStringLiteral(": availability"), QString::number(a.availability, 'f', 2) +
+                                                              QStringLiteral(" %, off ") +
+                                                              hoursText(a.hoursOff)});
+    rows.append({what + QStringLiteral(": days with an outage"),
+                 QString::number(a.daysWithOutage, 'f', 1) + QStringLiteral(" %, longest ") +
+                     hoursText(a.longestOutage)});
+    rows.append({what + QStringLiteral(": charge missed"), mAh(twoDecimals(a.chargeMissed))});
+    rows.append({what + QStringLiteral(": at full"), hoursText(a.hoursFull) + QStringLiteral(", ") +
+                                                         mAh(twoDecimals(a.chargeLostAtFull)) +
+                                                         QStringLiteral(" lost")});
+    rows.append({what + QStringLiteral(": lowest charge"),
+                 mAh(QString::number(a.lowest.value, 'f', 4)) +
+                     QStringLiteral(" on day %1 (%2) at %3 h")
+                         .arg(a.lowest.day)
+                         .arg(QLatin1String(kWeekdays[(a.lowest.weekday + 6) % 7]))
+                         .arg(a.lowest.hour, 0, 'f', 2)});
+}
+
+QString tableHourly(const SimReport::HourlyFacts &h)
+{
+    Rows rows;
+    rows.append({QStringLiteral("Runs for ever hour by hour"),
+                 h.result.runsForever ? QStringLiteral("yes") : QStringLiteral("no")});
+    rows.append({QStringLiteral("Ride-through from full"), h.result.rideThrough
+                                                               ? hoursText(*h.result.rideThrough)
+                                                               : QStringLiteral("never")});
+    addAnswerRows(rows, h.result.run.answers, QStringLiteral("36 months"));
+    addAnswerRows(rows, h.result.period.answers,
+                  h.result.period.repeats ? QStringLiteral("Repeating year")
+                                          : QStringLiteral("Last year followed (no repeat)"));
+    addMarginRows(rows, h.margins, QStringLiteral(" (hour by hour)"));
+    return QStringLiteral("Hour by hour\n") + tableLines(rows);
+}
+
 } // namespace
 
 namespace SimReport {
@@ -438,7 +594,7 @@ const std::vector<SummaryField> &summaryFields()
 }
 
 QByteArray scenario(OutputFormat format, const DesignAssessment &facts,
-                    const LightLogProfile *lightLog)
+                    const LightLogProfile *lightLog, const HourlyFacts *hourly)
 {
     const SimulationInputs &inputs = facts.inputs;
     const SimulationResult &result = facts.result;
@@ -466,6 +622,8 @@ QByteArray scenario(OutputFormat format, const DesignAssessment &facts,
         root[QStringLiteral("summary")] = summaryJson(facts);
         if (lightLog)
             root[QStringLiteral("lightLog")] = lightLogJson(lightLog);
+        if (hourly)
+            root[QStringLiteral("hourly")] = hourlyJson(*hourly);
         return QJsonDocument(root).toJson(QJsonDocument::Indented);
     }
     case OutputFormat::Csv: {
@@ -479,19 +637,22 @@ QByteArray scenario(OutputFormat format, const DesignAssessment &facts,
         }
         text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) + csvDeviceInputs(inputs) +
                 csvLightLog(lightLog);
+        if (hourly)
+            text += csvHourly(*hourly);
         return text.toUtf8();
     }
     case OutputFormat::Table:
         break;
     }
     return (tableInputs(inputs, result) + QLatin1Char('\n') + tableMonths(inputs, result) +
-            QLatin1Char('\n') + tableSummary(facts) + tableLightLog(lightLog))
+            QLatin1Char('\n') + tableSummary(facts) + tableLightLog(lightLog) +
+            (hourly ? QLatin1Char('\n') + tableHourly(*hourly) : QString()))
         .toUtf8();
 }
 
 QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
                     const Sizing::Solution &solution, const DesignAssessment &facts,
-                    const LightLogProfile *lightLog)
+                    const LightLogProfile *lightLog, const HourlyFacts *hourly)
 {
     const SimulationInputs &inputs = facts.inputs;
     const SimulationResult &result = facts.result;
@@ -506,12 +667,15 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
         root[QStringLiteral("summary")] = summaryJson(facts);
         if (lightLog)
             root[QStringLiteral("lightLog")] = lightLogJson(lightLog);
+        if (hourly)
+            root[QStringLiteral("hourly")] = hourlyJson(*hourly);
         return QJsonDocument(root).toJson(QJsonDocument::Indented);
     }
     case OutputFormat::Csv:
         return (QStringLiteral("summary,value\n") + QLatin1String(choice.answerKey) +
                 QLatin1Char(',') + csvCell(answer, "none") + QLatin1Char('\n') + csvSummary(facts) +
-                csvDeviceInputs(inputs) + csvLightLog(lightLog))
+                csvDeviceInputs(inputs) + csvLightLog(lightLog) +
+                (hourly ? csvHourly(*hourly) : QString()))
             .toUtf8();
     case OutputFormat::Table:
         break;
@@ -526,7 +690,8 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
              : QString::fromUtf8(horizon.none).arg(what, twoDecimals(sized.range.maximum) + unit)) +
         QLatin1Char('\n');
     return (line + QLatin1Char('\n') + tableInputs(inputs, result) + QLatin1Char('\n') +
-            tableSummary(facts) + tableLightLog(lightLog))
+            tableSummary(facts) + tableLightLog(lightLog) +
+            (hourly ? QLatin1Char('\n') + tableHourly(*hourly) : QString()))
         .toUtf8();
 }
 
@@ -534,17 +699,25 @@ Report forRequest(const SimRequest &request)
 {
     Report report;
     if (request.solve)
-        report.solution = Sizing::solve(request.inputs, *request.solve, request.criterion);
+        report.solution =
+            Sizing::solve(request.inputs, *request.solve, request.criterion, request.resolution);
     const SimulationInputs &shown = report.solution ? report.solution->inputs : request.inputs;
     Assessment::Scope scope;
+    scope.margins = true;
     if (!request.mapPath.isEmpty() && report.answered())
         scope.map = Endurance::mapRangesAround(shown, request.mapPoints.width(),
                                                request.mapPoints.height());
     report.assessment = assess(shown, scope);
+    const bool hour = request.resolution == Sizing::Resolution::Hour;
+    if (hour || !request.hourlyCsvPath.isEmpty())
+        report.hourly = HourlyFacts{Hourly::compute(shown, !request.hourlyCsvPath.isEmpty()),
+                                    hour ? Sizing::margins(shown, Sizing::Resolution::Hour)
+                                         : Sizing::Margins()};
+    const HourlyFacts *hourly = hour && report.hourly ? &*report.hourly : nullptr;
     const LightLogProfile *log = request.lightLog ? &*request.lightLog : nullptr;
     report.text = report.solution ? solution(request.format, *request.solve, request.criterion,
-                                             *report.solution, report.assessment, log)
-                                  : scenario(request.format, report.assessment, log);
+                                             *report.solution, report.assessment, log, hourly)
+                                  : scenario(request.format, report.assessment, log, hourly);
     return report;
 }
 

@@ -6,6 +6,7 @@
 // names, labels and values.
 
 #include "assessment.h"
+#include "hourly.h"
 #include "options.h"
 
 #include <QByteArray>
@@ -19,6 +20,13 @@ namespace SimReport {
 
 // Everything a summary field may be read from: the scenario's assessment.
 using Facts = DesignAssessment;
+
+// The hour-by-hour answers under --resolution hour, with the margins by the hour.
+struct HourlyFacts
+{
+    Hourly::Result result;
+    Sizing::Margins margins;
+};
 
 struct SummaryField
 {
@@ -41,15 +49,16 @@ struct SummaryField
 const std::vector<SummaryField> &summaryFields();
 
 // The months, the harvest and net of each, the charge, and the summary; with a light log,
-// last, what its profile rests on (readings, longest gap, hours logged per month).
+// what its profile rests on (readings, longest gap, hours logged per month); with `hourly`
+// also the hour-by-hour answers.
 QByteArray scenario(OutputFormat format, const DesignAssessment &assessment,
-                    const LightLogProfile *lightLog = nullptr);
+                    const LightLogProfile *lightLog = nullptr, const HourlyFacts *hourly = nullptr);
 
 // The answer of Sizing::solve for `quantity` and `criterion`, and the summary of the
 // scenario it was found for, whose assessment is given.
 QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
                     const Sizing::Solution &solution, const DesignAssessment &assessment,
-                    const LightLogProfile *lightLog = nullptr);
+                    const LightLogProfile *lightLog = nullptr, const HourlyFacts *hourly = nullptr);
 
 // What a request computes: under --solve the solution, and in any case the assessment of
 // the scenario shown (the solved one under --solve) and its report in the requested format;
@@ -60,6 +69,8 @@ struct Report
     std::optional<Sizing::Solution> solution;
     DesignAssessment assessment;
     QByteArray text;
+    // Under --resolution hour or --hourly-csv; with its rows for the latter.
+    std::optional<HourlyFacts> hourly;
 
     // False when --solve found no value in range.
     bool answered() const { return !solution || solution->value; }

@@ -28,5 +28,7 @@ DesignAssessment assess(const SimulationInputs &inputs, const Assessment::Scope 
         a.sizing = SizingFigures::of(inputs);
     if (scope.map)
         a.map = Endurance::feasibilityMap(inputs, *scope.map);
+    if (scope.margins)
+        a.margins = Sizing::margins(inputs, Sizing::Resolution::Month);
     return a;
 }

@@ -7,6 +7,7 @@
 
 #include "designfigures.h"
 #include "endurance.h"
+#include "sizing.h"
 #include "summary.h"
 
 #include <optional>
@@ -21,6 +22,9 @@ struct DesignAssessment
     SizingFigures sizing;
     // Only where it was asked for: it costs more than all the rest.
     std::optional<Endurance::FeasibilityMap> map;
+    // How much all light may fall and the application's current rise, by the month, still
+    // running for ever; only where it was asked for.
+    Sizing::Margins margins;
 
     // DesignFigures::verdictText of this verdict.
     QString verdictText() const;
@@ -34,6 +38,7 @@ struct Scope
     bool sizing = true;
     // The map over these ranges; the window's own are Endurance::mapRangesAround(inputs).
     std::optional<Endurance::MapRanges> map;
+    bool margins = false;
 };
 
 // The window's scope: sizing figures, and the map around the design when `withMap`.

@@ -1,5 +1,7 @@
 #include "energy_balance.h"
 
+#include "schedule.h"
+
 #include <algorithm>
 
 namespace EnergyBalance {
@@ -37,41 +39,58 @@ double applicationCurrent(const SimulationInputs &inputs)
     return average ? *average : inputs.consumption;
 }
 
-SimulationResult compute(const SimulationInputs &inputs)
+CategoryValues categoryCurrents(const SimulationInputs &inputs)
 {
-    // The device's own profile or cell takes the place of the chosen table. A negative value
-    // in it, which no check lets through, counts as 0: then, as with the built-in tables,
-    // the terms of a month share the sign of the cell area.
-    auto ownTable = [](auto table) {
-        for (auto &value : table)
-            value = std::max(value, 0.0);
-        return table;
-    };
-    CellTechnology ownYields; // filled only when there is a table of the device's own
-    IlluminationProfile ownHours;
+    // The device's own cell takes the place of the chosen table. A negative yield in it,
+    // which no check lets through, counts as 0: then, as with the built-in tables, the
+    // currents share the sign of the cell area.
+    CellTechnology ownYields;
     TableView<double> yields = ReferenceData::technologyYields(inputs.technologyId);
-    TableView<CategoryValues> hours = ReferenceData::profileHours(inputs.profileId);
     if (inputs.customTechnology) {
-        ownYields = ownTable(inputs.customTechnology->yields);
+        ownYields = inputs.customTechnology->yields;
+        for (double &value : ownYields)
+            value = std::max(value, 0.0);
         yields = TableView<double>(ownYields);
-    }
-    if (inputs.customProfile) {
-        for (std::size_t m = 0; m < kMonthCount; ++m)
-            ownHours[m] = ownTable(inputs.customProfile->hours[m]);
-        hours = TableView<CategoryValues>(ownHours);
     }
     const TableView<double> efficiency = ReferenceData::converterEfficiency();
 
     // A battery at 0 V or below takes no current, and neither does an unknown technology.
-    // An unknown profile counts as zero hours. Zeros keep the loops below at a fixed length.
-    std::array<double, kCategoryCount> current{}; // µA per category
+    // Below the chip's minimum input power a category harvests nothing; at the default 0
+    // the test is left out, so the currents stay exactly as they are without it.
+    CategoryValues current{}; // µA per category
     if (inputs.batteryVoltage > 0 && yields.size() == kCategoryCount) {
-        for (std::size_t c = 0; c < kCategoryCount; ++c)
-            current[c] =
-                saturated((inputs.cellArea * yields[c]) * efficiency[c] / inputs.batteryVoltage);
+        for (std::size_t c = 0; c < kCategoryCount; ++c) {
+            const double power = inputs.cellArea * yields[c];
+            if (inputs.minimumInputPower > 0 && power < inputs.minimumInputPower)
+                continue;
+            current[c] = saturated(power * efficiency[c] / inputs.batteryVoltage);
+        }
     }
-    static constexpr IlluminationProfile noHours{};
-    const CategoryValues *monthHours = hours.size() == kMonthCount ? hours.begin() : noHours.data();
+    return current;
+}
+
+IlluminationProfile profileHours(const SimulationInputs &inputs)
+{
+    // An unknown profile counts as zero hours; negative hours of the device's own count as 0.
+    if (!inputs.schedule.empty())
+        return Schedule::profile(inputs.schedule);
+    IlluminationProfile hours{};
+    if (inputs.customProfile) {
+        for (std::size_t m = 0; m < kMonthCount; ++m)
+            for (std::size_t c = 0; c < kCategoryCount; ++c)
+                hours[m][c] = std::max(inputs.customProfile->hours[m][c], 0.0);
+        return hours;
+    }
+    const TableView<CategoryValues> table = ReferenceData::profileHours(inputs.profileId);
+    if (table.size() == kMonthCount)
+        std::copy(table.begin(), table.end(), hours.begin());
+    return hours;
+}
+
+SimulationResult compute(const SimulationInputs &inputs)
+{
+    const CategoryValues current = categoryCurrents(inputs);
+    const IlluminationProfile monthHours = profileHours(inputs);
 
     // The terms of one month share the sign of the cell area, so an overflowing sum is
     // infinite, never NaN, and saturates. Of the converter's charge the battery stores a

@@ -47,6 +47,16 @@ constexpr double kNoSelfDischarge = 0;        // %
 constexpr double kNoStandbyCurrent = 0;       // µA
 constexpr double kFullChargeEfficiency = 100; // %
 
+// A rule of a weekly light schedule: on the days of the mask (bit 0 Monday ... bit 6
+// Sunday), from `from` to `to` hours after midnight, `lux` of light.
+struct ScheduleRule
+{
+    int days = 0;
+    double from = 0;
+    double to = 0;
+    double lux = 0;
+};
+
 struct SimulationInputs
 {
     double consumption = 0;     // µA, the application's average current
@@ -65,6 +75,13 @@ struct SimulationInputs
     std::vector<LoadState> load;                     // when given, its average replaces consumption
     std::optional<CustomProfile> customProfile;      // when given, replaces profileId's
     std::optional<CustomTechnology> customTechnology; // when given, replaces technologyId's
+
+    // The harvesting chip's thresholds; at their defaults (0) nothing changes.
+    double minimumInputPower = 0; // µW: below it the chip harvests nothing
+    double reserve = 0;           // mAh: the application stops when the charge falls to it
+    double restartCharge = 0;     // mAh: and starts again here (the reserve when lower)
+    // When given, replaces the profile: the week's light, repeated (Schedule).
+    std::vector<ScheduleRule> schedule;
 };
 
 struct SimulationResult
@@ -78,6 +95,14 @@ struct SimulationResult
 namespace EnergyBalance {
 
 SimulationResult compute(const SimulationInputs &inputs);
+
+// The current the converter delivers in each category, µA, before the charge efficiency:
+// (cellArea × yield) × efficiency ÷ voltage, 0 where the cell's power (cellArea × yield)
+// is below the minimum input power. Both the monthly and the hour-by-hour runs use it.
+CategoryValues categoryCurrents(const SimulationInputs &inputs);
+// Hours per month in each category of the chosen or the device's own profile; zero for
+// an unknown profile.
+IlluminationProfile profileHours(const SimulationInputs &inputs);
 
 // Products and sums of huge but finite inputs can overflow. Holding them at the largest
 // double keeps every result finite; finite values pass unchanged, so ordinary inputs give

@@ -53,6 +53,9 @@ QString memberOf(const Scenario::NumberInput &input)
     for (const Scenario::NumberInput *storage : Scenario::kStorageInputs)
         if (storage == &input)
             return QStringLiteral("storage.") + QLatin1String(input.name);
+    for (const Scenario::NumberInput *threshold : Scenario::kThresholdInputs)
+        if (threshold == &input)
+            return QStringLiteral("storage.") + QLatin1String(input.name);
     return QStringLiteral("inputs.") + QLatin1String(input.name);
 }
 
@@ -176,9 +179,12 @@ bool isDefault(const NumberInput &input, const SimulationInputs &inputs)
 
 bool hasDeviceInputs(const SimulationInputs &inputs)
 {
-    return !std::all_of(kStorageInputs.begin(), kStorageInputs.end(),
-                        [&](const NumberInput *input) { return isDefault(*input, inputs); }) ||
-           !inputs.load.empty() || inputs.customProfile || inputs.customTechnology;
+    auto atDefaults = [&](const auto &group) {
+        return std::all_of(group.begin(), group.end(),
+                           [&](const NumberInput *input) { return isDefault(*input, inputs); });
+    };
+    return !atDefaults(kStorageInputs) || !atDefaults(kThresholdInputs) || !inputs.load.empty() ||
+           inputs.customProfile || inputs.customTechnology;
 }
 
 QString printableName(const QString &text)
@@ -284,6 +290,9 @@ Problem check(const SimulationInputs &inputs)
             return problem(QStringLiteral("inputs.") + QLatin1String(input->name),
                            allowedText(*input));
     for (const NumberInput *input : kStorageInputs)
+        if (Problem p = checkNumber(*input, inputs); !p.isNull())
+            return p;
+    for (const NumberInput *input : kThresholdInputs)
         if (Problem p = checkNumber(*input, inputs); !p.isNull())
             return p;
     if (Problem p = checkLoad(inputs.load); !p.isNull())

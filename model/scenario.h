@@ -128,6 +128,41 @@ inline constexpr double kLargestYield = 1000000;                          // µW
 inline constexpr std::array<const NumberInput *, 3> kStorageInputs{
     {&kSelfDischarge, &kStandbyCurrent, &kChargeEfficiency}};
 
+// The harvesting chip's thresholds, which the hour-by-hour run follows and the monthly
+// computation heeds too. Their defaults (0) leave every result as it is without them.
+inline constexpr NumberInput kMinimumInputPower{
+    "minimumInputPower",
+    "minimum-input-power",
+    "Minimum input power",
+    "Power the cell must deliver before the chip harvests anything (its input threshold)",
+    "µW",
+    {0, 0, 1000000, 2, 1},
+    &SimulationInputs::minimumInputPower,
+    nullptr};
+inline constexpr NumberInput kReserve{
+    "reserve",
+    "reserve",
+    "Reserve",
+    "Charge at which the application stops (a cut-off, or a reserve for ageing)",
+    "mAh",
+    {0, 0, 10000, 2, 0.1},
+    &SimulationInputs::reserve,
+    nullptr};
+inline constexpr NumberInput kRestartCharge{
+    "restartCharge",
+    "restart-charge",
+    "Restart charge",
+    "Charge at which a stopped application starts again (the reserve when below it)",
+    "mAh",
+    {0, 0, 10000, 2, 0.1},
+    &SimulationInputs::restartCharge,
+    nullptr};
+
+// The members of a scenario file's "storage" that came with the hour-by-hour run; a file
+// that gives one of them away from its default is of version 2.
+inline constexpr std::array<const NumberInput *, 3> kThresholdInputs{
+    {&kMinimumInputPower, &kReserve, &kRestartCharge}};
+
 // A day of the calendar as plain numbers, so that the tables stay constants.
 struct Day
 {

@@ -60,6 +60,8 @@ QStringList storageKeys()
     QStringList keys;
     for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
         keys << QLatin1String(input->name);
+    for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
+        keys << QLatin1String(input->name);
     return keys;
 }
 
@@ -145,6 +147,8 @@ Problem readStorage(const QJsonObject &root, SimulationInputs &inputs)
         return p;
     const QJsonObject object = root.value(kStorage).toObject();
     for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
+        inputs.*input->field = numberOf(object, QLatin1String(input->name), inputs.*input->field);
+    for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
         inputs.*input->field = numberOf(object, QLatin1String(input->name), inputs.*input->field);
     return {};
 }
@@ -233,13 +237,15 @@ Problem formatAndVersion(const QJsonObject &root)
     const QString version = QStringLiteral("version");
     const QJsonValue value = root.value(version);
     const double number = value.toDouble(kNoNumber);
-    const QString supported = QString::number(ScenarioFile::kVersion);
-    if (value.isDouble() && number > ScenarioFile::kVersion && number == std::floor(number))
+    const int latest = ScenarioFile::kThresholdsVersion;
+    if (value.isDouble() && number > latest && number == std::floor(number))
         return {version, QStringLiteral("%1 is a later version than this program reads (it "
-                                        "reads version %2)")
-                             .arg(QString::number(number, 'g', 17), supported)};
-    if (!value.isDouble() || number != ScenarioFile::kVersion)
-        return {version, QStringLiteral("give %1").arg(supported)};
+                                        "reads versions %2 to %3)")
+                             .arg(QString::number(number, 'g', 17))
+                             .arg(ScenarioFile::kVersion)
+                             .arg(latest)};
+    if (!value.isDouble() || number < ScenarioFile::kVersion || number != std::floor(number))
+        return {version, QStringLiteral("give %1 or %2").arg(ScenarioFile::kVersion).arg(latest)};
     return {};
 }
 
@@ -340,6 +346,9 @@ QJsonObject storageJson(const SimulationInputs &inputs)
     QJsonObject storage;
     for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
         storage[QLatin1String(input->name)] = inputs.*input->field;
+    for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
+        if (!Scenario::isDefault(*input, inputs))
+            storage[QLatin1String(input->name)] = inputs.*input->field;
     return storage;
 }
 
@@ -450,6 +459,15 @@ ReadResult readFile(const QString &path)
     return read(json);
 }
 
+// Whether the scenario needs version 2: one of the chip's thresholds away from its default.
+bool hasThresholds(const SimulationInputs &inputs)
+{
+    for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
+        if (!Scenario::isDefault(*input, inputs))
+            return true;
+    return false;
+}
+
 QJsonObject toJson(const SimulationInputs &inputs)
 {
     QJsonObject in;
@@ -460,10 +478,11 @@ QJsonObject toJson(const SimulationInputs &inputs)
     for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs)
         in[QLatin1String(input->name)] = Scenario::keyOf(*input, inputs.*input->field);
 
-    QJsonObject root{{QStringLiteral("format"), QLatin1String(kFormat)},
-                     {QStringLiteral("version"), kVersion},
-                     {kInputs, in},
-                     {kStorage, storageJson(inputs)}};
+    QJsonObject root{
+        {QStringLiteral("format"), QLatin1String(kFormat)},
+        {QStringLiteral("version"), hasThresholds(inputs) ? kThresholdsVersion : kVersion},
+        {kInputs, in},
+        {kStorage, storageJson(inputs)}};
     if (!inputs.load.empty())
         root[kLoad] = loadJson(inputs);
     if (inputs.customProfile)

@@ -2,6 +2,7 @@
 
 #include "endurance.h"
 #include "grid_search.h"
+#include "hourly.h"
 #include "summary.h"
 
 namespace Sizing {
@@ -11,10 +12,24 @@ const Scenario::NumberInput &input(Quantity quantity)
     return quantity == Quantity::CellArea ? Scenario::kCellArea : Scenario::kBatteryCapacity;
 }
 
-Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion criterion)
+Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion criterion,
+               Resolution resolution)
 {
     const Scenario::NumberInput &sized = input(quantity);
     SimulationInputs trial = inputs;
+    // Hour by hour, and with a reserve (whose shift changes the harvest's inputs), each
+    // trial is a full run.
+    if (resolution == Resolution::Hour || inputs.reserve > 0) {
+        const std::optional<double> value = GridSearch::smallest(sized, [&](double value) {
+            trial.*sized.field = value;
+            return meets(trial, criterion, resolution);
+        });
+        Solution solution;
+        solution.value = value;
+        solution.inputs = inputs;
+        solution.inputs.*sized.field = value.value_or(sized.range.maximum);
+        return solution;
+    }
     // The capacity changes only the trajectory, so the harvest is computed once for it;
     // "runs for ever" does not read the trajectory at all.
     SimulationResult result = EnergyBalance::compute(inputs);
@@ -37,6 +52,60 @@ bool meets(const SimulationInputs &inputs, const SimulationResult &result, Crite
 {
     return criterion == Criterion::RunsForever ? Endurance::runsForever(inputs, result)
                                                : neverRunsEmpty(inputs, result);
+}
+
+bool meets(const SimulationInputs &inputs, Criterion criterion, Resolution resolution)
+{
+    if (resolution == Resolution::Hour)
+        return criterion == Criterion::RunsForever ? Hourly::runsForever(inputs)
+                                                   : Hourly::lasts36Months(inputs);
+    if (inputs.reserve > 0) {
+        const SimulationInputs above = aboveReserve(inputs);
+        return meets(above, EnergyBalance::compute(above), criterion);
+    }
+    return meets(inputs, EnergyBalance::compute(inputs), criterion);
+}
+
+SimulationInputs aboveReserve(const SimulationInputs &inputs)
+{
+    // q' = q - R follows q' r + h - (c + (1 - r) R): the reserve's own self-discharge joins
+    // the standby current, and the shifted charge is held in [0, C - R].
+    SimulationInputs above = inputs;
+    const double reserve = std::min(inputs.reserve, inputs.batteryCapacity);
+    const double loss = EnergyBalance::percentFraction(inputs.selfDischarge) * reserve;
+    above.batteryCapacity = inputs.batteryCapacity - reserve;
+    above.initialCharge = inputs.initialCharge - reserve;
+    above.standbyCurrent = inputs.standbyCurrent + loss * 1000 / kHoursPerMonth;
+    above.reserve = 0;
+    above.restartCharge = 0;
+    return above;
+}
+
+Margins margins(const SimulationInputs &inputs, Resolution resolution)
+{
+    // Both searches look for the first tenth of a per cent at which the design fails; the
+    // condition holds up to it and fails from it on, as both scalings only lower the charge.
+    auto margin = [&](long most, auto scaled) -> std::optional<double> {
+        const std::optional<long> failing = GridSearch::smallestIndex(0, most, [&](long k) {
+            return !meets(scaled(double(k) / 10), Criterion::RunsForever, resolution);
+        });
+        if (failing && *failing == 0)
+            return std::nullopt;
+        return double(failing ? *failing - 1 : most) / 10;
+    };
+    Margins result;
+    result.light = margin(1000, [&](double percent) {
+        SimulationInputs trial = inputs;
+        trial.cellArea = inputs.cellArea * (1 - percent / 100);
+        return trial;
+    });
+    result.load = margin(long(kMostLoadRise * 10), [&](double percent) {
+        SimulationInputs trial = inputs;
+        trial.consumption = EnergyBalance::applicationCurrent(inputs) * (1 + percent / 100);
+        trial.load.clear();
+        return trial;
+    });
+    return result;
 }
 
 bool neverRunsEmpty(const SimulationInputs &inputs, const SimulationResult &result)

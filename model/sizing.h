@@ -43,7 +43,40 @@ struct Solution
     SimulationInputs inputs;
 };
 
-Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion criterion);
+// The month of the computation, or the hour-by-hour run (Hourly), which needs
+// Hourly::refusal(inputs) empty.
+enum class Resolution
+{
+    Month,
+    Hour
+};
+
+Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion criterion,
+               Resolution resolution = Resolution::Month);
+
+// The monthly computation counts running empty as falling to the reserve: the design with
+// the charge counted from the reserve up (capacity and initial charge less the reserve, the
+// reserve's self-discharge added to the standby current), which runs empty exactly where the
+// design falls to its reserve.
+SimulationInputs aboveReserve(const SimulationInputs &inputs);
+
+// Whether the design meets the criterion at a resolution, from scratch; by the month, with a
+// reserve, for aboveReserve(inputs).
+bool meets(const SimulationInputs &inputs, Criterion criterion, Resolution resolution);
+
+// How far the design is from failing to run for ever, in % on a 0.1 % grid: how much all
+// light may fall (the cell's power scaled by 1 - light / 100) and how much the application's
+// current may rise (scaled by 1 + load / 100, at most kMostLoadRise). Nothing where the
+// design does not run for ever as it is.
+struct Margins
+{
+    std::optional<double> light;
+    std::optional<double> load;
+};
+
+constexpr double kMostLoadRise = 100000; // %
+
+Margins margins(const SimulationInputs &inputs, Resolution resolution);
 
 // `result` must be what EnergyBalance::compute gave for `inputs`.
 bool meets(const SimulationInputs &inputs, const SimulationResult &result, Criterion criterion);

@@ -196,7 +196,8 @@ int run(int argc, char **argv)
     Output map{"map", request.mapPath, -1, {}};
     Output reportFile{"report", request.reportPath, -1, {}};
     Output scenario{"save-scenario", request.scenarioPath, -1, {}};
-    Output *const files[] = {&picture, &map, &reportFile, &scenario};
+    Output hourly{"hourly-csv", request.hourlyCsvPath, -1, {}};
+    Output *const files[] = {&picture, &map, &reportFile, &scenario, &hourly};
     for (Output *file : files) {
         if (file->path.isEmpty())
             continue;
@@ -234,6 +235,8 @@ int run(int argc, char **argv)
             request.mapIsPicture
                 ? encoded(MapImage::render(*design.map, design.inputs, request.pngSize), map.path)
                 : Endurance::mapCsv(*design.map).toUtf8();
+    if (answered && hourly.index >= 0 && report.hourly)
+        hourly.bytes = Hourly::csv(report.hourly->result.run, design.inputs).toUtf8();
     if (answered && reportFile.index >= 0) {
         QString reportError;
         reportFile.bytes = ResultExport::reportPdf(design, &reportError);

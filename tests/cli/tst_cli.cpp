@@ -212,11 +212,20 @@ void TestCli::json()
     const SimulationSummary s = Summary::summarize(inputs, r);
     const QJsonObject summary = root.value("summary").toObject();
     // The eleven fields of every summary, the charge lost to self-discharge and the initial
-    // charge counted, which JSON always has; beside the inputs, the device's own at their
-    // defaults.
-    QCOMPARE(summary.size(), 13);
+    // charge counted, which JSON always has, and the margins; beside the inputs, the device's
+    // own at their defaults.
+    QCOMPARE(summary.size(), 14);
     QVERIFY(summary.value("initialChargeCounted").toDouble() ==
             std::min(inputs.initialCharge, inputs.batteryCapacity));
+    const Sizing::Margins margins = Sizing::margins(inputs, Sizing::Resolution::Month);
+    const QJsonObject marginsJson = summary.value("margins").toObject();
+    for (const auto &[key, margin] :
+         {std::pair{"light", margins.light}, std::pair{"load", margins.load}}) {
+        if (margin)
+            QVERIFY(marginsJson.value(key).toDouble() == *margin);
+        else
+            QVERIFY(marginsJson.value(key).isNull());
+    }
     QVERIFY(summary.value("chargeLostToSelfDischarge").toDouble() == s.chargeLostToSelfDischarge);
     QCOMPARE(root.value("storage").toObject(),
              (QJsonObject{{"selfDischarge", 0}, {"standbyCurrent", 0}, {"chargeEfficiency", 100}}));
@@ -295,10 +304,13 @@ void TestCli::csv()
     for (const SimReport::SummaryField &field : SimReport::summaryFields())
         if (!field.shown || field.shown(facts))
             fieldKeys << QString::fromLatin1(field.key);
+    // The margins close the summary.
+    fieldKeys << "marginLight"
+              << "marginLoad";
     QCOMPARE(names, fieldKeys);
-    // The initial charge counted only where the capacity cuts it.
+    // The initial charge counted only where the capacity cuts it; the two margins last.
     const bool cut = inputs.initialCharge > inputs.batteryCapacity;
-    QCOMPARE(summary.size(), cut ? 12 : 11);
+    QCOMPARE(summary.size(), cut ? 14 : 13);
     QCOMPARE(summary.contains("initialChargeCounted"), cut);
     if (cut)
         QVERIFY(summary["initialChargeCounted"].toDouble() == inputs.batteryCapacity);

@@ -109,7 +109,7 @@ void TestCliDevice::initTestCase()
     write(file("defaults.json"), ScenarioFile::write(defaultInputs()));
     write(file("hall.csv"), kLog);
     write(file("negative.csv"), "2026-03-01T08:00:00,20\n2026-03-01T08:01:00,-3\n");
-    write(file("later.json"), R"({"format": "pellix-scenario", "version": 2})");
+    write(file("later.json"), R"({"format": "pellix-scenario", "version": 3})");
     write(file("typo.json"),
           R"({"format": "pellix-scenario", "version": 1, "storage": {"selfDischarge": 101}})");
 }
@@ -487,7 +487,7 @@ void TestCliDevice::badInput_data()
         "--scenario: 'no-such.json': cannot read: No such file or directory");
     row("a scenario of a later version", {"--scenario", file("later.json")},
         "--scenario: '" + file("later.json") +
-            "': version: 2 is a later version than this program reads (it reads version 1)");
+            "': version: 3 is a later version than this program reads (it reads versions 1 to 2)");
     row("a scenario with a bad value", {"--scenario", file("typo.json")},
         "--scenario: '" + file("typo.json") + "': storage.selfDischarge: " + percent);
     row("a scenario's name with a line break", {"--scenario", "a\nb.json"},

@@ -49,6 +49,9 @@ QString difference(const SimulationInputs &a, const SimulationInputs &b)
     for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
         if (!same(a.*input->field, b.*input->field))
             return QString::fromLatin1(input->name);
+    for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
+        if (!same(a.*input->field, b.*input->field))
+            return QString::fromLatin1(input->name);
     if (a.startDate != b.startDate || a.profileId != b.profileId ||
         a.technologyId != b.technologyId)
         return QStringLiteral("date, profile or technology");
@@ -147,6 +150,7 @@ private slots:
     void badFile_data();
     void badFile();
     void files();
+    void thresholdsNeedVersion2();
 };
 
 void TestScenarioFile::roundTrip_data()
@@ -178,6 +182,12 @@ void TestScenarioFile::roundTrip_data()
     SimulationInputs logged = defaultInputs();
     logged.customProfile = LightLog::customProfile(sevenMinutes());
     QTest::newRow("a light log's profile, kept within 720 hours") << logged;
+
+    SimulationInputs chip = defaultInputs();
+    chip.minimumInputPower = 12.5;
+    chip.reserve = 10;
+    chip.restartCharge = 30;
+    QTest::newRow("the chip's thresholds") << chip;
 }
 
 // Written and read again, the record is the same to the bit, and so is the text written.
@@ -273,15 +283,15 @@ void TestScenarioFile::badFile_data()
         "format: give \"pellix-scenario\"; this is not a scenario of this program");
 
     // Versions.
-    row("no version", withoutMember("version"), "version: give 1");
-    row("version as text", withMember("version", "1"), "version: give 1");
-    row("version 0", withMember("version", 0), "version: give 1");
-    row("version 1.5", withMember("version", 1.5), "version: give 1");
-    row("a later version", withMember("version", 2),
-        "version: 2 is a later version than this program reads (it reads version 1)");
+    row("no version", withoutMember("version"), "version: give 1 or 2");
+    row("version as text", withMember("version", "1"), "version: give 1 or 2");
+    row("version 0", withMember("version", 0), "version: give 1 or 2");
+    row("version 1.5", withMember("version", 1.5), "version: give 1 or 2");
+    row("a later version", withMember("version", 3),
+        "version: 3 is a later version than this program reads (it reads versions 1 to 2)");
     row("a later version with members this one does not know",
         R"({"format": "pellix-scenario", "version": 3, "sensors": []})",
-        "version: 3 is a later version than this program reads (it reads version 1)");
+        "version: 3 is a later version than this program reads (it reads versions 1 to 2)");
 
     // Unknown members: a typo never passes.
     row("unknown member", withMember("colour", "red"),
@@ -292,7 +302,7 @@ void TestScenarioFile::badFile_data()
         "batteryCapacity, initialCharge, startDate, profile, technology, cellArea");
     row("typo in storage", withMember("storage.selfdischarge", 2),
         "storage.selfdischarge: unknown member; the members are selfDischarge, "
-        "standbyCurrent, chargeEfficiency");
+        "standbyCurrent, chargeEfficiency, minimumInputPower, reserve, restartCharge");
     row("unknown member of a state",
         withMember("load", QJsonArray{QJsonObject{{"current", 2}, {"seconds", 1}, {"duty", 5}}}),
         "load[0].duty: unknown member; the members are name, current, seconds");
@@ -464,6 +474,28 @@ void TestScenarioFile::files()
     QCOMPARE(ScenarioFile::readFile(QStringLiteral("/dev/zero")).error(),
              QStringLiteral("the file is larger than 1 MiB, more than any scenario holds"));
     QVERIFY(!ScenarioFile::writeFile(dir.filePath("no/such/folder.json"), in).isEmpty());
+}
+
+// A file without the chip's thresholds stays version 1, as older programs read it; one
+// with any of them is version 2 and names only those given.
+void TestScenarioFile::thresholdsNeedVersion2()
+{
+    const QJsonObject plain = ScenarioFile::toJson(defaultInputs());
+    QCOMPARE(plain.value("version").toInt(), 1);
+    for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
+        QVERIFY(!plain.value("storage").toObject().contains(QLatin1String(input->name)));
+    SimulationInputs reserve = defaultInputs();
+    reserve.reserve = 5;
+    const QJsonObject v2 = ScenarioFile::toJson(reserve);
+    QCOMPARE(v2.value("version").toInt(), 2);
+    QCOMPARE(v2.value("storage").toObject().value("reserve").toDouble(), 5.0);
+    QVERIFY(!v2.value("storage").toObject().contains("restartCharge"));
+    // Both versions read; a threshold out of range is named as a member of storage.
+    QVERIFY(ScenarioFile::read(R"({"format": "pellix-scenario", "version": 1})").inputs);
+    const ScenarioFile::ReadResult bad = ScenarioFile::read(
+        R"({"format": "pellix-scenario", "version": 2, "storage": {"reserve": -1}})");
+    QVERIFY(!bad.inputs);
+    QVERIFY2(bad.error().startsWith("storage.reserve: "), qPrintable(bad.error()));
 }
 
 QTEST_GUILESS_MAIN(TestScenarioFile)

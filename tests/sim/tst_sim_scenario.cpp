@@ -186,7 +186,7 @@ void TestSimScenario::badInput_data()
         "--scenario: 'in.json': input: unknown member;");
     row("a later version", R"({"format": "pellix-scenario", "version": 7})", kLog, withScenario,
         "--scenario: 'in.json': version: 7 is a later version than this program reads (it "
-        "reads version 1)");
+        "reads versions 1 to 2)");
     row("a month of 721 hours",
         R"({"format": "pellix-scenario", "version": 1, "customProfile": {"name": "W", "hours":
             [[721, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0],

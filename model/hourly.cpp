@@ -1,0 +1,707 @@
+#include "hourly.h"
+
+#include "schedule.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// Why a few simulated years decide for ever, hour by hour.
+//
+// The charge obeys one scalar equation dq/dt = f(t, q) whose right side depends on the time
+// (the light) and the charge (the bounds, the reserve); its solutions never cross, so the
+// map from a year's starting charge to its end (the year map) is monotone, and a trajectory
+// that starts higher lies above one that starts lower at every moment. With x(k) the charge
+// at the start of year k (day 360 k):
+//  - the first year off at some time: the design does not run for ever;
+//  - x(1) >= x(0): every later year lies above the first, which never reaches the reserve;
+//  - x(1) < x(0): every year lies below the one before. A year that meets the capacity
+//    repeats the one before from there on; one that meets no bound follows the equation
+//    without clamping, so the year map is x -> rho x + b (rho = e^(-8640 k)) from then on,
+//    and the charges sink towards the year that starts at its fixed point b / (1 - rho):
+//    that limiting year decides. Without self-discharge such a year can only come from
+//    rounding (its net is not negative), and it counts as a charge that does not fall.
+
+namespace Hourly {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The inputs as rates: charges in mAh, currents in mA, times in hours.
+struct Device
+{
+    double capacity = 0;
+    double reserve = 0;
+    double restart = 0;
+    double application = 0; // mA
+    double standby = 0;     // mA
+    double decay = 0;       // 1/h
+    // The stretches of a day in each calendar month, with the harvest (mA) of each.
+    struct Piece
+    {
+        double begin = 0; // h after midnight
+        double length = 0;
+        double harvest = 0;
+        int category = kDark;
+    };
+    // Under a profile one per calendar month, under a schedule one per weekday.
+    std::vector<std::vector<Piece>> days;
+    std::vector<double> dailyNet; // mAh harvested minus drawn in each of those days
+    bool weekly = false;
+    int periodDays = kDaysPerPeriod; // after which the light repeats
+
+    std::size_t layoutOf(int monthIndex, int weekday) const
+    {
+        return weekly ? std::size_t(weekday - 1) : std::size_t(monthIndex) % kMonthCount;
+    }
+    int firstMonth = 0; // the model's month index of day 0
+    int firstWeekday = 1;
+    int runDays = 0;
+
+    double drift(double harvest, bool on, double charge) const
+    {
+        return harvest - standby - (on ? application : 0) - decay * charge;
+    }
+};
+
+Device deviceOf(const SimulationInputs &inputs)
+{
+    Device device;
+    device.capacity = inputs.batteryCapacity;
+    device.reserve = std::min(inputs.reserve, device.capacity);
+    // A chip restarts when full at the latest.
+    device.restart = std::min(std::max(inputs.restartCharge, device.reserve), device.capacity);
+    device.application = EnergyBalance::applicationCurrent(inputs) / 1000;
+    device.standby = inputs.standbyCurrent / 1000;
+    device.decay = decayRate(inputs.selfDischarge).value_or(0);
+
+    const CategoryValues current = EnergyBalance::categoryCurrents(inputs);
+    const double stored = EnergyBalance::percentFraction(inputs.chargeEfficiency);
+    const IlluminationProfile hours = EnergyBalance::profileHours(inputs);
+    const double drawn = (device.application + device.standby) * kHoursPerDay;
+    device.weekly = !inputs.schedule.empty();
+    device.periodDays = device.weekly ? 7 : kDaysPerPeriod;
+    const std::size_t layouts = device.weekly ? 7 : kMonthCount;
+    device.days.resize(layouts);
+    device.dailyNet.resize(layouts);
+    for (std::size_t m = 0; m < layouts; ++m) {
+        double harvested = 0;
+        for (const Stretch &stretch : device.weekly
+                                          ? Schedule::dayLayout(inputs.schedule, int(m) + 1)
+                                          : dayLayout(hours, m)) {
+            Device::Piece piece;
+            piece.begin = stretch.begin;
+            piece.length = stretch.end - stretch.begin;
+            piece.category = stretch.category;
+            if (stretch.category != kDark)
+                piece.harvest = stored * current[std::size_t(stretch.category)] / 1000;
+            harvested += piece.harvest * piece.length;
+            device.days[m].push_back(piece);
+        }
+        device.dailyNet[m] = harvested - drawn;
+    }
+
+    const int s = inputs.startDate.month();
+    device.firstMonth = s + 1;
+    device.runDays = std::max(0, int(kTrajectoryMonths) - device.firstMonth) * kDaysPerMonth;
+    // A start date that no calendar holds (which no check lets through) starts on a Monday.
+    const QDate zero = dayZero(inputs);
+    device.firstWeekday = zero.isValid() ? zero.dayOfWeek() : 1;
+    return device;
+}
+
+// What a stretch of time adds to the answers.
+class Tally
+{
+public:
+    explicit Tally(double capacity) : capacity(capacity)
+    {
+        for (int i = 0; i <= kHistogramBins; ++i)
+            edges[std::size_t(i)] = capacity * i / kHistogramBins;
+        scale = capacity > 0 ? kHistogramBins / capacity : 0;
+    }
+
+    void begin(double charge, double time)
+    {
+        answers.lowest.value = charge;
+        lowestTime = time;
+    }
+
+    // `share` of the time on; the charge goes from q0 to q1 by `position`.
+    template <typename TimeTo>
+    void add(double time, double length, double share, double application, double q0, double q1,
+             TimeTo timeTo)
+    {
+        answers.hours += length;
+        const double off = 1 - share;
+        if (off > 0) {
+            answers.hoursOff += off * length;
+            answers.chargeMissed += off * application * length;
+            outage += length;
+            longest = std::max(longest, outage);
+            dayOff = true;
+        } else {
+            outage = 0;
+        }
+        if (q1 < answers.lowest.value) {
+            answers.lowest.value = q1;
+            lowestTime = time + length;
+        }
+        bins(length, q0, q1, timeTo);
+    }
+
+    void full(double length, double lost)
+    {
+        answers.hoursFull += length;
+        answers.chargeLostAtFull += lost;
+    }
+
+    const Answers &sofar() const { return answers; }
+
+    // A day without time off that repeats the one from `before` to `after` exactly: it can
+    // set no new lowest charge and leaves no outage running.
+    void repeatDay(const Answers &before, const Answers &after)
+    {
+        answers.hours += after.hours - before.hours;
+        answers.hoursFull += after.hoursFull - before.hoursFull;
+        answers.chargeLostAtFull += after.chargeLostAtFull - before.chargeLostAtFull;
+        for (std::size_t i = 0; i < answers.histogram.size(); ++i)
+            answers.histogram[i] += after.histogram[i] - before.histogram[i];
+        days += 1;
+    }
+
+    void endDay()
+    {
+        days += 1;
+        daysOff += dayOff ? 1 : 0;
+        dayOff = false;
+    }
+
+    Answers finish(int firstWeekday)
+    {
+        Answers result = answers;
+        result.longestOutage = longest;
+        result.hours = days * kHoursPerDay; // whole days, so that 720 k hours stay exact
+        result.availability =
+            answers.hours > 0 ? 100 * (1 - answers.hoursOff / answers.hours) : 100;
+        result.daysWithOutage = days > 0 ? 100 * daysOff / days : 0;
+        for (double &bin : result.histogram)
+            bin = answers.hours > 0 ? 100 * bin / answers.hours : 0;
+        const double day = std::floor(lowestTime / kHoursPerDay);
+        result.lowest.day = int(day);
+        result.lowest.hour = lowestTime - day * kHoursPerDay;
+        result.lowest.weekday = (firstWeekday - 1 + int(day)) % 7 + 1;
+        return result;
+    }
+
+private:
+    int binOf(double charge) const
+    {
+        if (!(capacity > 0))
+            return 0;
+        const double bin = charge * scale;
+        if (!(bin >= 0))
+            return 0; // also what is not a number
+        return bin < kHistogramBins ? int(bin) : kHistogramBins - 1;
+    }
+
+    // Time spent in each tenth of the capacity while the charge moves monotonically from
+    // q0 to q1; `timeTo(level)` is the time after which it stands at `level`.
+    template <typename TimeTo> void bins(double length, double q0, double q1, TimeTo timeTo)
+    {
+        int from = binOf(q0);
+        const int to = binOf(q1);
+        if (from == to) {
+            answers.histogram[std::size_t(from)] += length;
+            return;
+        }
+        const int direction = to > from ? 1 : -1;
+        double last = 0;
+        for (; from != to; from += direction) {
+            const double edge = edges[std::size_t(direction > 0 ? from + 1 : from)];
+            const double at = std::clamp(timeTo(edge), last, length);
+            answers.histogram[std::size_t(from)] += at - last;
+            last = at;
+        }
+        answers.histogram[std::size_t(to)] += length - last;
+    }
+
+    double capacity;
+    std::array<double, kHistogramBins + 1> edges{};
+    double scale = 0; // bins per mAh
+    Answers answers;
+    double lowestTime = 0;
+    double outage = 0;
+    double longest = 0;
+    bool dayOff = false;
+    double days = 0;
+    double daysOff = 0;
+};
+
+// The state carried through the days, with what it passes to a tally and the rows.
+class Simulation
+{
+public:
+    Simulation(const Device &device, double charge, bool on)
+        : device(device), charge(charge), on(on)
+    {}
+
+    Tally *tally = nullptr;
+    std::vector<Row> *rows = nullptr;
+    bool wentOff = false;
+    bool wasFull = false;
+    bool metBound = false; // full, off, empty or intermittent at some time
+    double time = 0;       // h since the start of day 0 of this simulation
+
+    bool dayWentOff = false; // time off in the day just followed
+
+    double chargeNow() const { return charge; }
+    bool isOn() const { return on; }
+    void resume(double value, bool running)
+    {
+        charge = value;
+        on = running;
+    }
+
+    // Day `day` of the model's month index `monthIndex`.
+    void day(int monthIndex, int dayInMonth, int weekday)
+    {
+        const std::vector<Device::Piece> &pieces =
+            device.days[device.layoutOf(monthIndex, weekday)];
+        const double midnight = time;
+        dayWentOff = false;
+        for (const Device::Piece &piece : pieces) {
+            time = midnight + piece.begin;
+            stretch(piece, monthIndex, dayInMonth, weekday);
+        }
+        if (tally)
+            tally->endDay();
+    }
+
+private:
+    void row(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday, double share,
+             Application application)
+    {
+        Row r;
+        r.time = time;
+        r.monthIndex = monthIndex;
+        r.day = dayInMonth + 1;
+        r.weekday = weekday;
+        r.category = piece.category;
+        r.harvest = piece.harvest * 1000;
+        r.load = (device.standby + share * device.application) * 1000;
+        r.charge = charge;
+        r.application = application;
+        rows->push_back(r);
+    }
+
+    void stretch(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday)
+    {
+        const double h = piece.harvest;
+        double left = piece.length;
+        // Each pass ends at the end of the stretch or at a bound, where the state changes;
+        // a stretch meets each bound at most once, so a few passes always do.
+        for (int pass = 0; left > 0 && pass < 8; ++pass) {
+            const double reserve = device.reserve;
+            if (!on && charge >= device.restart &&
+                !(charge <= reserve && device.drift(h, false, reserve) <= 0))
+                on = true;
+            if (on && charge <= reserve && device.drift(h, true, charge) < 0) {
+                if (device.restart <= reserve && device.drift(h, false, reserve) > 0) {
+                    const double share = std::clamp((h - device.standby - device.decay * reserve) /
+                                                        device.application,
+                                                    0.0, 1.0);
+                    hold(piece, monthIndex, dayInMonth, weekday, left, share,
+                         Application::Intermittent);
+                    return;
+                }
+                on = false;
+            }
+            if (charge >= device.capacity && device.drift(h, on, device.capacity) >= 0) {
+                charge = device.capacity;
+                wasFull = true;
+                if (tally)
+                    tally->full(left, device.drift(h, on, charge) * left);
+                hold(piece, monthIndex, dayInMonth, weekday, left, on ? 1 : 0,
+                     on ? Application::On : Application::Off);
+                return;
+            }
+            if (!on && charge <= 0 && device.drift(h, false, 0) <= 0) {
+                charge = 0;
+                hold(piece, monthIndex, dayInMonth, weekday, left, 0, Application::Off);
+                return;
+            }
+            left -= move(piece, monthIndex, dayInMonth, weekday, left);
+        }
+    }
+
+    // The charge stays where it is for the rest of the stretch.
+    void hold(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday,
+              double length, double share, Application application)
+    {
+        metBound = metBound || application != Application::On || charge >= device.capacity;
+        dayWentOff = dayWentOff || share < 1;
+        wentOff = wentOff || share < 1;
+        if (rows)
+            row(piece, monthIndex, dayInMonth, weekday, share, application);
+        if (tally)
+            tally->add(time, length, share, device.application, charge, charge,
+                       [](double) { return 0.0; });
+        time += length;
+    }
+
+    // The exact solution up to the next bound or for `left`; the time it took.
+    double move(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday,
+                double left)
+    {
+        const double rate = piece.harvest - device.standby - (on ? device.application : 0);
+        const double k = device.decay;
+        const double q0 = charge;
+        const double limit = k > 0 ? rate / k : (rate > 0 ? kInfinity : -kInfinity);
+        auto timeTo = [&](double level) {
+            if (k > 0) {
+                const double ratio = (q0 - limit) / (level - limit);
+                return ratio >= 1 ? std::log(ratio) / k : kInfinity;
+            }
+            const double t = (level - q0) / rate;
+            return t >= 0 ? t : kInfinity;
+        };
+        auto at = [&](double t) {
+            return k > 0 ? limit + (q0 - limit) * std::exp(-k * t) : q0 + rate * t;
+        };
+
+        const double drift = rate - k * q0;
+        double target = 0;
+        bool bounded = false;
+        if (drift > 0) {
+            target = device.capacity;
+            if (!on && device.restart < target)
+                target = device.restart;
+            bounded = q0 < target;
+        } else if (drift < 0) {
+            target = on ? device.reserve : 0;
+            bounded = q0 > target;
+        }
+        double length = left;
+        if (bounded) {
+            const double t = timeTo(target);
+            if (t <= left)
+                length = t;
+            else
+                bounded = false;
+        }
+        const double q1 = bounded ? target : at(length);
+        if (rows)
+            row(piece, monthIndex, dayInMonth, weekday, on ? 1 : 0,
+                on ? Application::On : Application::Off);
+        if (!on)
+            metBound = wentOff = dayWentOff = true;
+        if (tally)
+            tally->add(time, length, on ? 1 : 0, device.application, q0, q1, timeTo);
+        charge = q1;
+        time += length;
+        return length;
+    }
+
+    const Device &device;
+    double charge;
+    bool on;
+};
+
+struct Span
+{
+    double endCharge = 0;
+    bool endOn = true;
+    bool wentOff = false;
+    bool wasFull = false;
+    bool metBound = false;
+};
+
+// `days` days from the model's month index `firstMonth`, day 0 on weekday `weekday`.
+Span follow(const Device &device, double charge, bool on, int firstMonth, int weekday, int days,
+            Tally *tally, std::vector<Row> *rows, std::vector<double> *monthEnds)
+{
+    Simulation simulation(device, charge, on);
+    simulation.tally = tally;
+    simulation.rows = rows;
+    if (tally)
+        tally->begin(charge, 0);
+    // A day of the same light that starts in the state the one before started in, and had
+    // no time off, ends as that one did and adds what it added (without rows to write).
+    struct Day
+    {
+        int layout = -1; // of the day's light
+        double start = 0;
+        bool startOn = false;
+        double end = 0;
+        bool endOn = false;
+        Answers before;
+        Answers after;
+    } last;
+    for (int d = 0; d < days; ++d) {
+        // Midnight by count, so that 720 k hours is exact.
+        simulation.time = d * kHoursPerDay;
+        const int month = firstMonth + d / kDaysPerMonth;
+        const int dayOfWeek = (weekday - 1 + d) % 7 + 1;
+        const int layout = int(device.layoutOf(month, dayOfWeek));
+        const double start = simulation.chargeNow();
+        const bool startOn = simulation.isOn();
+        if (!rows && layout == last.layout && start == last.start && startOn == last.startOn) {
+            if (tally)
+                tally->repeatDay(last.before, last.after);
+            simulation.resume(last.end, last.endOn);
+        } else {
+            if (tally)
+                last.before = tally->sofar();
+            simulation.day(month, d % kDaysPerMonth, dayOfWeek);
+            last.layout = simulation.dayWentOff ? -1 : layout;
+            last.start = start;
+            last.startOn = startOn;
+            last.end = simulation.chargeNow();
+            last.endOn = simulation.isOn();
+            if (tally)
+                last.after = tally->sofar();
+        }
+        if (monthEnds && d % kDaysPerMonth == kDaysPerMonth - 1)
+            monthEnds->push_back(simulation.chargeNow());
+    }
+    return {simulation.chargeNow(), simulation.isOn(), simulation.wentOff, simulation.wasFull,
+            simulation.metBound};
+}
+
+double startCharge(const SimulationInputs &inputs)
+{
+    return std::min(inputs.initialCharge, inputs.batteryCapacity);
+}
+
+bool startsOn(const Device &device, double charge)
+{
+    return charge > device.reserve || (device.capacity <= 0 && device.reserve <= 0);
+}
+
+int periodWeekday(const Device &device, int year)
+{
+    return (device.firstWeekday - 1 + year * device.periodDays) % 7 + 1;
+}
+
+bool yearlyNetHolds(const Device &device)
+{
+    double net = 0;
+    for (double daily : device.dailyNet)
+        net += daily;
+    return net >= 0;
+}
+
+// The fixed point of the year map x -> rho x + b through one unclamped year from x1 to x2.
+double limitStart(const Device &device, double x1, double x2)
+{
+    const double rho = std::exp(-device.decay * device.periodDays * kHoursPerDay);
+    return (x2 - rho * x1) / (1 - rho);
+}
+
+} // namespace
+
+std::vector<Stretch> dayLayout(const IlluminationProfile &hours, std::size_t month)
+{
+    // Half of each category before noon and half after, the brightest nearest to it.
+    std::array<double, kCategoryCount> length{};
+    double lit = 0;
+    for (std::size_t c = 0; c < kCategoryCount; ++c) {
+        length[c] = std::max(hours[month][c], 0.0) / kDaysPerMonth;
+        lit += length[c];
+    }
+    // More than a day's worth of light is cut from the dimmest category up.
+    double excess = lit - kHoursPerDay;
+    for (std::size_t c = 0; c < kCategoryCount && excess > 0; ++c) {
+        const double cut = std::min(length[c], excess);
+        length[c] -= cut;
+        excess -= cut;
+        lit -= cut;
+    }
+    std::vector<Stretch> day;
+    auto add = [&](double begin, double end, int category) {
+        if (end > begin)
+            day.push_back({begin, end, category});
+    };
+    const double noon = kHoursPerDay / 2;
+    double edge = noon - lit / 2;
+    add(0, edge, kDark);
+    for (int c = 0; c < int(kCategoryCount); ++c) {
+        const double half =
+            c == int(kCategoryCount) - 1 ? length[std::size_t(c)] : length[std::size_t(c)] / 2;
+        add(edge, edge + half, c);
+        edge += half;
+    }
+    for (int c = int(kCategoryCount) - 2; c >= 0; --c) {
+        const double half = length[std::size_t(c)] / 2;
+        add(edge, edge + half, c);
+        edge += half;
+    }
+    add(edge, kHoursPerDay, kDark);
+    return day;
+}
+
+std::optional<double> decayRate(double selfDischargePercent)
+{
+    const double share = EnergyBalance::percentFraction(selfDischargePercent);
+    if (share >= 1)
+        return std::nullopt;
+    return -std::log1p(-share) / kHoursPerMonth;
+}
+
+QString refusal(const SimulationInputs &inputs)
+{
+    if (!decayRate(inputs.selfDischarge))
+        return QStringLiteral("a self-discharge of 100 % per month has no rate hour by hour: "
+                              "give less than 100");
+    return {};
+}
+
+const char *applicationKey(Application application)
+{
+    switch (application) {
+    case Application::On:
+        return "on";
+    case Application::Off:
+        return "off";
+    case Application::Intermittent:
+        return "intermittent";
+    }
+    return "on";
+}
+
+QDate dayZero(const SimulationInputs &inputs)
+{
+    const QDate start = inputs.startDate;
+    return QDate(start.year(), 1, 1).addMonths(start.month() + 1);
+}
+
+Run run(const SimulationInputs &inputs, bool rows)
+{
+    const Device device = deviceOf(inputs);
+    Run result;
+    Tally tally(device.capacity);
+    const double charge = startCharge(inputs);
+    const Span span =
+        follow(device, charge, startsOn(device, charge), device.firstMonth, device.firstWeekday,
+               device.runDays, &tally, rows ? &result.rows : nullptr, &result.monthEnds);
+    result.answers = tally.finish(device.firstWeekday);
+    result.endCharge = span.endCharge;
+    result.endOn = span.endOn;
+    return result;
+}
+
+bool runsForever(const SimulationInputs &inputs)
+{
+    const Device device = deviceOf(inputs);
+    const double x0 = startCharge(inputs);
+    if (!startsOn(device, x0) || !yearlyNetHolds(device))
+        return false;
+    auto year = [&](double charge) {
+        return follow(device, charge, true, device.firstMonth, device.firstWeekday,
+                      device.periodDays, nullptr, nullptr, nullptr);
+    };
+    const Span first = year(x0);
+    if (first.wentOff)
+        return false;
+    if (first.endCharge >= x0)
+        return true;
+    const Span second = year(first.endCharge);
+    if (second.wentOff)
+        return false;
+    if (second.wasFull || second.endCharge >= first.endCharge || !(device.decay > 0))
+        return true;
+    return !year(limitStart(device, first.endCharge, second.endCharge)).wentOff;
+}
+
+bool lasts36Months(const SimulationInputs &inputs)
+{
+    const Device device = deviceOf(inputs);
+    const double charge = startCharge(inputs);
+    if (!startsOn(device, charge))
+        return false;
+    return !follow(device, charge, true, device.firstMonth, device.firstWeekday, device.runDays,
+                   nullptr, nullptr, nullptr)
+                .wentOff;
+}
+
+std::optional<double> rideThrough(const SimulationInputs &inputs)
+{
+    const Device device = deviceOf(inputs);
+    const double load = device.application + device.standby;
+    const double above = device.capacity - device.reserve;
+    if (!(above > 0))
+        return 0.0;
+    if (!(load > 0))
+        return std::nullopt;
+    if (!(device.decay > 0))
+        return above / load;
+    const double limit = -load / device.decay;
+    return std::log((device.capacity - limit) / (device.reserve - limit)) / device.decay;
+}
+
+Result compute(const SimulationInputs &inputs, bool rows)
+{
+    Result result;
+    result.runsForever = runsForever(inputs);
+    result.rideThrough = rideThrough(inputs);
+    result.run = run(inputs, rows);
+
+    // The repeating period.
+    const Device device = deviceOf(inputs);
+    const double tolerance = 1e-9 * std::max(device.capacity, 0.0);
+    double charge = startCharge(inputs);
+    bool on = startsOn(device, charge);
+    Period &period = result.period;
+    bool limit = false;
+    for (int year = 0; year < kMostYears; ++year) {
+        Tally tally(device.capacity);
+        const Span span = follow(device, charge, on, device.firstMonth, periodWeekday(device, year),
+                                 device.periodDays, &tally, nullptr, nullptr);
+        period.answers = tally.finish(periodWeekday(device, year));
+        period.year = limit ? -1 : year;
+        period.startCharge = charge;
+        if (std::abs(span.endCharge - charge) <= tolerance && span.endOn == on) {
+            period.repeats = true;
+            return result;
+        }
+        // A year that meets no bound tends towards its limit for ever: go there.
+        if (!limit && !span.metBound && device.decay > 0) {
+            charge = std::clamp(limitStart(device, charge, span.endCharge), 0.0, device.capacity);
+            limit = true;
+            continue;
+        }
+        charge = span.endCharge;
+        on = span.endOn;
+    }
+    return result;
+}
+
+QString csv(const Run &run, const SimulationInputs &inputs)
+{
+    (void)inputs;
+    static const char *const categories[] = {"low", "normal", "good", "sunny"};
+    static const char *const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    QString text;
+    QTextStream out(&text);
+    out << "time_h,month_index,day,weekday,light,harvest_uA,load_uA,charge_mAh,application\n";
+    const QLocale c = QLocale::c();
+    auto number = [&](double value) {
+        return c.toString(value, 'g', QLocale::FloatingPointShortest);
+    };
+    for (const Row &row : run.rows) {
+        out << number(row.time) << ',' << row.monthIndex << ',' << row.day << ','
+            << weekdays[(row.weekday - 1) % 7] << ','
+            << (row.category == kDark ? "dark" : categories[row.category]) << ','
+            << number(row.harvest) << ',' << number(row.load) << ',' << number(row.charge) << ','
+            << applicationKey(row.application) << '\n';
+    }
+    return text;
+}
+
+} // namespace Hourly

@@ -1,0 +1,143 @@
+#include "schedule.h"
+
+#include "light_log.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Schedule {
+
+namespace {
+
+int categoryOf(double lux)
+{
+    const std::optional<IlluminationCategory> category = LightLog::categoryOf(lux);
+    return category ? int(*category) : Hourly::kDark;
+}
+
+const QStringList kDayNames{QStringLiteral("mon"), QStringLiteral("tue"), QStringLiteral("wed"),
+                            QStringLiteral("thu"), QStringLiteral("fri"), QStringLiteral("sat"),
+                            QStringLiteral("sun")};
+
+// Days as a mask, bit 0 Monday; 0 for what is no day or range of days.
+int daysOf(const QString &text)
+{
+    const QStringList ends = text.split(QLatin1Char('-'));
+    if (ends.size() > 2)
+        return 0;
+    const int first = int(kDayNames.indexOf(ends.first()));
+    const int last = int(kDayNames.indexOf(ends.last()));
+    if (first < 0 || last < 0)
+        return 0;
+    int mask = 0;
+    for (int d = first;; d = (d + 1) % 7) {
+        mask |= 1 << d;
+        if (d == last)
+            break;
+    }
+    return mask;
+}
+
+// HH:MM as hours, 00:00 to 24:00; -1 for anything else.
+double hoursOf(const QString &text)
+{
+    static const QRegularExpression time(QStringLiteral("^([0-9]{2}):([0-5][0-9])$"));
+    const QRegularExpressionMatch match = time.match(text);
+    if (!match.hasMatch())
+        return -1;
+    const double hours = match.captured(1).toInt() + match.captured(2).toInt() / 60.0;
+    return hours <= Hourly::kHoursPerDay ? hours : -1;
+}
+
+} // namespace
+
+std::vector<Hourly::Stretch> dayLayout(const std::vector<ScheduleRule> &rules, int weekday)
+{
+    // The times at which some rule of the day begins or ends cut it into pieces of one rule
+    // each (the last that covers it), or of none.
+    std::vector<double> cuts{0, Hourly::kHoursPerDay};
+    const int bit = 1 << (weekday - 1);
+    for (const ScheduleRule &rule : rules)
+        if (rule.days & bit)
+            cuts.insert(cuts.end(), {rule.from, rule.to});
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+    std::vector<Hourly::Stretch> day;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double middle = (cuts[i] + cuts[i + 1]) / 2;
+        int category = Hourly::kDark;
+        for (const ScheduleRule &rule : rules)
+            if ((rule.days & bit) && rule.from <= middle && middle < rule.to)
+                category = categoryOf(rule.lux);
+        if (!day.empty() && day.back().category == category)
+            day.back().end = cuts[i + 1];
+        else
+            day.push_back({cuts[i], cuts[i + 1], category});
+    }
+    return day;
+}
+
+IlluminationProfile profile(const std::vector<ScheduleRule> &rules)
+{
+    CategoryValues week{};
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        for (const Hourly::Stretch &stretch : dayLayout(rules, weekday))
+            if (stretch.category != Hourly::kDark)
+                week[std::size_t(stretch.category)] += stretch.end - stretch.begin;
+    IlluminationProfile hours{};
+    for (CategoryValues &month : hours)
+        for (std::size_t c = 0; c < kCategoryCount; ++c)
+            month[c] = week[c] / (7 * Hourly::kHoursPerDay) * kHoursPerMonth;
+    return hours;
+}
+
+std::vector<ScheduleRule> parse(const QString &text, QString &error)
+{
+    std::vector<ScheduleRule> rules;
+    const QStringList parts = text.split(QLatin1Char(';'));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString where = QStringLiteral("rule %1: ").arg(i + 1);
+        ScheduleRule rule;
+        bool days = false, from = false, to = false, lux = false;
+        for (const QString &field : parts[i].split(QLatin1Char(','))) {
+            const QString key = field.section(QLatin1Char('='), 0, 0).trimmed();
+            const QString value = field.section(QLatin1Char('='), 1).trimmed();
+            if (key == QLatin1String("days")) {
+                rule.days = daysOf(value.toLower());
+                days = rule.days != 0;
+            } else if (key == QLatin1String("from")) {
+                rule.from = hoursOf(value);
+                from = rule.from >= 0;
+            } else if (key == QLatin1String("to")) {
+                rule.to = hoursOf(value);
+                to = rule.to >= 0;
+            } else if (key == QLatin1String("lux")) {
+                bool ok = false;
+                rule.lux = value.toDouble(&ok);
+                lux = ok && rule.lux >= 0 && std::isfinite(rule.lux);
+            } else {
+                error = where +
+                        QStringLiteral("'%1' is no member: give days, from, to and lux").arg(key);
+                return {};
+            }
+        }
+        if (!days || !from || !to || !lux) {
+            error = where + QStringLiteral("give days=mon-fri (a day or a range of days), "
+                                           "from=HH:MM, to=HH:MM (00:00 to 24:00) and lux=N "
+                                           "(from 0)");
+            return {};
+        }
+        if (!(rule.to > rule.from)) {
+            error = where + QStringLiteral("give a time to after the time from");
+            return {};
+        }
+        rules.push_back(rule);
+    }
+    return rules;
+}
+
+} // namespace Schedule

@@ -1,0 +1,176 @@
+// The hour-by-hour run on the command line: --resolution, sizing by the hour, the summary's
+// "hourly" member against the model, the chip's thresholds as options, and the refusal of a
+// self-discharge that has no hourly rate.
+
+#include "default_inputs.h"
+#include "parsedcommandline.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+QJsonObject jsonFor(QStringList arguments)
+{
+    return QJsonDocument::fromJson(reportFor(arguments << "--format=json")).object();
+}
+
+} // namespace
+
+class TestCliHourly : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void monthByDefault();
+    void solveByTheHour_data();
+    void solveByTheHour();
+    void hourlyJsonIsTheModels();
+    void thresholdOptions();
+    void refusals_data();
+    void refusals();
+    void tableAndCsv();
+    void schedule();
+};
+
+void TestCliHourly::monthByDefault()
+{
+    const SimRequest request = acceptedRequest({});
+    QVERIFY(request.resolution == Sizing::Resolution::Month);
+    const QJsonObject root = jsonFor({});
+    QVERIFY(!root.contains("hourly"));
+    QVERIFY(root.value("summary").toObject().contains("margins"));
+    QCOMPARE(reportFor({}), reportFor({"--resolution", "month"}));
+}
+
+void TestCliHourly::solveByTheHour_data()
+{
+    QTest::addColumn<QString>("resolution");
+    QTest::addColumn<double>("capacity");
+    QTest::newRow("month") << "month" << 0.01;
+    QTest::newRow("hour") << "hour" << 2.59;
+}
+
+void TestCliHourly::solveByTheHour()
+{
+    QFETCH(QString, resolution);
+    QFETCH(double, capacity);
+    const QJsonObject root =
+        jsonFor({"--area", "2.0", "--solve", "capacity", "--resolution", resolution});
+    QCOMPARE(root.value("smallestCapacity").toDouble(), capacity);
+    QCOMPARE(root.contains("hourly"), resolution == "hour");
+}
+
+void TestCliHourly::hourlyJsonIsTheModels()
+{
+    const QJsonObject hourly = jsonFor({"--resolution", "hour", "--capacity", "1", "--area", "2"})
+                                   .value("hourly")
+                                   .toObject();
+    SimulationInputs in = defaultInputs();
+    in.batteryCapacity = 1;
+    in.cellArea = 2;
+    const Hourly::Result model = Hourly::compute(in);
+    QCOMPARE(hourly.value("runsForever").toBool(), model.runsForever);
+    QVERIFY(hourly.value("rideThrough").toDouble() == *model.rideThrough);
+    for (const auto &[key, answers] :
+         {std::pair{"run", &model.run.answers}, std::pair{"period", &model.period.answers}}) {
+        const QJsonObject o = hourly.value(key).toObject();
+        QVERIFY(o.value("availability").toDouble() == answers->availability);
+        QVERIFY(o.value("hoursOff").toDouble() == answers->hoursOff);
+        QVERIFY(o.value("daysWithOutage").toDouble() == answers->daysWithOutage);
+        QVERIFY(o.value("longestOutage").toDouble() == answers->longestOutage);
+        QVERIFY(o.value("chargeMissed").toDouble() == answers->chargeMissed);
+        QVERIFY(o.value("hoursFull").toDouble() == answers->hoursFull);
+        QVERIFY(o.value("chargeLostAtFull").toDouble() == answers->chargeLostAtFull);
+        const QJsonObject lowest = o.value("lowest").toObject();
+        QVERIFY(lowest.value("value").toDouble() == answers->lowest.value);
+        QCOMPARE(lowest.value("day").toInt(), answers->lowest.day);
+        QCOMPARE(lowest.value("hour").toDouble(), answers->lowest.hour);
+        QCOMPARE(o.value("histogram").toArray().size(), Hourly::kHistogramBins);
+    }
+    // Empty most nights, so no margin by the hour; the month has one.
+    QVERIFY(hourly.value("margins").toObject().value("light").isNull());
+    // A device that draws nothing has no ride-through: null.
+    const QJsonObject idle = jsonFor({"--resolution", "hour", "--consumption", "0"});
+    QVERIFY(idle.value("hourly").toObject().value("rideThrough").isNull());
+}
+
+void TestCliHourly::thresholdOptions()
+{
+    const SimRequest request = acceptedRequest(
+        {"--minimum-input-power", "10", "--reserve", "5", "--restart-charge", "20"});
+    QCOMPARE(request.inputs.minimumInputPower, 10.0);
+    QCOMPARE(request.inputs.reserve, 5.0);
+    QCOMPARE(request.inputs.restartCharge, 20.0);
+    // The monthly harvest heeds the minimum input power too.
+    QVERIFY(jsonFor({"--minimum-input-power", "10"})
+                .value("monthlyHarvest")
+                .toArray()
+                .at(0)
+                .toDouble() < jsonFor({}).value("monthlyHarvest").toArray().at(0).toDouble());
+}
+
+void TestCliHourly::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("total self-discharge")
+        << QStringList{"--resolution", "hour", "--self-discharge", "100"}
+        << "--self-discharge: a self-discharge of 100 % per month has no rate hour by hour: give "
+           "less than 100";
+    QTest::newRow("unknown resolution") << QStringList{"--resolution", "minute"}
+                                        << "--resolution: 'minute' is not allowed: give one of "
+                                           "month, hour";
+    QTest::newRow("negative reserve")
+        << QStringList{"--reserve", "-1"}
+        << "--reserve: '-1' is not allowed: " + Scenario::allowedText(Scenario::kReserve);
+}
+
+void TestCliHourly::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const Parsed parsed = parse(arguments);
+    QVERIFY(parsed.outcome == SimOptions::Outcome::Error);
+    QCOMPARE(parsed.error, error);
+    // At the month a total self-discharge stays allowed.
+    QVERIFY(parse({"--self-discharge", "100"}).outcome == SimOptions::Outcome::Run);
+}
+
+void TestCliHourly::tableAndCsv()
+{
+    const QString table = QString::fromUtf8(reportFor({"--resolution", "hour"}));
+    QVERIFY(table.contains("\nHour by hour\n"));
+    QVERIFY(table.contains("Runs for ever hour by hour"));
+    QVERIFY(!QString::fromUtf8(reportFor({})).contains("Hour by hour"));
+    const QString csv = QString::fromUtf8(reportFor({"--resolution", "hour", "--format", "csv"}));
+    QVERIFY(csv.contains("\nhourly.runsForever,true\n"));
+    QVERIFY(csv.contains("\nhourly.run.availability,100\n"));
+    QVERIFY(csv.contains("\nmarginLight,"));
+    QVERIFY(csv.contains("\nhourly.marginLoad,"));
+}
+
+void TestCliHourly::schedule()
+{
+    const QString rules = "days=mon-fri,from=08:00,to=18:00,lux=20000";
+    const SimRequest request = acceptedRequest({"--schedule", rules});
+    QCOMPARE(int(request.inputs.schedule.size()), 1);
+    const QJsonObject root = jsonFor({"--schedule", rules, "--resolution", "hour"});
+    QCOMPARE(root.value("schedule").toArray().size(), 1);
+    const QJsonObject lowest =
+        root.value("hourly").toObject().value("period").toObject().value("lowest").toObject();
+    QCOMPARE(lowest.value("weekday").toString(), QString("Mon"));
+    QCOMPARE(lowest.value("hour").toDouble(), 8.0);
+    QVERIFY(QString::fromUtf8(reportFor({"--schedule", rules})).contains("weekly schedule"));
+    for (const QStringList &arguments :
+         {QStringList{"--schedule", "days=mon,from=9:00,to=10:00,lux=1"},
+          QStringList{"--schedule", rules, "--profile", "outdoor"},
+          QStringList{"--schedule", rules, "--save-scenario", "x.json"}})
+        QVERIFY2(parse(arguments).outcome == SimOptions::Outcome::Error,
+                 qPrintable(arguments.join(' ')));
+}
+
+QTEST_GUILESS_MAIN(TestCliHourly)
+#include "tst_cli_hourly.moc"

@@ -1,0 +1,597 @@
+// The hour-by-hour run: the day's layout worked out by hand, the month ends against the
+// monthly trajectory, closed forms, the headline design whose monthly answer hides its
+// nights, the chip's thresholds, and the exact stepping against a slow fine-step reference.
+
+#include "default_inputs.h"
+#include "fine_steps.h"
+#include "hourly.h"
+#include "schedule.h"
+#include "sizing.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kLow = int(IlluminationCategory::Low);
+constexpr int kNormal = int(IlluminationCategory::Normal);
+constexpr int kGood = int(IlluminationCategory::Good);
+constexpr int kSunny = int(IlluminationCategory::Sunny);
+
+SimulationInputs headline(double capacity)
+{
+    SimulationInputs in = defaultInputs();
+    in.cellArea = 2.0;
+    in.batteryCapacity = capacity;
+    return in;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SimulationInputs)
+
+class TestHourly : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void januaryIndoorLayout();
+    void everyDayIsWhole_data();
+    void everyDayIsWhole();
+    void monthEndsFollowTheTrajectory();
+    void dayZero();
+    void rideThrough();
+    void headlineCapacity();
+    void defaultDesignRunsForeverBothWays();
+    void minimumInputPowerCutsLowLight();
+    void reserveAndRestart();
+    void intermittentAtTheReserve();
+    void monthlyHoldsToTheReserve();
+    void fullStorageLosesHarvest();
+    void againstFineSteps_data();
+    void againstFineSteps();
+    void repeatedDaysAddUp_data();
+    void repeatedDaysAddUp();
+    void period();
+    void margins();
+    void refusesTotalSelfDischarge();
+    void scheduleText_data();
+    void scheduleText();
+    void scheduleLayout();
+    void weekdaysLowestOnMondayMorning();
+    void csvRows();
+};
+
+void TestHourly::januaryIndoorLayout()
+{
+    const std::vector<Hourly::Stretch> day = Hourly::dayLayout(ReferenceData::kIndoorProfile, 0);
+    // 49.6, 310, 49.6 and 24.8 hours a month: 1.6533, 10.3333, 1.6533 and 0.8267 a day,
+    // 14.4667 lit hours from 4.7667 to 19.2333.
+    const std::vector<std::pair<int, double>> expected{
+        {Hourly::kDark, 4.7667}, {kLow, 0.8267},   {kNormal, 5.1667},
+        {kGood, 0.8267},         {kSunny, 0.8267}, {kGood, 0.8267},
+        {kNormal, 5.1667},       {kLow, 0.8267},   {Hourly::kDark, 4.7667}};
+    QCOMPARE(day.size(), expected.size());
+    for (std::size_t i = 0; i < day.size(); ++i) {
+        QCOMPARE(day[i].category, expected[i].first);
+        QVERIFY2(std::abs(day[i].end - day[i].begin - expected[i].second) < 5e-5,
+                 qPrintable(QString::number(i)));
+    }
+    // Sunny is centred on noon.
+    QVERIFY(std::abs((day[4].begin + day[4].end) / 2 - 12) < 1e-12);
+}
+
+void TestHourly::everyDayIsWhole_data()
+{
+    QTest::addColumn<int>("profile");
+    for (const Scenario::Choice &choice : Scenario::kProfiles)
+        QTest::newRow(choice.key) << choice.id;
+}
+
+void TestHourly::everyDayIsWhole()
+{
+    QFETCH(int, profile);
+    SimulationInputs in = defaultInputs();
+    in.profileId = profile;
+    const IlluminationProfile hours = EnergyBalance::profileHours(in);
+    for (std::size_t m = 0; m < kMonthCount; ++m) {
+        const std::vector<Hourly::Stretch> day = Hourly::dayLayout(hours, m);
+        QCOMPARE(day.front().begin, 0.0);
+        QCOMPARE(day.back().end, 24.0);
+        CategoryValues lit{};
+        for (std::size_t i = 0; i < day.size(); ++i) {
+            if (i > 0)
+                QCOMPARE(day[i].begin, day[i - 1].end);
+            if (day[i].category != Hourly::kDark)
+                lit[std::size_t(day[i].category)] += day[i].end - day[i].begin;
+        }
+        for (std::size_t c = 0; c < kCategoryCount; ++c)
+            QVERIFY(std::abs(lit[c] * 30 - hours[m][c]) < 1e-9);
+    }
+}
+
+void TestHourly::monthEndsFollowTheTrajectory()
+{
+    // A battery far from both bounds: every 720 h the run stands where the month does.
+    SimulationInputs in = defaultInputs();
+    in.batteryCapacity = 10000;
+    in.initialCharge = 5000;
+    const SimulationResult monthly = EnergyBalance::compute(in);
+    const Hourly::Run run = Hourly::run(in);
+    const int s = in.startDate.month();
+    QCOMPARE(int(run.monthEnds.size()), 35 - s);
+    for (std::size_t j = 0; j < run.monthEnds.size(); ++j)
+        QVERIFY2(std::abs(run.monthEnds[j] - monthly.chargeTrajectory[std::size_t(s) + 1 + j]) <
+                     1e-9,
+                 qPrintable(QString::number(j)));
+    QCOMPARE(run.answers.hours, double(35 - s) * 720);
+    QCOMPARE(run.answers.availability, 100.0);
+}
+
+void TestHourly::dayZero()
+{
+    const SimulationInputs in = defaultInputs();
+    QCOMPARE(Hourly::dayZero(in), QDate(2016, 6, 1));
+    QCOMPARE(Hourly::dayZero(in).dayOfWeek(), 3); // a Wednesday
+    const Hourly::Run run = Hourly::run(in, true);
+    QCOMPARE(run.rows.front().weekday, 3);
+    QCOMPARE(run.rows.front().monthIndex, 5);
+    QCOMPARE(run.rows.front().day, 1);
+    QCOMPARE(run.rows.back().monthIndex, 35);
+    QCOMPARE(run.rows.back().day, 30);
+}
+
+void TestHourly::rideThrough()
+{
+    SimulationInputs in = defaultInputs();
+    QCOMPARE(*Hourly::rideThrough(in), 220 / 0.130);
+    in.standbyCurrent = 20;
+    in.reserve = 20;
+    QCOMPARE(*Hourly::rideThrough(in), 200 / 0.150);
+    // With self-discharge the exponential: q(t) = -L/k + (C + L/k) e^(-kt) reaches the reserve.
+    in.selfDischarge = 5;
+    const double k = -std::log(0.95) / 720;
+    const double l = 0.150 / k;
+    QVERIFY(std::abs(*Hourly::rideThrough(in) - std::log((220 + l) / (20 + l)) / k) < 1e-9);
+    in.consumption = 0;
+    in.standbyCurrent = 0;
+    in.selfDischarge = 0;
+    QVERIFY(!Hourly::rideThrough(in));
+}
+
+void TestHourly::headlineCapacity()
+{
+    // The month says a hundredth of a mAh will do; the nights of February want 2.5823.
+    const SimulationInputs in = headline(220);
+    const Sizing::Solution monthly =
+        Sizing::solve(in, Sizing::Quantity::Capacity, Sizing::Criterion::RunsForever);
+    QCOMPARE(*monthly.value, 0.01);
+    const Sizing::Solution hourly = Sizing::solve(
+        in, Sizing::Quantity::Capacity, Sizing::Criterion::RunsForever, Sizing::Resolution::Hour);
+    QCOMPARE(*hourly.value, 2.59);
+    QVERIFY(Hourly::runsForever(headline(2.5824)));
+    QVERIFY(!Hourly::runsForever(headline(2.5822)));
+    // At 1 mAh the battery is empty about 12 hours of the day.
+    const Hourly::Result one = Hourly::compute(headline(1));
+    QVERIFY(!one.runsForever);
+    QVERIFY(one.period.repeats);
+    const double offPerDay = one.period.answers.hoursOff / 360;
+    QVERIFY2(offPerDay > 10 && offPerDay < 14, qPrintable(QString::number(offPerDay)));
+    // Its lowest charge first stands in February (the model's month of day 0 is June).
+    const Hourly::Result fit = Hourly::compute(headline(2.59));
+    QVERIFY(fit.runsForever);
+    QCOMPARE(fit.period.answers.availability, 100.0);
+    QCOMPARE((5 + fit.period.answers.lowest.day / 30) % 12, 1);
+}
+
+void TestHourly::defaultDesignRunsForeverBothWays()
+{
+    const SimulationInputs in = defaultInputs();
+    const Hourly::Result result = Hourly::compute(in);
+    QVERIFY(result.runsForever);
+    QCOMPARE(result.run.answers.hoursOff, 0.0);
+    QCOMPARE(result.run.answers.daysWithOutage, 0.0);
+    QVERIFY(result.run.answers.hoursFull > 0);
+    double total = 0;
+    for (double bin : result.run.answers.histogram)
+        total += bin;
+    QVERIFY(std::abs(total - 100) < 1e-9);
+    // The Indoor Office profile on amorphous silicon runs empty in the month and by the hour.
+    SimulationInputs drained = in;
+    drained.profileId = ReferenceData::kIndoorOfficeId;
+    drained.technologyId = ReferenceData::kAmorphousSiliconId;
+    QVERIFY(!Hourly::runsForever(drained));
+    QVERIFY(!Hourly::lasts36Months(drained));
+    QVERIFY(Hourly::run(drained).answers.availability < 50);
+}
+
+void TestHourly::minimumInputPowerCutsLowLight()
+{
+    // 1.6 cm² of monocrystalline silicon gives 5.2 µW under Low light and 63.856 under Normal.
+    SimulationInputs in = defaultInputs();
+    const CategoryValues all = EnergyBalance::categoryCurrents(in);
+    in.minimumInputPower = 10;
+    const CategoryValues cut = EnergyBalance::categoryCurrents(in);
+    QCOMPARE(cut[kLow], 0.0);
+    for (int c : {kNormal, kGood, kSunny})
+        QVERIFY(cut[std::size_t(c)] == all[std::size_t(c)]);
+    // The month loses exactly the Low hours' charge.
+    const SimulationResult before = EnergyBalance::compute(defaultInputs());
+    const SimulationResult after = EnergyBalance::compute(in);
+    for (std::size_t m = 0; m < kMonthCount; ++m) {
+        const double low = all[kLow] * ReferenceData::kIndoorProfile[m][kLow] / 1000;
+        QVERIFY(std::abs(before.monthlyHarvest[m] - after.monthlyHarvest[m] - low) < 1e-9);
+    }
+    // Hour by hour, the Low stretches bring nothing.
+    const Hourly::Run run = Hourly::run(in, true);
+    for (const Hourly::Row &row : run.rows)
+        if (row.category == kLow)
+            QCOMPARE(row.harvest, 0.0);
+    // At exactly the cell's power the chip still harvests.
+    in.minimumInputPower = in.cellArea * ReferenceData::kMonocrystallineSiliconYield[kLow];
+    QVERIFY(EnergyBalance::categoryCurrents(in)[kLow] == all[kLow]);
+}
+
+void TestHourly::reserveAndRestart()
+{
+    // 1 mAh at 2.0 cm²: at night the application stops at the reserve, and only starts
+    // again once the light has charged the battery to the restart level.
+    SimulationInputs in = headline(1);
+    in.initialCharge = 1;
+    in.reserve = 0.2;
+    in.restartCharge = 0.6;
+    const Hourly::Run run = Hourly::run(in, true);
+    bool stopped = false;
+    for (std::size_t i = 1; i < run.rows.size(); ++i) {
+        const Hourly::Row &row = run.rows[i];
+        const Hourly::Row &before = run.rows[i - 1];
+        // Without standby or self-discharge a stopped application leaves the charge alone
+        // at night, so it never falls below the reserve.
+        QVERIFY(row.charge >= 0.2 - 1e-12);
+        if (row.application == Hourly::Application::Off &&
+            before.application == Hourly::Application::On) {
+            QVERIFY(std::abs(row.charge - 0.2) < 1e-12);
+            stopped = true;
+        }
+        if (row.application == Hourly::Application::On &&
+            before.application == Hourly::Application::Off)
+            QVERIFY(std::abs(row.charge - 0.6) < 1e-12);
+    }
+    QVERIFY(stopped);
+    QVERIFY(run.answers.hoursOff > 0);
+    QVERIFY(std::abs(run.answers.lowest.value - 0.2) < 1e-12);
+    QCOMPARE(run.answers.chargeMissed, run.answers.hoursOff * 0.130);
+    QVERIFY(!Hourly::runsForever(in));
+}
+
+void TestHourly::intermittentAtTheReserve()
+{
+    // Restart at the reserve: under Normal light (about 23 µA at 2.0 cm²) the application
+    // runs for that share of its 130 µA and the charge stays at the reserve.
+    SimulationInputs in = headline(1);
+    in.reserve = 0.3;
+    const double normal = EnergyBalance::categoryCurrents(in)[kNormal];
+    QVERIFY(normal > 22 && normal < 24);
+    const Hourly::Run run = Hourly::run(in, true);
+    int intermittent = 0;
+    bool intermittentNormal = false;
+    for (const Hourly::Row &row : run.rows) {
+        if (row.application != Hourly::Application::Intermittent)
+            continue;
+        ++intermittent;
+        QCOMPARE(row.charge, 0.3);
+        // Only the dim light brings less than the application draws.
+        QVERIFY(row.category == kLow || row.category == kNormal);
+        QVERIFY(std::abs(row.load - row.harvest) < 1e-9);
+        intermittentNormal = intermittentNormal || row.category == kNormal;
+    }
+    QVERIFY(intermittent > 0);
+    QVERIFY(intermittentNormal);
+}
+
+void TestHourly::monthlyHoldsToTheReserve()
+{
+    // The default design's lowest charge after the start is 153.95 mAh, each February.
+    using Sizing::Criterion;
+    using Sizing::Resolution;
+    SimulationInputs in = defaultInputs();
+    in.reserve = 153;
+    QVERIFY(Sizing::meets(in, Criterion::RunsForever, Resolution::Month));
+    QVERIFY(Sizing::meets(in, Criterion::Lasts36Months, Resolution::Month));
+    in.reserve = 154;
+    QVERIFY(!Sizing::meets(in, Criterion::RunsForever, Resolution::Month));
+    QVERIFY(!Sizing::meets(in, Criterion::Lasts36Months, Resolution::Month));
+    // Without self-discharge the smallest area is the one that keeps the reserve's worth
+    // above empty; the search steps by full runs then.
+    SimulationInputs small = headline(50);
+    const auto area = [](const SimulationInputs &inputs) {
+        return *Sizing::solve(inputs, Sizing::Quantity::CellArea, Criterion::RunsForever).value;
+    };
+    SimulationInputs shifted = small;
+    shifted.batteryCapacity = 40;
+    shifted.initialCharge = small.initialCharge - 10;
+    small.reserve = 10;
+    QCOMPARE(area(small), area(shifted));
+}
+
+void TestHourly::fullStorageLosesHarvest()
+{
+    // What comes in while full is lost: the run's books balance.
+    SimulationInputs in = defaultInputs();
+    const Hourly::Run run = Hourly::run(in, true);
+    double harvested = 0;
+    double drawn = 0;
+    for (std::size_t i = 0; i < run.rows.size(); ++i) {
+        const double end = i + 1 < run.rows.size() ? run.rows[i + 1].time : run.answers.hours;
+        harvested += run.rows[i].harvest * (end - run.rows[i].time) / 1000;
+        drawn += run.rows[i].load * (end - run.rows[i].time) / 1000;
+    }
+    const double start = std::min(in.initialCharge, in.batteryCapacity);
+    QVERIFY(std::abs(start + harvested - drawn - run.answers.chargeLostAtFull - run.endCharge) <
+            1e-6);
+    QVERIFY(run.answers.chargeLostAtFull > 0);
+}
+
+void TestHourly::againstFineSteps_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::newRow("default") << defaultInputs();
+    QTest::newRow("1 mAh, empty at night") << headline(1);
+    SimulationInputs leaky = headline(3);
+    leaky.selfDischarge = 30;
+    leaky.standbyCurrent = 5;
+    QTest::newRow("self-discharge and standby") << leaky;
+    SimulationInputs hysteresis = headline(1);
+    hysteresis.reserve = 0.2;
+    hysteresis.restartCharge = 0.5;
+    hysteresis.standbyCurrent = 2;
+    QTest::newRow("reserve and restart") << hysteresis;
+    SimulationInputs narrow = headline(1);
+    narrow.reserve = 0.3;
+    narrow.selfDischarge = 10;
+    QTest::newRow("intermittent") << narrow;
+    SimulationInputs outdoor = defaultInputs();
+    outdoor.profileId = ReferenceData::kOutdoorId;
+    outdoor.batteryCapacity = 5;
+    outdoor.initialCharge = 0;
+    outdoor.minimumInputPower = 10;
+    QTest::newRow("outdoor, from empty") << outdoor;
+}
+
+void TestHourly::againstFineSteps()
+{
+    QFETCH(SimulationInputs, inputs);
+    // A week in one-second steps.
+    constexpr int days = 7;
+    const FineSteps::Reference reference = FineSteps::run(inputs, days, 1.0 / 3600);
+    SimulationInputs week = inputs;
+    Hourly::Run run = Hourly::run(week, true);
+    // The state at the end of day 7: the first row at that midnight.
+    double charge = run.endCharge;
+    for (const Hourly::Row &row : run.rows)
+        if (row.time >= days * 24) {
+            charge = row.charge;
+            break;
+        }
+    const double scale = std::max(inputs.batteryCapacity, 1e-3);
+    QVERIFY2(std::abs(charge - reference.charge) < 1e-3 * scale,
+             qPrintable(QStringLiteral("%1 against %2").arg(charge).arg(reference.charge)));
+
+    // The first week's time off and lowest charge, from the rows.
+    double off = 0;
+    double lowest = std::min(inputs.initialCharge, inputs.batteryCapacity);
+    for (std::size_t i = 0; i < run.rows.size() && run.rows[i].time < days * 24; ++i) {
+        const Hourly::Row &row = run.rows[i];
+        const double end = run.rows[i + 1].time;
+        const double share = row.application == Hourly::Application::On ? 1
+                             : row.application == Hourly::Application::Off
+                                 ? 0
+                                 : (row.load / 1000 - inputs.standbyCurrent / 1000) /
+                                       (EnergyBalance::applicationCurrent(inputs) / 1000);
+        off += (1 - share) * (end - row.time);
+        lowest = std::min({lowest, row.charge, run.rows[i + 1].charge});
+    }
+    QVERIFY2(std::abs(off - reference.hoursOff) < 0.01,
+             qPrintable(QStringLiteral("%1 h against %2 h").arg(off).arg(reference.hoursOff)));
+    QVERIFY(std::abs(lowest - reference.lowest) < 1e-3 * scale);
+}
+
+void TestHourly::repeatedDaysAddUp_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::newRow("default") << defaultInputs();
+    QTest::newRow("full every day") << headline(2.59);
+    QTest::newRow("empty every night") << headline(1);
+    SimulationInputs hysteresis = headline(1);
+    hysteresis.reserve = 0.2;
+    hysteresis.restartCharge = 0.5;
+    QTest::newRow("reserve and restart") << hysteresis;
+}
+
+// Without rows the run takes a day that repeats the one before from its result; with rows
+// it follows every day. Both give the same answers.
+void TestHourly::repeatedDaysAddUp()
+{
+    QFETCH(SimulationInputs, inputs);
+    const Hourly::Run fast = Hourly::run(inputs);
+    const Hourly::Run full = Hourly::run(inputs, true);
+    QCOMPARE(fast.endCharge, full.endCharge);
+    QCOMPARE(fast.monthEnds, full.monthEnds);
+    const Hourly::Answers &a = fast.answers;
+    const Hourly::Answers &b = full.answers;
+    auto near = [](double x, double y) { return std::abs(x - y) <= 1e-9 * (1 + std::abs(y)); };
+    QCOMPARE(a.hours, b.hours);
+    QVERIFY(near(a.hoursOff, b.hoursOff));
+    QVERIFY(near(a.availability, b.availability));
+    QCOMPARE(a.daysWithOutage, b.daysWithOutage);
+    QCOMPARE(a.longestOutage, b.longestOutage);
+    QVERIFY(near(a.chargeMissed, b.chargeMissed));
+    QVERIFY(near(a.hoursFull, b.hoursFull));
+    QVERIFY(near(a.chargeLostAtFull, b.chargeLostAtFull));
+    QCOMPARE(a.lowest.value, b.lowest.value);
+    QCOMPARE(a.lowest.day, b.lowest.day);
+    QCOMPARE(a.lowest.hour, b.lowest.hour);
+    for (std::size_t i = 0; i < a.histogram.size(); ++i)
+        QVERIFY(near(a.histogram[i], b.histogram[i]));
+}
+
+void TestHourly::period()
+{
+    // Self-discharge lets the yearly start sink towards a limit that meets no bound: the
+    // period found there repeats.
+    SimulationInputs in = defaultInputs();
+    in.batteryCapacity = 10000;
+    in.initialCharge = 5000;
+    in.selfDischarge = 5;
+    const Hourly::Result result = Hourly::compute(in);
+    QVERIFY(result.period.repeats);
+    QVERIFY(std::abs(result.period.answers.hours - 360 * 24) < 1e-9);
+    QCOMPARE(result.period.year, -1);
+    QVERIFY(result.period.startCharge < 5000);
+    QVERIFY(result.runsForever);
+    // The default design repeats from the first year on: its lowest is the run's.
+    const Hourly::Result fit = Hourly::compute(defaultInputs());
+    QVERIFY(fit.period.repeats);
+    QVERIFY(fit.period.answers.lowest.value >= fit.run.answers.lowest.value);
+}
+
+void TestHourly::margins()
+{
+    // At the default design the month allows a light about 10 % dimmer; the hour far less
+    // at 2.59 mAh and 2.0 cm², where the nights set the size.
+    const Sizing::Margins monthly = Sizing::margins(defaultInputs(), Sizing::Resolution::Month);
+    QVERIFY(monthly.light && monthly.load);
+    SimulationInputs dimmer = defaultInputs();
+    dimmer.cellArea *= 1 - *monthly.light / 100;
+    QVERIFY(Sizing::meets(dimmer, Sizing::Criterion::RunsForever, Sizing::Resolution::Month));
+    dimmer.cellArea = defaultInputs().cellArea * (1 - (*monthly.light + 0.1) / 100);
+    QVERIFY(!Sizing::meets(dimmer, Sizing::Criterion::RunsForever, Sizing::Resolution::Month));
+    SimulationInputs heavier = defaultInputs();
+    heavier.consumption *= 1 + (*monthly.load + 0.1) / 100;
+    QVERIFY(!Sizing::meets(heavier, Sizing::Criterion::RunsForever, Sizing::Resolution::Month));
+
+    const Sizing::Margins tight = Sizing::margins(headline(2.59), Sizing::Resolution::Hour);
+    QVERIFY(tight.light && tight.load);
+    QVERIFY(*tight.load < 1);
+    QVERIFY(!Sizing::margins(headline(1), Sizing::Resolution::Hour).light);
+}
+
+void TestHourly::refusesTotalSelfDischarge()
+{
+    SimulationInputs in = defaultInputs();
+    QVERIFY(Hourly::refusal(in).isEmpty());
+    in.selfDischarge = 100;
+    QVERIFY(Hourly::refusal(in).contains(QStringLiteral("100")));
+    in.selfDischarge = 99.99;
+    QVERIFY(Hourly::refusal(in).isEmpty());
+    // 5 % a month compounds back to 5 % over 720 hours.
+    QVERIFY(std::abs(std::exp(-*Hourly::decayRate(5) * 720) - 0.95) < 1e-15);
+}
+
+void TestHourly::csvRows()
+{
+    const SimulationInputs in = defaultInputs();
+    const Hourly::Run run = Hourly::run(in, true);
+    const QStringList lines = Hourly::csv(run, in).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), int(run.rows.size()) + 1);
+    QVERIFY(lines[0].startsWith(QStringLiteral("time_h,")));
+    // A row at every midnight, 720 k reading back exactly.
+    bool monthStart = false;
+    for (const QString &line : lines)
+        monthStart = monthStart || line.startsWith(QStringLiteral("720,6,1,Fri,dark,"));
+    QVERIFY(monthStart);
+}
+
+void TestHourly::scheduleText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("working days") << "days=mon-fri,from=08:00,to=18:00,lux=500"
+                                  << "";
+    QTest::newRow("two rules, across the week's end")
+        << "days=mon-fri,from=08:00,to=18:00,lux=500;days=sat-sun,from=00:00,to=24:00,lux=20"
+        << "";
+    QTest::newRow("no such day") << "days=mon-fry,from=08:00,to=18:00,lux=500"
+                                 << "rule 1: give days=mon-fri (a day or a range of days), "
+                                    "from=HH:MM, to=HH:MM (00:00 to 24:00) and lux=N (from 0)";
+    QTest::newRow("after midnight") << "days=mon,from=08:00,to=24:01,lux=5"
+                                    << "rule 1: give days=mon-fri (a day or a range of days), "
+                                       "from=HH:MM, to=HH:MM (00:00 to 24:00) and lux=N (from 0)";
+    QTest::newRow("backwards") << "days=mon,from=08:00,to=18:00,lux=5;days=tue,from=10:00,to="
+                                  "09:00,lux=5"
+                               << "rule 2: give a time to after the time from";
+    QTest::newRow("unknown member") << "days=mon,from=08:00,to=18:00,lx=5"
+                                    << "rule 1: 'lx' is no member: give days, from, to and lux";
+}
+
+void TestHourly::scheduleText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QString why;
+    const std::vector<ScheduleRule> rules = Schedule::parse(text, why);
+    QCOMPARE(why, error);
+    QCOMPARE(rules.empty(), !error.isEmpty());
+    if (rules.empty())
+        return;
+    QCOMPARE(rules[0].days, 0x1f);
+    QCOMPARE(rules[0].from, 8.0);
+    QCOMPARE(rules[0].to, 18.0);
+    QCOMPARE(rules[0].lux, 500.0);
+    if (rules.size() > 1)
+        QCOMPARE(rules[1].days, 0x60);
+}
+
+void TestHourly::scheduleLayout()
+{
+    // A bright hour over the working day: the later rule wins where they overlap.
+    QString error;
+    const std::vector<ScheduleRule> rules = Schedule::parse(
+        "days=mon-fri,from=08:00,to=18:00,lux=500;days=mon-fri,from=12:00,to=13:00,lux=5000",
+        error);
+    const std::vector<Hourly::Stretch> monday = Schedule::dayLayout(rules, 1);
+    const std::vector<std::tuple<double, double, int>> expected{{0, 8, Hourly::kDark},
+                                                                {8, 12, kNormal},
+                                                                {12, 13, kGood},
+                                                                {13, 18, kNormal},
+                                                                {18, 24, Hourly::kDark}};
+    QCOMPARE(monday.size(), expected.size());
+    for (std::size_t i = 0; i < monday.size(); ++i) {
+        QCOMPARE(monday[i].begin, std::get<0>(expected[i]));
+        QCOMPARE(monday[i].end, std::get<1>(expected[i]));
+        QCOMPARE(monday[i].category, std::get<2>(expected[i]));
+    }
+    QCOMPARE(Schedule::dayLayout(rules, 6).size(), std::size_t(1));
+    QCOMPARE(Schedule::dayLayout(rules, 6).front().category, Hourly::kDark);
+    // The month takes 720 h × the week's share: 45 h of Normal and 5 of Good in 168.
+    const IlluminationProfile hours = Schedule::profile(rules);
+    for (const CategoryValues &month : hours) {
+        QVERIFY(std::abs(month[kNormal] - 720.0 * 45 / 168) < 1e-9);
+        QVERIFY(std::abs(month[kGood] - 720.0 * 5 / 168) < 1e-9);
+        QCOMPARE(month[kLow] + month[kSunny], 0.0);
+    }
+    SimulationInputs in = defaultInputs();
+    in.schedule = rules;
+    QVERIFY(EnergyBalance::profileHours(in) == hours);
+}
+
+void TestHourly::weekdaysLowestOnMondayMorning()
+{
+    // Sunlight on working days fills the battery by Friday; the weekend drains it until the
+    // light comes back on Monday at 08:00.
+    QString error;
+    SimulationInputs in = defaultInputs();
+    in.schedule = Schedule::parse("days=mon-fri,from=08:00,to=18:00,lux=20000", error);
+    const Hourly::Result result = Hourly::compute(in);
+    QVERIFY(result.runsForever);
+    QVERIFY(result.period.repeats);
+    QVERIFY(std::abs(result.period.answers.hours - 7 * 24) < 1e-9);
+    QCOMPARE(result.period.answers.lowest.weekday, 1);
+    QCOMPARE(result.period.answers.lowest.hour, 8.0);
+    // From Friday 18:00 to Monday 08:00 at 130 µA: 62 h below full.
+    QVERIFY(std::abs(result.period.answers.lowest.value - (220 - 62 * 0.130)) < 1e-9);
+}
+
+QTEST_APPLESS_MAIN(TestHourly)
+#include "tst_hourly.moc"
