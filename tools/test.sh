@@ -86,7 +86,7 @@ rm -f "$CCACHE_STATSLOG"
 echo "== $cores cores: ${#stages[@]} stages, $at_once at a time, $jobs jobs each"
 
 start=$SECONDS
-declare -A status
+declare -A status=()
 if [ "$at_once" -eq 1 ]; then
     for name in "${stages[@]}"; do
         rc=0
@@ -94,7 +94,7 @@ if [ "$at_once" -eq 1 ]; then
         status[$name]=$rc
     done
 else
-    declare -A running
+    declare -A running=()
     next=0
     while [ "$next" -lt ${#stages[@]} ] || [ ${#running[@]} -gt 0 ]; do
         while [ "$next" -lt ${#stages[@]} ] && [ ${#running[@]} -lt "$at_once" ]; do
@@ -126,7 +126,7 @@ for name in "${stages[@]}"; do
     [ -f "$root/build/test-$name.result" ] && read -r built tested tests <"$root/build/test-$name.result"
     printf '%-6s %-7s %8s %8s %6s\n' "$name" "$result" "$built" "$tested" "$tests"
 done
-if command -v ccache >/dev/null; then
+if command -v ccache >/dev/null && [ -s "$CCACHE_STATSLOG" ]; then
     echo "== ccache, this run's compiles:"
     ccache --show-log-stats || true
 fi
