@@ -13,6 +13,8 @@ function(pellix_precompiled_qt name)
     set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
     file(CONFIGURE OUTPUT ${anchor} CONTENT "// Only the precompiled header is built here.\n")
     add_library(${name} OBJECT ${anchor})
+    # Nothing here for moc or uic; their empty output would be compiled with the header.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_link_libraries(${name} PRIVATE ${P_LIBS})
     target_precompile_headers(${name} PRIVATE ${P_HEADERS})
 endfunction()
@@ -22,4 +24,13 @@ function(pellix_use_precompiled target name)
     if(PELLIX_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} REUSE_FROM ${name})
     endif()
+endfunction()
+
+# pellix_skip_precompiled_for_moc(<target>): the file that moc's output of the target's headers
+# goes into (most often none) is compiled without the precompiled header, which would cost it
+# seconds where it needs a fraction of one.
+function(pellix_skip_precompiled_for_moc target)
+    set_source_files_properties(
+        ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

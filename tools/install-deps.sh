@@ -27,6 +27,7 @@ if [ "$purpose" = test ]; then
         dpkg-dev file fakeroot lintian
         tzdata # the zones with daylight saving that the time-axis tests run in
         openbox # the window manager of the window-size tests on X
+        mold ccache # a faster linker and the compiler cache of its builds
     )
 fi
 
