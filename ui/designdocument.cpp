@@ -115,13 +115,21 @@ bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
         a.customTechnology.has_value() == b.customTechnology.has_value() &&
         (!a.customTechnology || (a.customTechnology->name == b.customTechnology->name &&
                                  a.customTechnology->yields == b.customTechnology->yields));
-    return a.consumption == b.consumption && a.batteryCapacity == b.batteryCapacity &&
-           a.batteryVoltage == b.batteryVoltage && a.initialCharge == b.initialCharge &&
-           a.startDate == b.startDate && a.profileId == b.profileId &&
-           a.technologyId == b.technologyId && a.cellArea == b.cellArea &&
-           a.selfDischarge == b.selfDischarge && a.standbyCurrent == b.standbyCurrent &&
-           a.chargeEfficiency == b.chargeEfficiency &&
+    const auto sameRule = [](const ScheduleRule &x, const ScheduleRule &y) {
+        return x.days == y.days && x.from == y.from && x.to == y.to && x.lux == y.lux;
+    };
+    // Every number the vocabulary names, so that a new input is compared without code here.
+    const auto sameNumbers = [&](const auto &inputs) {
+        return std::all_of(inputs.begin(), inputs.end(), [&](const Scenario::NumberInput *input) {
+            return a.*input->field == b.*input->field;
+        });
+    };
+    return sameNumbers(Scenario::kNumberInputs) && sameNumbers(Scenario::kStorageInputs) &&
+           sameNumbers(Scenario::kThresholdInputs) && a.startDate == b.startDate &&
+           a.profileId == b.profileId && a.technologyId == b.technologyId &&
            std::equal(a.load.begin(), a.load.end(), b.load.begin(), b.load.end(), sameState) &&
+           std::equal(a.schedule.begin(), a.schedule.end(), b.schedule.begin(), b.schedule.end(),
+                      sameRule) &&
            sameProfile && sameCell;
 }
 

@@ -108,32 +108,38 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
-    // The storage, one row per input of the vocabulary.
-    auto *storageBox = new QGroupBox(tr("Storage"));
-    auto *storageGrid = new QGridLayout(storageBox);
-    for (const Scenario::NumberInput *input : Scenario::kStorageInputs) {
-        auto *field = new NumberEdit;
-        field->describe(*input, true);
-        auto *label = new QLabel(QString::fromUtf8(input->label));
-        label->setBuddy(field);
-        label->setToolTip(field->toolTip());
-        const int row = storageGrid->rowCount();
-        storageGrid->addWidget(label, row, 0);
-        storageGrid->addWidget(field, row, 1);
-        storageGrid->addWidget(new QLabel(QString::fromUtf8(input->unit)), row, 2);
-        storage.push_back(field);
-        const int key = kStorageKeys + int(storage.size()) - 1;
-        connect(field, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                [this, input, key](double value) {
-                    SimulationInputs next = this->document->inputs();
-                    next.*input->field = value;
-                    if (!showing)
-                        this->document->change(
-                            next, tr("Change %1").arg(QString::fromUtf8(input->label)), key);
-                });
-        connect(field, &QAbstractSpinBox::editingFinished, document, &DesignDocument::closeStep);
-    }
-    left->addWidget(storageBox);
+    // The storage and the chip's thresholds, one row per input of the vocabulary.
+    auto addFields = [this](const QString &title, const auto &inputs) {
+        auto *box = new QGroupBox(title);
+        auto *grid = new QGridLayout(box);
+        for (const Scenario::NumberInput *input : inputs) {
+            auto *field = new NumberEdit;
+            field->describe(*input, true);
+            auto *label = new QLabel(QString::fromUtf8(input->label));
+            label->setBuddy(field);
+            label->setToolTip(field->toolTip());
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(field, row, 1);
+            grid->addWidget(new QLabel(QString::fromUtf8(input->unit)), row, 2);
+            storage.push_back(field);
+            storageInputs.push_back(input);
+            const int key = kStorageKeys + int(storage.size()) - 1;
+            connect(field, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                    [this, input, key](double value) {
+                        SimulationInputs next = this->document->inputs();
+                        next.*input->field = value;
+                        if (!showing)
+                            this->document->change(
+                                next, tr("Change %1").arg(QString::fromUtf8(input->label)), key);
+                    });
+            connect(field, &QAbstractSpinBox::editingFinished, this->document,
+                    &DesignDocument::closeStep);
+        }
+        return box;
+    };
+    left->addWidget(addFields(tr("Storage"), Scenario::kStorageInputs));
+    left->addWidget(addFields(tr("The chip's thresholds"), Scenario::kThresholdInputs));
 
     // The load's states.
     auto *loadBox = new QGroupBox(tr("Load states"));
@@ -311,7 +317,7 @@ void DeviceTab::show(const SimulationInputs &inputs)
             field->setValue(value);
     };
     for (std::size_t i = 0; i < storage.size(); ++i)
-        showValue(storage[i], inputs.*Scenario::kStorageInputs[i]->field);
+        showValue(storage[i], inputs.*storageInputs[i]->field);
 
     // The cells are changed in place: one of them may be in the middle of its edit.
     load->setRowCount(int(inputs.load.size()));

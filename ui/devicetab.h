@@ -8,6 +8,7 @@
 // the vocabulary, so an input added there appears here with its label, unit and range.
 
 #include "light_log.h"
+#include "scenario.h"
 
 #include <QWidget>
 
@@ -49,7 +50,8 @@ private:
     DesignDocument *document;
     bool showing = false; // filling the fields from the document, no edit
 
-    std::vector<NumberEdit *> storage;
+    std::vector<NumberEdit *> storage; // the fields of storageInputs, in their order
+    std::vector<const Scenario::NumberInput *> storageInputs;
     QTableWidget *load;
     QLabel *loadAverage;
     QGroupBox *cell;

@@ -237,9 +237,10 @@ void TestDocument::checkShows(const SimulationInputs &expected)
         QCOMPARE(shownNumber(*window, input->formField), expected.*input->field);
     }
     if (QWidget *device = window->findChild<QWidget *>(QStringLiteral("deviceInputs"))) {
-        for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
-            QCOMPARE(child<QDoubleSpinBox>(*device, QLatin1String(input->name))->value(),
-                     expected.*input->field);
+        for (const auto &inputs : {Scenario::kStorageInputs, Scenario::kThresholdInputs})
+            for (const Scenario::NumberInput *input : inputs)
+                QCOMPARE(child<QDoubleSpinBox>(*device, QLatin1String(input->name))->value(),
+                         expected.*input->field);
         auto *load = child<QTableWidget>(*device, QStringLiteral("load"));
         QCOMPARE(load->rowCount(), int(expected.load.size()));
         auto *cell = child<QGroupBox>(*device, QStringLiteral("customTechnology"));
@@ -331,6 +332,12 @@ void TestDocument::editUndoRedo_data()
     expected = defaults;
     expected.chargeEfficiency = 95;
     QTest::newRow("charge efficiency") << field("chargeEfficiency", "95") << 1 << expected;
+    expected = defaults;
+    expected.minimumInputPower = 20;
+    QTest::newRow("minimum input power") << field("minimumInputPower", "20") << 1 << expected;
+    expected = defaults;
+    expected.reserve = 5;
+    QTest::newRow("reserve") << field("reserve", "5") << 1 << expected;
 
     // Two states, each current and duration typed: 2 µA for 59 s, 5 mA for 1 s.
     expected = defaults;
@@ -657,8 +664,9 @@ void TestDocument::toolTipsFromTheVocabulary()
     };
     for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
         check(window->findChild<QWidget *>(QLatin1String(input->formField)), *input);
-    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
-        check(device->findChild<QWidget *>(QLatin1String(input->name)), *input);
+    for (const auto &inputs : {Scenario::kStorageInputs, Scenario::kThresholdInputs})
+        for (const Scenario::NumberInput *input : inputs)
+            check(device->findChild<QWidget *>(QLatin1String(input->name)), *input);
 }
 
 void TestDocument::dropOpensOrImports()
