@@ -612,6 +612,8 @@ void define(QCommandLineParser &parser)
         "With no option it computes the window's default scenario.\n"
         "Exit codes: 0 done, 1 an output could not be written, 2 bad input (nothing is "
         "written), 3 no value in range suffices for --solve."));
+    // "-platform" is one unknown option, as typed, not the letters -p -l -a ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
     for (const Option &option : options())
@@ -632,8 +634,9 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
                                  : nullptr;
         if (!unknown.isEmpty()) {
             const QString &name = unknown.first();
+            const bool oneDash = name.size() == 1 || arguments.contains(QLatin1Char('-') + name);
             error = QStringLiteral("unknown option '%1%2': the options are %3")
-                        .arg(name.size() > 1 ? QStringLiteral("--") : QStringLiteral("-"),
+                        .arg(oneDash ? QStringLiteral("-") : QStringLiteral("--"),
                              SimValues::printable(name), allOptionNames());
         } else if (last) {
             // The parser takes the next argument, whatever it is, as an option's value, so

@@ -213,9 +213,10 @@ void TestSimHostile::hostile_data()
         {"customTechnology.name"});
 
     // The toolkit's options are ours, or no options at all.
-    row("-platform", {"--png", "c.png", "-platform", "xcb"}, 2, {"unknown option"}, {}, {"c.png"});
-    row("-stylesheet", {"--png", "c.png", "-stylesheet", "style.qss"}, 2, {"unknown option"}, {},
+    row("-platform", {"--png", "c.png", "-platform", "xcb"}, 2, {"unknown option '-platform'"}, {},
         {"c.png"});
+    row("-stylesheet", {"--png", "c.png", "-stylesheet", "style.qss"}, 2,
+        {"unknown option '-stylesheet'"}, {}, {"c.png"});
     row("-reverse as a value", {"--save-scenario", "-reverse"}, 0, {}, {}, {},
         {"-reverse=pellix-scenario"});
     QTest::newRow("no toolkit warning without XDG_RUNTIME_DIR")
