@@ -57,8 +57,13 @@ for p in "${programs[@]}"; do
     needed=$(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     for lib in $needed; do
         path=$(ldd "$f" | awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3 }')
+        # The dynamic loader, which some linkers (mold) list as needed, ldd names by its
+        # path alone.
+        [ -n "$path" ] ||
+            path=$(ldd "$f" | awk -v lib="/$lib" 'substr($1, length($1) - length(lib) + 1) == lib { print $1 }')
         # With merged /usr the package database may know either spelling of the path.
-        owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null ||
+        owner=
+        [ -z "$path" ] || owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null ||
             dpkg -S "${path#/usr}" 2>/dev/null || true)
         owner=${owner%%:*}
         if [ -z "$owner" ]; then
