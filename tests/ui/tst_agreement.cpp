@@ -10,6 +10,7 @@
 #include "chartprobe.h"
 #include "feasibilitymapview.h"
 #include "light_log.h"
+#include "pdftext.h"
 #include "resultexport.h"
 #include "scenario.h"
 #include "scenario_file.h"
@@ -115,18 +116,10 @@ QString figureText(const QJsonValue &value, const char *unit, const char *none)
 // Empty when poppler-utils are missing.
 QString reportText(const QString &path)
 {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                     path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
-        return QString();
     static const QRegularExpression made(QStringLiteral("Made on [-0-9: ]+\\."));
     // The words in their order: the columns' widths follow the application's font.
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
-                             .remove(made)
-                             .normalized(QString::NormalizationForm_KC)
-                             .simplified();
+    const QString text =
+        pdfText(path).remove(made).normalized(QString::NormalizationForm_KC).simplified();
     return text.left(text.indexOf(QStringLiteral("Battery charge over 3 years (mAh)")));
 }
 

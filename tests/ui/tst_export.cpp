@@ -7,6 +7,7 @@
 #include "chartprobe.h"
 #include "chartwindow.h"
 #include "feasibilitymapview.h"
+#include "pdftext.h"
 #include "resultexport.h"
 
 #include <QAction>
@@ -69,17 +70,6 @@ double number(const QString &text)
     if (!ok)
         qFatal("\"%s\" is no number", qPrintable(text));
     return value;
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                     path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 int pdfPages(const QString &path)
