@@ -4,6 +4,7 @@
 
 #include "chartprobe.h"
 #include "default_inputs.h"
+#include "designdocument.h"
 #include "designfigures.h"
 #include "feasibilitymapview.h"
 
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdlib>
@@ -374,8 +376,11 @@ void TestSizingTab::clickOnMapChangesTheForm()
 
     // One recomputation for the design chosen: the line of the charge is drawn once.
     QSignalSpy redrawn(window->resultCharts().trajectorySeries, SIGNAL(pointsReplaced()));
+    const int steps = window->document().undoStack()->count();
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
     QCOMPARE(redrawn.count(), 1);
+    // And one step to undo.
+    QCOMPARE(window->document().undoStack()->count(), steps + 1);
     QCOMPARE(shownNumber(*window, "CellSize"), expected.cellAreas[column]);
     QCOMPARE(shownNumber(*window, "BattCapacity"), expected.capacities[row]);
     QCOMPARE(child<QLabel>(*window, "verdictLabel")->text(), expectedVerdict(formInputs(*window)));
