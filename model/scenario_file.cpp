@@ -320,9 +320,10 @@ std::optional<QString> duplicateMember(const QByteArray &json)
             if (!levels.empty() && levels.back().expectKey) {
                 Level &top = levels.back();
                 top.expectKey = false;
-                top.key = text;
+                // The path is for a message: a key's control characters are shown escaped.
+                top.key = Scenario::printableName(text);
                 if (top.keys.contains(text))
-                    return member(top.path, Scenario::printableName(text));
+                    return member(top.path, top.key);
                 top.keys << text;
             }
         } else {

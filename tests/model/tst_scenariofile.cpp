@@ -428,8 +428,11 @@ void TestScenarioFile::badFile_data()
         "inputs.cellArea" + twice);
     row("a second version", R"({"format": "pellix-scenario", "version": 2, "version": 1})",
         "version" + twice);
-    row("twice, once spelt with an escape", head + R"("inputs": {"cellArea": 1, "cellArea": 50}})",
-        "inputs.cellArea" + twice);
+    row("twice, once spelt with an escape",
+        head + R"("inputs": {"cellArea": 1, "cell\u0041rea": 50}})", "inputs.cellArea" + twice);
+    // The path is part of a one-line message, whatever the keys above the member hold.
+    row("twice below a key with a line end", head + R"("in\r\nputs": {"a": 1, "a": 2}})",
+        "in\\u000d\\u000aputs.a" + twice);
     row("twice in the second state of a load",
         head + R"("load": [{"name": "a", "current": 1, "seconds": 1},)" +
             R"( {"name": "b", "seconds": 1, "current": 1, "seconds": 2}]})",
