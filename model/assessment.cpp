@@ -7,10 +7,11 @@ QString DesignAssessment::verdictText() const
 
 namespace Assessment {
 
-Scope windowScope(const SimulationInputs &inputs, bool withMap)
+Scope windowScope(const SimulationInputs &inputs, bool sizingShown)
 {
     Scope scope;
-    if (withMap)
+    scope.sizing = sizingShown;
+    if (sizingShown)
         scope.map = Endurance::mapRangesAround(inputs);
     return scope;
 }

@@ -41,8 +41,9 @@ struct Scope
     bool margins = false;
 };
 
-// The window's scope: sizing figures, and the map around the design when `withMap`.
-Scope windowScope(const SimulationInputs &inputs, bool withMap);
+// The window's scope: the sizing figures and the map around the design only while the Sizing
+// tab, which shows them, is; the verdict needs neither.
+Scope windowScope(const SimulationInputs &inputs, bool sizingShown);
 
 } // namespace Assessment
 

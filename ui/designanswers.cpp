@@ -167,7 +167,9 @@ void DesignAnswers::saveReport()
     if (path.isEmpty())
         return;
     QString error;
-    if (!ResultExport::writeReport(path, shown, &error))
+    // Off the Sizing tab the window leaves the sizing figures out; the report has them.
+    const DesignAssessment reported = shown.map ? shown : assess(shown.inputs);
+    if (!ResultExport::writeReport(path, reported, &error))
         complain(tr("%1 could not be saved.").arg(QDir::toNativeSeparators(path)), error);
 }
 
