@@ -12,6 +12,21 @@ const Scenario::NumberInput &input(Quantity quantity)
     return quantity == Quantity::CellArea ? Scenario::kCellArea : Scenario::kBatteryCapacity;
 }
 
+namespace {
+
+// The design at the value found, or at the range's maximum where none suffices.
+Solution found(const SimulationInputs &inputs, const Scenario::NumberInput &sized,
+               std::optional<double> value)
+{
+    Solution solution;
+    solution.value = value;
+    solution.inputs = inputs;
+    solution.inputs.*sized.field = value.value_or(sized.range.maximum);
+    return solution;
+}
+
+} // namespace
+
 Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion criterion,
                Resolution resolution)
 {
@@ -20,15 +35,10 @@ Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion crit
     // Hour by hour, and with a reserve (whose shift changes the harvest's inputs), each
     // trial is a full run.
     if (resolution == Resolution::Hour || inputs.reserve > 0) {
-        const std::optional<double> value = GridSearch::smallest(sized, [&](double value) {
-            trial.*sized.field = value;
-            return meets(trial, criterion, resolution);
-        });
-        Solution solution;
-        solution.value = value;
-        solution.inputs = inputs;
-        solution.inputs.*sized.field = value.value_or(sized.range.maximum);
-        return solution;
+        return found(inputs, sized, GridSearch::smallest(sized, [&](double value) {
+                         trial.*sized.field = value;
+                         return meets(trial, criterion, resolution);
+                     }));
     }
     // The capacity changes only the trajectory, so the harvest is computed once for it;
     // "runs for ever" does not read the trajectory at all.
@@ -41,11 +51,7 @@ Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion crit
             result.chargeTrajectory = EnergyBalance::chargeTrajectory(trial, result);
         return meets(trial, result, criterion);
     });
-    Solution solution;
-    solution.value = value;
-    solution.inputs = inputs;
-    solution.inputs.*sized.field = value.value_or(sized.range.maximum);
-    return solution;
+    return found(inputs, sized, value);
 }
 
 bool meets(const SimulationInputs &inputs, const SimulationResult &result, Criterion criterion)
