@@ -5,6 +5,7 @@
 // full and its text at least 7 pt on paper, its formulas are
 // typeset in the body's italics, and no page but the last is less than a third full.
 
+#include "builtpath.h"
 #include "deficit.h"
 #include "endurance.h"
 #include "energy_balance.h"
@@ -31,7 +32,11 @@
 
 namespace {
 
-const QString kNote = QStringLiteral(PELLIX_RESOURCE_DIR "/pellix_app_solar_cell_selection.pdf");
+// The generated note; a function, since the path is found from the running executable.
+QString notePath()
+{
+    return builtPath(PELLIX_RESOURCE_DIR "/pellix_app_solar_cell_selection.pdf");
+}
 
 QString run(const QString &program, const QStringList &arguments)
 {
@@ -50,7 +55,7 @@ const QStringList &noteLines()
     static const QStringList lines = [] {
         QStringList result;
         const QString text = run(QStringLiteral(PELLIX_PDFTOTEXT),
-                                 {QStringLiteral("-layout"), kNote, QStringLiteral("-")});
+                                 {QStringLiteral("-layout"), notePath(), QStringLiteral("-")});
         for (QString line : text.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\n')))
             result << line.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "))
                           .trimmed();
@@ -63,7 +68,7 @@ const QStringList &noteLines()
 const QString &noteText()
 {
     static const QString text =
-        run(QStringLiteral(PELLIX_PDFTOTEXT), {kNote, QStringLiteral("-")})
+        run(QStringLiteral(PELLIX_PDFTOTEXT), {notePath(), QStringLiteral("-")})
             .normalized(QString::NormalizationForm_KC)
             .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
     return text;
@@ -120,8 +125,9 @@ const QStringList &pageTexts()
 {
     static const QStringList pages = [] {
         QStringList result;
-        const QString text = run(QStringLiteral(PELLIX_PDFTOTEXT), {kNote, QStringLiteral("-")})
-                                 .normalized(QString::NormalizationForm_KC);
+        const QString text =
+            run(QStringLiteral(PELLIX_PDFTOTEXT), {notePath(), QStringLiteral("-")})
+                .normalized(QString::NormalizationForm_KC);
         for (QString page : text.split(QLatin1Char('\f')))
             result << page.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
         return result;
@@ -228,7 +234,7 @@ private slots:
 
 void TestAppNote::isA4PdfOfSeveralPages()
 {
-    const QString info = run(QStringLiteral(PELLIX_PDFINFO), {kNote});
+    const QString info = run(QStringLiteral(PELLIX_PDFINFO), {notePath()});
     QVERIFY2(!info.isEmpty(), "pdfinfo does not accept the note");
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x "
                                                              "842(\\.\\d+)? pts \\(A4\\)"))),
@@ -324,7 +330,7 @@ void TestAppNote::figuresAreTheWindowsCharts()
 
     // The logo and the three charts are pictures in the PDF.
     const QStringList images =
-        run(QStringLiteral(PELLIX_PDFIMAGES), {QStringLiteral("-list"), kNote})
+        run(QStringLiteral(PELLIX_PDFIMAGES), {QStringLiteral("-list"), notePath()})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     int pictures = 0;
     for (const QString &line : images)
@@ -690,7 +696,7 @@ void TestAppNote::figuresStayOnTheirCaptionsPage()
 {
     QList<int> imagePages;
     const QStringList listing =
-        run(QStringLiteral(PELLIX_PDFIMAGES), {QStringLiteral("-list"), kNote})
+        run(QStringLiteral(PELLIX_PDFIMAGES), {QStringLiteral("-list"), notePath()})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : listing) {
         const QStringList fields = line.simplified().split(QLatin1Char(' '));
@@ -723,7 +729,7 @@ void TestAppNote::figuresReadInFull()
     };
     QList<Placed> placed;
     const QStringList listing =
-        run(QStringLiteral(PELLIX_PDFIMAGES), {QStringLiteral("-list"), kNote})
+        run(QStringLiteral(PELLIX_PDFIMAGES), {QStringLiteral("-list"), notePath()})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : listing) {
         const QStringList fields = line.simplified().split(QLatin1Char(' '));
@@ -768,7 +774,7 @@ void TestAppNote::figuresReadInFull()
 // not as monospace text.
 void TestAppNote::formulasInItalicsNotMonospace()
 {
-    const QString fonts = run(QStringLiteral(PELLIX_PDFFONTS), {kNote});
+    const QString fonts = run(QStringLiteral(PELLIX_PDFFONTS), {notePath()});
     QVERIFY2(fonts.contains(QStringLiteral("DejaVuSerif-Italic")), qPrintable(fonts));
     QVERIFY2(!fonts.contains(QStringLiteral("Mono")), qPrintable(fonts));
     QVERIFY(noteSays(QStringLiteral("Ic = A · Yc · ηc / V [µA]")));
@@ -787,7 +793,7 @@ void TestAppNote::noPageButTheLastLessThanAThirdFull()
     QTemporaryDir dir;
     run(QStringLiteral(PELLIX_PDFTOPPM),
         {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"),
-         QStringLiteral("-png"), kNote, dir.filePath(QStringLiteral("page"))});
+         QStringLiteral("-png"), notePath(), dir.filePath(QStringLiteral("page"))});
     QStringList files = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files);
     QVERIFY(files.size() >= 8);
     files.sort();

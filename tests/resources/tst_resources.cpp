@@ -3,6 +3,8 @@
 // and application note byte for byte, uncompressed. Also checks the Windows icon that
 // the logo generator makes, image by image.
 
+#include "builtpath.h"
+
 #include <QtTest>
 
 #include <QImage>
@@ -11,7 +13,11 @@
 
 namespace {
 
-const QString kGenerated = QStringLiteral(PELLIX_RESOURCE_DIR);
+// The folder of the generated resources.
+QString generatedDir()
+{
+    return builtPath(PELLIX_RESOURCE_DIR);
+}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -55,7 +61,7 @@ void TestResources::bundleHoldsGeneratedFiles()
     QVERIFY2(resource.isValid(), qPrintable(name));
     QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
 
-    const QByteArray generated = fileBytes(kGenerated + QLatin1Char('/') + name);
+    const QByteArray generated = fileBytes(generatedDir() + QLatin1Char('/') + name);
     QVERIFY(!generated.isEmpty());
     QCOMPARE(resource.size(), qint64(generated.size()));
     QFile bundled(resource.fileName());
@@ -118,7 +124,7 @@ void TestResources::iconImages()
     QFETCH(int, size);
     QFETCH(int, depth);
 
-    const QString path = kGenerated + QStringLiteral("/pellix.ico");
+    const QString path = generatedDir() + QStringLiteral("/pellix.ico");
     QImageReader reader(path, "ico");
     QCOMPARE(reader.imageCount(), 11);
     QVERIFY(reader.jumpToImage(index));

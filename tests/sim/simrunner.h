@@ -2,6 +2,8 @@
 
 // Runs the real pellix-sim executable for the command-line tests.
 
+#include "builtpath.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
@@ -41,11 +43,12 @@ inline Run sim(const QStringList &arguments, const RunSetting &setting)
         process.setWorkingDirectory(setting.workingDirectory);
     if (!setting.standardOutputFile.isEmpty())
         process.setStandardOutputFile(setting.standardOutputFile);
-    QStringList command{QStringLiteral(PELLIX_SIM_EXECUTABLE)};
+    const QString executable = builtPath(PELLIX_SIM_EXECUTABLE);
+    QStringList command{executable};
     if (!setting.shellPrelude.isEmpty())
-        command = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                              setting.shellPrelude + QStringLiteral("; exec \"$0\" \"$@\""),
-                              QStringLiteral(PELLIX_SIM_EXECUTABLE)};
+        command =
+            QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                        setting.shellPrelude + QStringLiteral("; exec \"$0\" \"$@\""), executable};
     command = setting.launcher + command + arguments;
     process.start(command.takeFirst(), command);
     Run run;
