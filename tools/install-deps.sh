@@ -27,7 +27,7 @@ if [ "$purpose" = test ]; then
         dpkg-dev file fakeroot lintian
         tzdata # the zones with daylight saving that the time-axis tests run in
         openbox # the window manager of the window-size tests on X
-        mold ccache # a faster linker and the compiler cache of its builds
+        mold ccache ninja-build # a faster linker, the compiler cache and the build tool of its builds
     )
 fi
 

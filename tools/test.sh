@@ -30,7 +30,10 @@ stage() {
     qt6) options+=(-DPELLIX_QT_MAJOR=6 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG") ;;
     # The whole suite again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
     # (offscreen like every GUI test); any report fails the test that caused it.
-    asan) options+=(-DPELLIX_QT_MAJOR=5 -DPELLIX_SANITIZE=ON -DPELLIX_BUILD_BENCHMARKS=OFF) ;;
+    # Line tables are all that its stack traces need, at a good deal less compile time than full
+    # debug information.
+    asan) options+=(-DPELLIX_QT_MAJOR=5 -DPELLIX_SANITIZE=ON -DPELLIX_BUILD_BENCHMARKS=OFF
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
     # The model's fuzz target, built with clang and libFuzzer as a project of its own: a
     # bounded run with a fixed seed and a fixed number of inputs (about a minute).
     fuzz)
@@ -42,6 +45,8 @@ stage() {
         return 2
         ;;
     esac
+    # Ninja where it is installed: it starts less for each target than make does.
+    command -v ninja >/dev/null && options+=(-G Ninja)
     echo "== $name: configure, build, test in $dir ($jobs jobs)"
     rm -rf "$dir" "$dir.result"
     local start=$SECONDS
