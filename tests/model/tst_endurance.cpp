@@ -641,8 +641,8 @@ void TestEndurance::mapRanges()
     }
 }
 
-// Each point is the outcome of its own design, and a larger cell or battery never does
-// worse.
+// Each point is the outcome of its own design, a larger cell or battery never does worse,
+// and sizing draws the same border; with a reserve too.
 void TestEndurance::map()
 {
     SimulationInputs d = defaultInputs();
@@ -672,6 +672,29 @@ void TestEndurance::map()
         QVERIFY(seen[Endurance::Outcome::RunsEmpty] > 0);
         QVERIFY(seen[Endurance::Outcome::Lasts36Months] > 0);
         QVERIFY(seen[Endurance::Outcome::RunsForever] > 0);
+        if (retention != 1)
+            continue;
+        // Where the region that runs for ever begins, up each column and along each row, is
+        // what sizing finds for that area or capacity.
+        const auto smallest = [&](double area, double capacity, Sizing::Quantity quantity) {
+            return Sizing::solve(modified(d, area, capacity), quantity,
+                                 Sizing::Criterion::RunsForever)
+                .value;
+        };
+        for (std::size_t column = 0; column < map.cellAreas.size(); ++column) {
+            const std::optional<double> capacity =
+                smallest(map.cellAreas[column], d.batteryCapacity, Sizing::Quantity::Capacity);
+            for (std::size_t row = 0; row < map.capacities.size(); ++row)
+                QCOMPARE(map.at(column, row) == Endurance::Outcome::RunsForever,
+                         capacity && map.capacities[row] >= *capacity);
+        }
+        for (std::size_t row = 0; row < map.capacities.size(); ++row) {
+            const std::optional<double> area =
+                smallest(d.cellArea, map.capacities[row], Sizing::Quantity::CellArea);
+            for (std::size_t column = 0; column < map.cellAreas.size(); ++column)
+                QCOMPARE(map.at(column, row) == Endurance::Outcome::RunsForever,
+                         area && map.cellAreas[column] >= *area);
+        }
     }
 }
 
