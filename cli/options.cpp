@@ -312,7 +312,8 @@ Option horizonOption()
             QStringLiteral("The criterion of --solve. forever (the default): however long the "
                            "twelve months repeat, the battery never runs empty after the start, "
                            "and the year's net is not negative. 36-months: the battery does not "
-                           "run empty in the 36 months after the start."),
+                           "run empty in the 36 months after the start. Running empty is falling "
+                           "to the --reserve, 0 by default."),
             oneOf(keys),
             [](const QString &value, const QCommandLineParser &given, SimRequest &request,
                QString &error) {

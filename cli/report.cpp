@@ -66,6 +66,15 @@ QJsonValue runsEmptyIn(const Facts &f)
                : QJsonValue(continuedMonthText(f.inputs.startDate, f.verdict.firstEmptyIndex));
 }
 
+// How the table says that the battery runs empty in a month: "empty in 2019-01", or with a
+// reserve "falls to the reserve of 5.00 mAh in 2019-01".
+QString emptyInText(const Facts &f, const QString &month)
+{
+    const QString reserve = DesignFigures::reserveText(f.inputs);
+    return (reserve.isEmpty() ? QStringLiteral("empty") : QStringLiteral("falls to ") + reserve) +
+           QStringLiteral(" in ") + month;
+}
+
 QJsonValue orNull(const std::optional<double> &value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
@@ -93,8 +102,11 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
     {"firstEmptyMonth", "Runs empty in the 36 months", firstEmptyMonth,
      [](const Facts &f) {
          const QJsonValue month = firstEmptyMonth(f);
-         return month.isNull() ? QStringLiteral("never")
-                               : QStringLiteral("first in ") + month.toString();
+         if (month.isNull())
+             return QStringLiteral("never");
+         return DesignFigures::reserveText(f.inputs).isEmpty()
+                    ? QStringLiteral("first in ") + month.toString()
+                    : emptyInText(f, month.toString());
      },
      "never"},
     {"monthsAtFullCapacity", "Months at full capacity",
@@ -128,8 +140,9 @@ const std::vector<SimReport::SummaryField> kSummaryFields = {
     {"runsForever", "Runs for ever",
      [](const Facts &f) { return QJsonValue(f.verdict.runsForever); },
      [](const Facts &f) {
-         return f.verdict.runsForever ? QStringLiteral("yes")
-                                      : QStringLiteral("no, empty in ") + runsEmptyIn(f).toString();
+         return f.verdict.runsForever
+                    ? QStringLiteral("yes")
+                    : QStringLiteral("no, ") + emptyInText(f, runsEmptyIn(f).toString());
      }},
     {"runsEmptyIn", nullptr, runsEmptyIn, nullptr, "never"},
     area("energyNeutralArea", "Energy-neutral area", &SizingFigures::energyNeutralArea),
@@ -400,14 +413,17 @@ QString tableMonths(const SimulationInputs &in, const SimulationResult &r)
                    QStringLiteral("  ") + header[2].rightJustified(w) + QStringLiteral("  ") +
                    header[3].rightJustified(w) + QLatin1Char('\n');
     const int s = Summary::startIndex(in);
+    // A month that runs empty is marked so; with a reserve, one at it or below it.
+    const double empty = EnergyBalance::emptyLevel(in);
+    const QString emptyNote = empty > 0 ? QStringLiteral("reserve") : QStringLiteral("empty");
     for (int i = 0; i < int(kTrajectoryMonths); ++i) {
         const std::size_t m = std::size_t(i) % kMonthCount;
         const double charge = r.chargeTrajectory[std::size_t(i)];
         QString note;
         if (i == s)
             note = QStringLiteral("start");
-        else if (i > s && !(charge > 0))
-            note = QStringLiteral("empty");
+        else if (i > s && EnergyBalance::runsEmptyAt(charge, empty))
+            note = emptyNote;
         if (i >= s && charge == in.batteryCapacity)
             note += note.isEmpty() ? QStringLiteral("full") : QStringLiteral(", full");
         text += monthText(in.startDate, i).leftJustified(7) + QStringLiteral("  ") +

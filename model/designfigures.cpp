@@ -38,14 +38,21 @@ QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &ve
     if (verdict.runsForever) {
         first = tr("Runs for ever.");
     } else {
+        // With a reserve, running empty is falling to it, and the verdict says so.
+        const QString reserve = reserveText(inputs);
         const QDate month = Endurance::monthOf(inputs.startDate, verdict.firstEmptyIndex);
         if (month.isValid())
-            first = tr("Runs empty in %1.").arg(monthText(month));
+            first = reserve.isEmpty() ? tr("Runs empty in %1.").arg(monthText(month))
+                                      : tr("Falls to %1 in %2.").arg(reserve, monthText(month));
         else if (verdict.firstEmptyIndex >= Endurance::kLatestIndex)
-            first = tr("Runs empty, but only after a trillion years or more.");
-        else
-            first = tr("Runs empty in the year %1.")
-                        .arg(inputs.startDate.year() + verdict.firstEmptyIndex / 12);
+            first = reserve.isEmpty()
+                        ? tr("Runs empty, but only after a trillion years or more.")
+                        : tr("Falls to %1, but only after a trillion years or more.").arg(reserve);
+        else {
+            const qint64 year = inputs.startDate.year() + verdict.firstEmptyIndex / 12;
+            first = reserve.isEmpty() ? tr("Runs empty in the year %1.").arg(year)
+                                      : tr("Falls to %1 in the year %2.").arg(reserve).arg(year);
+        }
     }
 
     const QDate lowestMonth = Endurance::monthOf(inputs.startDate, verdict.lowestChargeIndex);
@@ -59,6 +66,13 @@ QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &ve
     if (!note.isEmpty())
         text += QLatin1Char(' ') + note;
     return text;
+}
+
+QString reserveText(const SimulationInputs &inputs)
+{
+    if (!(EnergyBalance::emptyLevel(inputs) > 0))
+        return {};
+    return tr("the reserve of %1").arg(valueText(Scenario::kReserve, inputs.reserve));
 }
 
 bool initialChargeCut(const SimulationInputs &inputs)

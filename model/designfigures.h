@@ -38,6 +38,11 @@ std::optional<double> smallestThatRunsForever(const SimulationInputs &inputs,
 // initial charge's note where there is one.
 QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &verdict);
 
+// "the reserve of 5.00 mAh", the level the monthly answers count as empty, or empty text
+// where that is 0. With a reserve the verdict reads "Falls to the reserve of 5.00 mAh in
+// Jul-2016." in place of "Runs empty in Jul-2016.".
+QString reserveText(const SimulationInputs &inputs);
+
 // Whether the computation starts from the capacity rather than the initial charge given.
 bool initialChargeCut(const SimulationInputs &inputs);
 // "The initial charge of 400.00 mAh is above the capacity: it counts as 50.00 mAh.", or

@@ -31,6 +31,9 @@
 //    without stepping through the years.
 // Without self-discharge and with N >= 0 the last case arises only from rounding (exactly,
 // x(2) would equal x(1)), and it counts as a charge that does not fall.
+// Running empty means falling to a level L >= 0 (EnergyBalance::emptyLevel: the reserve, or
+// 0): all of the above holds with L in place of 0, as a falling year meets L no later than
+// 0, where the first clamp at the bottom would come.
 
 namespace {
 
@@ -83,7 +86,8 @@ class Walk
 public:
     Walk(const SimulationInputs &inputs, const SimulationResult &result,
          std::optional<double> retentionGiven)
-        : result(result), capacity(inputs.batteryCapacity), index(inputs.startDate.month()),
+        : result(result), capacity(inputs.batteryCapacity),
+          empty(EnergyBalance::emptyLevel(inputs)), index(inputs.startDate.month()),
           charge(inputs.initialCharge > capacity ? capacity : inputs.initialCharge),
           step(EnergyBalance::monthStep(inputs, result))
     {
@@ -123,7 +127,7 @@ public:
     }
 
 private:
-    // Twelve months on from the current index; true when one of them is at 0.
+    // Twelve months on from the current index; true when one of them runs empty.
     bool simulateYear(bool &full)
     {
         full = false;
@@ -131,7 +135,7 @@ private:
             ++index;
             charge = step.next(charge, result.monthlyHarvest[std::size_t(calendarMonth(index))]);
             year[t] = charge;
-            if (!(charge > 0)) {
+            if (EnergyBalance::runsEmptyAt(charge, empty)) {
                 verdict.firstEmptyIndex = index;
                 verdict.lowestCharge = charge;
                 verdict.lowestChargeIndex = index;
@@ -159,7 +163,7 @@ private:
         return finish();
     }
 
-    // No simulated month reached 0 and no later one would, but for a negative net.
+    // No simulated month ran empty and no later one would, but for a negative net.
     Verdict neverEmpty(Depth depth)
     {
         verdict.lasts36Months = true;
@@ -175,15 +179,28 @@ private:
     {
         const double net = verdict.yearlyNet;
         setEmpty(firstZero(index, std::max<std::int64_t>(index, kTrajectoryMonths - 1),
-                           [&](std::size_t t) { return year[t] / -net; }));
+                           [&](std::size_t t) { return (year[t] - empty) / -net; }),
+                 [&](std::size_t t, double years) { return year[t] + years * net; });
     }
 
-    void setEmpty(std::int64_t first)
+    // Empty from index `first` on, beyond the months simulated; `later(t, j)` is the charge
+    // of month t of the last simulated year j years on, by its recurrence. Without a reserve
+    // the lowest charge is 0; with one, the charge where it falls to the reserve (the reserve
+    // itself where that lies beyond the calendar's reach).
+    template <typename Later> void setEmpty(std::int64_t first, Later later)
     {
         verdict.runsForever = false;
         verdict.firstEmptyIndex = first;
-        verdict.lowestCharge = 0;
         verdict.lowestChargeIndex = first;
+        verdict.lowestCharge = 0;
+        if (empty > 0) {
+            double there = empty;
+            if (first < Endurance::kLatestIndex) {
+                const std::int64_t offset = first - (index - 11);
+                there = later(std::size_t(offset % 12), double(offset / 12));
+            }
+            verdict.lowestCharge = there > 0 ? std::min(there, empty) : 0;
+        }
     }
 
     // With self-discharge, no full month, and the charge still falls towards the repeating
@@ -212,7 +229,7 @@ private:
         }
 
         const auto lowest = std::min_element(orbit.begin(), orbit.end());
-        if (*lowest > 0) {
+        if (!EnergyBalance::runsEmptyAt(*lowest, empty)) {
             verdict.runsForever = netHolds;
             if (depth == Depth::Verdict) {
                 if (netHolds) {
@@ -229,19 +246,25 @@ private:
 
         verdict.runsForever = false;
         if (depth == Depth::Verdict) {
-            // A repeating year that only touches 0 is approached for ever: held at the
-            // latest month.
-            setEmpty(firstZero(index, index, [&](std::size_t t) {
-                if (!(orbit[t] < 0))
-                    return std::numeric_limits<double>::infinity();
-                return std::log(-orbit[t] / (year[t] - orbit[t])) / logRho;
-            }));
+            // A repeating year that only touches the empty level is approached for ever:
+            // held at the latest month.
+            setEmpty(firstZero(index, index,
+                               [&](std::size_t t) {
+                                   if (!(orbit[t] < empty))
+                                       return std::numeric_limits<double>::infinity();
+                                   return std::log((empty - orbit[t]) / (year[t] - orbit[t])) /
+                                          logRho;
+                               }),
+                     [&](std::size_t t, double years) {
+                         return orbit[t] + (year[t] - orbit[t]) * std::exp(years * logRho);
+                     });
         }
         return finish();
     }
 
     const SimulationResult &result;
     double capacity;
+    double empty; // the charge at or below which the battery counts as empty
     double retention = 1;
     std::int64_t index;
     double charge;

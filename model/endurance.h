@@ -4,9 +4,10 @@
 // same twelve months over and over, and read off one SimulationResult (its monthly harvest,
 // consumption and net) together with the inputs' capacity, initial charge and start month:
 // whether the battery ever runs empty once the application has started, when it would, and
-// how low it gets. Each answer is exact and costs at most three years of months, however
-// long the battery lasts. The areas and the feasibility map below answer the sizing question
-// from the same decision. Nothing here keeps state or fails.
+// how low it gets; running empty is falling to the reserve, or to 0 without one
+// (EnergyBalance::runsEmptyAt). Each answer is exact and costs at most three years of
+// months, however long the battery lasts. The areas and the feasibility map below answer the
+// sizing question from the same decision. Nothing here keeps state or fails.
 
 #include "energy_balance.h"
 
@@ -45,21 +46,22 @@ const char *outcomeKey(Outcome outcome);
 // number, where the initial charge stands.
 struct Verdict
 {
-    // The year's net is not negative, and the trajectory never reaches 0 after the start.
+    // The year's net is not negative, and the trajectory never runs empty after the start.
     bool runsForever = false;
-    // No charge at 0 at the indices after the start up to 35 (the trajectory's last).
+    // No empty charge at the indices after the start up to 35 (the trajectory's last).
     bool lasts36Months = false;
 
     double yearlyNet = 0; // mAh, the twelve monthly nets added from January on
 
-    // The first index after the start at 0: within the 36 months or, if later, the month
-    // it would be; -1 exactly when the design runs for ever. A drain too slow for the
-    // stored charge to show it in double precision counts by the year's net alone.
+    // The first index after the start that runs empty: within the 36 months or, if later,
+    // the month it would be; -1 exactly when the design runs for ever. A drain too slow for
+    // the stored charge to show it in double precision counts by the year's net alone.
     std::int64_t firstEmptyIndex = -1;
 
-    // The lowest charge after the start, for ever (0 when the battery runs empty), and the
-    // earliest index that holds it. With self-discharge the charge may only sink towards
-    // its lowest value year after year without reaching it: the index is then -1.
+    // The lowest charge after the start, for ever, and the earliest index that holds it; when
+    // the battery runs empty, its charge in the month it does (0 without a reserve). With
+    // self-discharge the charge may only sink towards its lowest value year after year
+    // without reaching it: the index is then -1.
     double lowestCharge = 0;
     std::int64_t lowestChargeIndex = -1;
     int lowestChargeMonth = 0; // the calendar month of the lowest charge, 0 = January

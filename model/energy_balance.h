@@ -164,6 +164,19 @@ struct MonthStep
     double selfDischarge(double previous) const { return previous - previous * retention; }
 };
 
+// The monthly answers count the battery as run empty at the reserve, where the application
+// stops: a charge at or below this level (the reserve, or 0 without one). Every verdict,
+// summary and sizing answer of the monthly computation decides with runsEmptyAt.
+inline double emptyLevel(const SimulationInputs &inputs)
+{
+    return inputs.reserve > 0 ? inputs.reserve : 0;
+}
+
+inline bool runsEmptyAt(double charge, double level)
+{
+    return !(charge > level);
+}
+
 // The step for these inputs and the harvest and consumption computed from them, with the
 // retention 1 - selfDischarge / 100.
 inline MonthStep monthStep(const SimulationInputs &inputs, const SimulationResult &result)

@@ -32,9 +32,8 @@ Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion crit
 {
     const Scenario::NumberInput &sized = input(quantity);
     SimulationInputs trial = inputs;
-    // Hour by hour, and with a reserve (whose shift changes the harvest's inputs), each
-    // trial is a full run.
-    if (resolution == Resolution::Hour || inputs.reserve > 0) {
+    // Hour by hour each trial is a full run.
+    if (resolution == Resolution::Hour) {
         return found(inputs, sized, GridSearch::smallest(sized, [&](double value) {
                          trial.*sized.field = value;
                          return meets(trial, criterion, resolution);
@@ -65,26 +64,7 @@ bool meets(const SimulationInputs &inputs, Criterion criterion, Resolution resol
     if (resolution == Resolution::Hour)
         return criterion == Criterion::RunsForever ? Hourly::runsForever(inputs)
                                                    : Hourly::lasts36Months(inputs);
-    if (inputs.reserve > 0) {
-        const SimulationInputs above = aboveReserve(inputs);
-        return meets(above, EnergyBalance::compute(above), criterion);
-    }
     return meets(inputs, EnergyBalance::compute(inputs), criterion);
-}
-
-SimulationInputs aboveReserve(const SimulationInputs &inputs)
-{
-    // q' = q - R follows q' r + h - (c + (1 - r) R): the reserve's own self-discharge joins
-    // the standby current, and the shifted charge is held in [0, C - R].
-    SimulationInputs above = inputs;
-    const double reserve = std::min(inputs.reserve, inputs.batteryCapacity);
-    const double loss = EnergyBalance::percentFraction(inputs.selfDischarge) * reserve;
-    above.batteryCapacity = inputs.batteryCapacity - reserve;
-    above.initialCharge = inputs.initialCharge - reserve;
-    above.standbyCurrent = inputs.standbyCurrent + loss * 1000 / kHoursPerMonth;
-    above.reserve = 0;
-    above.restartCharge = 0;
-    return above;
 }
 
 Margins margins(const SimulationInputs &inputs, Resolution resolution)
@@ -116,8 +96,9 @@ Margins margins(const SimulationInputs &inputs, Resolution resolution)
 
 bool neverRunsEmpty(const SimulationInputs &inputs, const SimulationResult &result)
 {
+    const double empty = EnergyBalance::emptyLevel(inputs);
     for (int i = Summary::startIndex(inputs) + 1; i < int(kTrajectoryMonths); ++i)
-        if (!(result.chargeTrajectory[i] > 0))
+        if (EnergyBalance::runsEmptyAt(result.chargeTrajectory[i], empty))
             return false;
     return true;
 }

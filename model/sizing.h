@@ -27,10 +27,11 @@ const Scenario::NumberInput &input(Quantity quantity);
 // What the design must achieve.
 enum class Criterion
 {
-    // The twelve months repeated for ever never bring the battery to 0 after the start,
-    // and the year's net is not negative (Endurance::runsForever).
+    // The twelve months repeated for ever never bring the battery to its reserve (0 without
+    // one) after the start, and the year's net is not negative (Endurance::runsForever).
     RunsForever,
-    // No charge at 0 after the start within the 36 months (neverRunsEmpty).
+    // No charge at the reserve or below after the start within the 36 months
+    // (neverRunsEmpty).
     Lasts36Months
 };
 
@@ -54,14 +55,7 @@ enum class Resolution
 Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion criterion,
                Resolution resolution = Resolution::Month);
 
-// The monthly computation counts running empty as falling to the reserve: the design with
-// the charge counted from the reserve up (capacity and initial charge less the reserve, the
-// reserve's self-discharge added to the standby current), which runs empty exactly where the
-// design falls to its reserve.
-SimulationInputs aboveReserve(const SimulationInputs &inputs);
-
-// Whether the design meets the criterion at a resolution, from scratch; by the month, with a
-// reserve, for aboveReserve(inputs).
+// Whether the design meets the criterion at a resolution, from scratch.
 bool meets(const SimulationInputs &inputs, Criterion criterion, Resolution resolution);
 
 // How far the design is from failing to run for ever, in % on a 0.1 % grid: how much all
@@ -82,7 +76,7 @@ Margins margins(const SimulationInputs &inputs, Resolution resolution);
 bool meets(const SimulationInputs &inputs, const SimulationResult &result, Criterion criterion);
 
 // Every charge after index s (the start date's month number, where the initial charge
-// stands) is above 0.
+// stands) is above the empty level (EnergyBalance::runsEmptyAt: the reserve, or 0).
 bool neverRunsEmpty(const SimulationInputs &inputs, const SimulationResult &result);
 
 } // namespace Sizing

@@ -23,6 +23,7 @@ SimulationSummary summarize(const SimulationInputs &inputs, const SimulationResu
     const Trajectory &charge = result.chargeTrajectory;
     const EnergyBalance::MonthStep step = EnergyBalance::monthStep(inputs, result);
     const double capacity = inputs.batteryCapacity;
+    const double empty = EnergyBalance::emptyLevel(inputs);
     const int s = startIndex(inputs);
     if (s < 0 || s + 1 >= int(kTrajectoryMonths))
         return summary;
@@ -39,7 +40,7 @@ SimulationSummary summarize(const SimulationInputs &inputs, const SimulationResu
             summary.lowestCharge = charge[i];
             summary.lowestChargeIndex = i;
         }
-        if (summary.firstEmptyIndex < 0 && !(charge[i] > 0))
+        if (summary.firstEmptyIndex < 0 && EnergyBalance::runsEmptyAt(charge[i], empty))
             summary.firstEmptyIndex = i;
         if (charge[i] == capacity)
             ++summary.monthsAtFullCapacity;

@@ -1,8 +1,9 @@
 #pragma once
 
 // A few figures that answer the sizing question at a glance, read off one computed
-// result: how much the cell harvests in a year, whether the battery ever runs empty once
-// the application has started, and how much harvest is wasted because the battery is full.
+// result: how much the cell harvests in a year, whether the battery ever runs empty (falls
+// to the reserve) once the application has started, and how much harvest is wasted because
+// the battery is full.
 
 #include "energy_balance.h"
 
@@ -19,8 +20,9 @@ struct SimulationSummary
     double lowestCharge = 0;
     int lowestChargeIndex = 0;
 
-    // The earliest index after the start whose charge is 0 (the battery has run empty),
-    // or -1 when every charge after the start is above 0.
+    // The earliest index after the start whose charge is 0, or at or below the reserve where
+    // there is one (the battery has run empty: EnergyBalance::runsEmptyAt), or -1 when every
+    // charge after the start is above it.
     int firstEmptyIndex = -1;
 
     // Indices from s on whose charge equals the capacity.

@@ -91,6 +91,8 @@ private slots:
     void lightLog();
     void answersForTheDevice_data();
     void answersForTheDevice();
+    void reserveWording_data();
+    void reserveWording();
     void roundTrip_data();
     void roundTrip();
     void badInput_data();
@@ -346,6 +348,11 @@ void TestCliDevice::answersForTheDevice_data()
     QTest::newRow("every loss at once, from 60 mAh")
         << QStringList{"--self-discharge",    "1",  "--standby-current", "4",
                        "--charge-efficiency", "95", "--initial-charge",  "60"};
+    QTest::newRow("a reserve it falls to") << QStringList{"--reserve", "154"};
+    QTest::newRow("a reserve it keeps, 2 %")
+        << QStringList{"--reserve", "40", "--self-discharge", "2"};
+    QTest::newRow("a reserve it falls to years on")
+        << QStringList{"--reserve", "10", "--consumption", "149.5"};
 }
 
 // The summary's verdict and areas, --solve for either horizon and --map answer for the
@@ -366,6 +373,16 @@ void TestCliDevice::answersForTheDevice()
     const Endurance::Verdict v = Endurance::assess(in, r);
     QCOMPARE(summary.value("runsForever").toBool(), v.runsForever);
     QCOMPARE(summary.value("runsEmptyIn").isNull(), v.runsForever);
+    const auto monthOf = [&](std::int64_t index) {
+        return DesignFigures::isoMonthText(Endurance::monthOf(in.startDate, index));
+    };
+    if (!v.runsForever)
+        QCOMPARE(summary.value("runsEmptyIn").toString(), monthOf(v.firstEmptyIndex));
+    const SimulationSummary s = Summary::summarize(in, r);
+    if (s.runsEmpty())
+        QCOMPARE(summary.value("firstEmptyMonth").toString(), monthOf(s.firstEmptyIndex));
+    else
+        QVERIFY(summary.value("firstEmptyMonth").isNull());
     for (const auto &[key, area] :
          {std::pair{"energyNeutralArea", Endurance::energyNeutralArea(in)},
           std::pair{"noDeficitArea", Endurance::noDeficitArea(in)}})
@@ -396,6 +413,60 @@ void TestCliDevice::answersForTheDevice()
         Endurance::feasibilityMap(in, Endurance::mapRangesAround(in));
     QCOMPARE(Endurance::mapCsv(*report.assessment.map), Endurance::mapCsv(expected));
     QVERIFY(report.assessment.map->outcomes == expected.outcomes);
+}
+
+void TestCliDevice::reserveWording_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("lines"); // patterns of whole lines of the table
+    QTest::addColumn<QString>("csvEmpty");  // firstEmptyMonth and runsEmptyIn in CSV
+
+    // The default design's lowest charge is 153.95 mAh, in February 2017 and 2018.
+    QTest::newRow("falls to the reserve in the 36 months")
+        << QStringList{"--reserve", "154"}
+        << QStringList{"  Reserve +154\\.00 mAh", "2017-02 .* 153\\.95  reserve",
+                       "2018-02 .* 153\\.95  reserve",
+                       "  Runs empty in the 36 months +falls to the reserve of 154\\.00 mAh in "
+                       "2017-02",
+                       "  Runs for ever +no, falls to the reserve of 154\\.00 mAh in 2017-02"}
+        << "2017-02,2017-02";
+    QTest::newRow("keeps the reserve")
+        << QStringList{"--reserve", "153.95"}
+        << QStringList{"2017-02 .* 153\\.95", "  Runs empty in the 36 months +never",
+                       "  Runs for ever +yes"}
+        << "never,never";
+    // At 1.39 cm² the year loses 5.48 mAh: February falls below 10 mAh in 2030.
+    QTest::newRow("falls to the reserve after the 36 months")
+        << QStringList{"--reserve", "10", "--area", "1.39"}
+        << QStringList{"  Runs empty in the 36 months +never",
+                       "  Runs for ever +no, falls to the reserve of 10\\.00 mAh in 2030-02"}
+        << "never,2030-02";
+    // Without a reserve the words are the same as ever.
+    QTest::newRow("reserve 0") << QStringList{"--reserve",    "0",
+                                              "--profile",    "indoor-office",
+                                              "--technology", "amorphous-silicon"}
+                               << QStringList{"2016-07 .* 0\\.00  empty",
+                                              "  Runs empty in the 36 months +first in 2016-07",
+                                              "  Runs for ever +no, empty in 2016-07"}
+                               << "2016-07,2016-07";
+}
+
+// A design with a reserve says where it falls to it, in the months and in the summary.
+void TestCliDevice::reserveWording()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, csvEmpty);
+    const QString table = QString::fromUtf8(reportFor(arguments));
+    for (const QString &line : lines)
+        QVERIFY2(table.contains(
+                     QRegularExpression(QStringLiteral("(^|\\n)") + line + QStringLiteral("\\n"))),
+                 qPrintable(line + QStringLiteral(" not in:\n") + table));
+    const QString csv = QString::fromUtf8(reportFor(arguments << "--format"
+                                                              << "csv"));
+    const QStringList empty = csvEmpty.split(',');
+    QVERIFY2(csv.contains(QStringLiteral("\nfirstEmptyMonth,") + empty[0] + '\n'), qPrintable(csv));
+    QVERIFY2(csv.contains(QStringLiteral("\nrunsEmptyIn,") + empty[1] + '\n'), qPrintable(csv));
 }
 
 void TestCliDevice::roundTrip_data()

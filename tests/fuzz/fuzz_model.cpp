@@ -15,7 +15,9 @@
 // byte for the number of load states (% 5) and each state's current and duration
 // (doubles), one byte choosing a custom profile (bit 0: 48 doubles), a custom cell (bit 1:
 // 4 doubles) and their name (bits 2-3), and one byte choosing the sizing searches for the
-// device as above and (bit 2) a scenario file's round trip. Missing bytes read as zeros.
+// device as above and (bit 2) a scenario file's round trip; last, a reserve (double) and
+// one more such byte for a third round with it, where it is not 0. Missing bytes read as
+// zeros.
 //   double: kind byte % 3 == 0: 8 raw bytes (any bit pattern: NaN, infinities, subnormals)
 //                         == 1: 1 byte choosing one of kSpecials
 //                         == 2: 4 bytes, a signed int / 100 (two decimals, like the form)
@@ -229,11 +231,14 @@ void checkSummary(const SimulationInputs &in, const SimulationResult &r)
         if (i < low)
             require(sum.lowestCharge < r.chargeTrajectory[i], "the earliest lowest index", i);
     }
+    // Empty is 0, or the reserve where one is given.
+    const double floor = in.reserve > 0 ? in.reserve : 0;
     const int empty = sum.firstEmptyIndex;
-    require(empty == -1 || (empty > s && empty < 36 && r.chargeTrajectory[empty] == 0),
-            "first empty index holds 0", empty);
+    require(empty == -1 || (empty > s && empty < 36 && r.chargeTrajectory[empty] <= floor),
+            "first empty index holds 0 or the reserve at most", empty);
     for (int i = s + 1; i < (empty == -1 ? 36 : empty); ++i)
-        require(r.chargeTrajectory[i] > 0, "charges before the first empty one are above 0", i,
+        require(r.chargeTrajectory[i] > floor,
+                "charges before the first empty one are above 0 or the reserve", i,
                 r.chargeTrajectory[i]);
     require(sum.runsEmpty() == !Sizing::neverRunsEmpty(in, r), "summary and sizing agree", empty);
 }
@@ -322,6 +327,8 @@ void checkEndurance(const SimulationInputs &in, const SimulationResult &r,
             "lasts 36 months unless empty within them", -1, double(v.firstEmptyIndex));
     require(v.lowestChargeMonth >= 0 && v.lowestChargeMonth < 12, "lowest charge in a month",
             v.lowestChargeMonth);
+    require(v.runsForever || !(v.lowestCharge > (in.reserve > 0 ? in.reserve : 0)),
+            "what runs empty is at 0 or the reserve at most there", -1, v.lowestCharge);
     require(Endurance::runsForever(in, r, retention) == v.runsForever,
             "the decision alone agrees with the verdict");
     require(Endurance::outcome(in, r, retention) == v.outcome(),
@@ -531,5 +538,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const SimulationInputs device = withDevice(in, bytes);
     checkDevice(device, bytes.raw<std::uint8_t>(), probe);
+
+    SimulationInputs reserved = device;
+    reserved.reserve = bytes.number();
+    const unsigned char reservedSizing = bytes.raw<std::uint8_t>();
+    if (reserved.reserve != 0)
+        checkDevice(reserved, reservedSizing, probe);
     return 0;
 }

@@ -16,10 +16,11 @@ namespace {
 
 // The trajectory rule written out once more and followed month after month for as long as
 // it takes: no structure, only the observation that a repeated charge at the same month
-// repeats everything after it.
+// repeats everything after it. Empty is a charge at the reserve or below it.
 struct Reference
 {
     std::int64_t firstEmptyIndex = -1;
+    double emptyCharge = 0; // the charge there
     double lowestCharge = 0;
     std::int64_t lowestChargeIndex = -1;
     bool periodic = false;            // the charge at the start's month repeated
@@ -34,6 +35,7 @@ Reference follow(const SimulationInputs &in, const SimulationResult &r, double r
 {
     Reference ref;
     const double capacity = in.batteryCapacity;
+    const double reserve = in.reserve;
     const int s = in.startDate.month();
     double q = std::min(in.initialCharge, capacity);
     ref.first36[std::size_t(s)] = q;
@@ -51,8 +53,9 @@ Reference follow(const SimulationInputs &in, const SimulationResult &r, double r
             ref.lowestCharge = q;
             ref.lowestChargeIndex = i;
         }
-        if (!(q > 0) && ref.firstEmptyIndex < 0) {
+        if (!(q > reserve) && ref.firstEmptyIndex < 0) {
             ref.firstEmptyIndex = i;
+            ref.emptyCharge = q;
             if (i >= 35)
                 return ref;
         }
@@ -77,7 +80,7 @@ double yearlyNet(const SimulationResult &r)
 QString describe(const SimulationInputs &in, double retention)
 {
     return QStringLiteral("consumption %1, capacity %2, voltage %3, initial %4, start %5, "
-                          "profile %6, technology %7, area %8, retention %9")
+                          "profile %6, technology %7, area %8, retention %9, reserve %10")
         .arg(in.consumption, 0, 'g', 17)
         .arg(in.batteryCapacity, 0, 'g', 17)
         .arg(in.batteryVoltage, 0, 'g', 17)
@@ -86,7 +89,8 @@ QString describe(const SimulationInputs &in, double retention)
         .arg(in.profileId)
         .arg(in.technologyId)
         .arg(in.cellArea, 0, 'g', 17)
-        .arg(retention, 0, 'g', 17);
+        .arg(retention, 0, 'g', 17)
+        .arg(in.reserve, 0, 'g', 17);
 }
 
 // Which way a comparison with the reference went, so a test can show that its designs
@@ -124,11 +128,25 @@ Case compareWithReference(const SimulationInputs &in, double retention, std::int
                 QVERIFY2(ref.first36[std::size_t(i)] == result.chargeTrajectory[std::size_t(i)],
                          where);
             QCOMPARE(v.lasts36Months, Sizing::neverRunsEmpty(in, result));
+            // The summary holds to the same criterion within the 36 months.
+            const int summaryEmpty = Summary::summarize(in, result).firstEmptyIndex;
+            QCOMPARE(summaryEmpty, ref.firstEmptyIndex >= 0 && ref.firstEmptyIndex < 36
+                                       ? int(ref.firstEmptyIndex)
+                                       : -1);
         }
         QCOMPARE(v.lasts36Months, ref.firstEmptyIndex < 0 || ref.firstEmptyIndex >= 36);
         if (ref.firstEmptyIndex >= 0) {
             QVERIFY2(v.firstEmptyIndex == ref.firstEmptyIndex, where);
-            QVERIFY2(v.lowestCharge == 0 && v.lowestChargeIndex == ref.firstEmptyIndex, where);
+            QVERIFY2(v.lowestChargeIndex == ref.firstEmptyIndex, where);
+            // The charge where it runs empty: 0 without a reserve; with one, that month's,
+            // by its recurrence where the verdict did not simulate that far.
+            if (in.reserve == 0)
+                QVERIFY2(v.lowestCharge == 0, where);
+            else
+                QVERIFY2(v.lowestCharge >= 0 && v.lowestCharge <= in.reserve &&
+                             std::abs(v.lowestCharge - ref.emptyCharge) <=
+                                 1e-9 * std::max(1.0, in.batteryCapacity),
+                         where);
             QVERIFY2(!v.runsForever, where);
         } else if (ref.periodic) {
             QVERIFY2(v.runsForever == (v.yearlyNet >= 0), where);
@@ -350,6 +368,46 @@ void TestEndurance::verdict_data()
     // 100 % a month: each month holds its own net.
     QTest::newRow("100 % a month, default scenario: empty in November")
         << d << 0.0 << false << false << qint64(10) << 0.0 << qint64(10) << true;
+
+    // With a reserve, running empty is falling to it. The default design's lowest charge,
+    // 153.951 in February 2017, is just above a reserve of 153.95 and below one of 154.
+    const auto reserved = [](SimulationInputs in, double reserve) {
+        in.reserve = reserve;
+        return in;
+    };
+    QTest::newRow("reserve 153.95: runs for ever")
+        << reserved(d, 153.95) << 1.0 << true << true << qint64(-1) << 153.95127164063 << qint64(13)
+        << true;
+    QTest::newRow("reserve 154: falls to it in Feb-2017")
+        << reserved(d, 154) << 1.0 << false << false << qint64(13) << 153.95127164063 << qint64(13)
+        << true;
+    // Only the months after the start count, as without a reserve: May's 120 mAh, below
+    // it, is where the application starts.
+    QTest::newRow("initial charge below the reserve: runs for ever")
+        << reserved(d, 130) << 1.0 << true << true << qint64(-1) << 153.95127164063 << qint64(13)
+        << true;
+    // No charge is above a reserve as large as the battery: June's 165.945 is the first.
+    QTest::newRow("reserve of the whole capacity: at it in the first month")
+        << reserved(d, 220) << 1.0 << false << false << qint64(5) << 165.945 << qint64(5) << true;
+    // At 1.39 cm² February loses 5.479 mAh a year from 71.363 in 2018: 12 years later it
+    // holds about 5.62, below 10, in February 2030; by the drain from the last year
+    // simulated, as without a reserve.
+    QTest::newRow("1.39 cm², reserve 10: falls to it in Feb-2030")
+        << reserved(modified(d, 1.39, 220), 10) << 1.0 << false << true << qint64(169) << unworked
+        << qint64(169) << true;
+    // q(k) = -24 + 244 * 0.97^k (see above) is at 10 once k >= ln(34 / 244) / ln 0.97 =
+    // 64.7: 65 months after May 2016, October 2021, at 9.694.
+    selfDischarge.consumption = 1;
+    QTest::newRow("3 % a month, 1 µA, no harvest, reserve 10: falls to it in Oct-2021")
+        << reserved(selfDischarge, 10) << 0.97 << false << true << qint64(69) << 9.693998612586647
+        << qint64(69) << true;
+    // Nothing drawn: 220 * 0.97^k is at 10 once k >= ln(10 / 220) / ln 0.97 = 101.5, 102
+    // months after May 2016, November 2024, at 9.843: what sinks towards 0 for ever
+    // reaches a reserve.
+    selfDischarge.consumption = 0;
+    QTest::newRow("3 % a month, nothing drawn, reserve 10: falls to it in Nov-2024")
+        << reserved(selfDischarge, 10) << 0.97 << false << true << qint64(106) << 9.843274035543114
+        << qint64(106) << true;
 }
 
 void TestEndurance::verdict()
@@ -393,12 +451,17 @@ void TestEndurance::randomDesigns_data()
 {
     QTest::addColumn<double>("retention");
     QTest::addColumn<int>("designs");
-    QTest::newRow("lossless") << 1.0 << 400;
-    QTest::newRow("0.5 % a month") << 0.995 << 150;
-    QTest::newRow("2 % a month") << 0.98 << 150;
-    QTest::newRow("10 % a month") << 0.9 << 150;
-    QTest::newRow("50 % a month") << 0.5 << 150;
-    QTest::newRow("100 % a month") << 0.0 << 150;
+    // Each design with a reserve of up to this share of its capacity, on the grid.
+    QTest::addColumn<double>("reserveShare");
+    QTest::newRow("lossless") << 1.0 << 400 << 0.0;
+    QTest::newRow("0.5 % a month") << 0.995 << 150 << 0.0;
+    QTest::newRow("2 % a month") << 0.98 << 150 << 0.0;
+    QTest::newRow("10 % a month") << 0.9 << 150 << 0.0;
+    QTest::newRow("50 % a month") << 0.5 << 150 << 0.0;
+    QTest::newRow("100 % a month") << 0.0 << 150 << 0.0;
+    QTest::newRow("lossless, reserve") << 1.0 << 400 << 0.5;
+    QTest::newRow("2 % a month, reserve") << 0.98 << 150 << 0.5;
+    QTest::newRow("10 % a month, reserve") << 0.9 << 150 << 0.5;
 }
 
 // The fast verdict against the trajectory followed for 3000 years, on random designs around
@@ -407,6 +470,7 @@ void TestEndurance::randomDesigns()
 {
     QFETCH(double, retention);
     QFETCH(int, designs);
+    QFETCH(double, reserveShare);
     const QByteArray seedText = qgetenv("PELLIX_ENDURANCE_SEED");
     const unsigned seed = seedText.isEmpty() ? 20160401u : seedText.toUInt();
     qInfo("seed %u (replay with PELLIX_ENDURANCE_SEED=%u)", seed, seed);
@@ -414,7 +478,10 @@ void TestEndurance::randomDesigns()
 
     std::map<Case, int> cases;
     for (int n = 0; n < designs; ++n) {
-        const SimulationInputs in = randomDesign(rng);
+        SimulationInputs in = randomDesign(rng);
+        if (reserveShare > 0)
+            in.reserve = onGrid(in.batteryCapacity * reserveShare *
+                                std::uniform_real_distribution<double>(0, 1)(rng));
         bool ok = false;
         const Case c =
             compareWithReference(in, retention, 3000, QStringLiteral("design %1").arg(n), ok);
@@ -574,12 +641,13 @@ void TestEndurance::mapRanges()
     }
 }
 
-// Each point is the outcome of its own design, and a larger cell or battery never does
-// worse.
+// Each point is the outcome of its own design, a larger cell or battery never does worse,
+// and sizing draws the same border; with a reserve too.
 void TestEndurance::map()
 {
-    const SimulationInputs d = defaultInputs();
-    for (double retention : {1.0, 0.98}) {
+    SimulationInputs d = defaultInputs();
+    for (const auto &[retention, reserve] : {std::pair{1.0, 0.0}, {0.98, 0.0}, {1.0, 30.0}}) {
+        d.reserve = reserve;
         const Endurance::MapRanges ranges = Endurance::mapRangesAround(d, 30, 20);
         const Endurance::FeasibilityMap map = Endurance::feasibilityMap(d, ranges, retention);
         QCOMPARE(map.cellAreas, Endurance::axisValues(ranges.cellArea));
@@ -604,6 +672,29 @@ void TestEndurance::map()
         QVERIFY(seen[Endurance::Outcome::RunsEmpty] > 0);
         QVERIFY(seen[Endurance::Outcome::Lasts36Months] > 0);
         QVERIFY(seen[Endurance::Outcome::RunsForever] > 0);
+        if (retention != 1)
+            continue;
+        // Where the region that runs for ever begins, up each column and along each row, is
+        // what sizing finds for that area or capacity.
+        const auto smallest = [&](double area, double capacity, Sizing::Quantity quantity) {
+            return Sizing::solve(modified(d, area, capacity), quantity,
+                                 Sizing::Criterion::RunsForever)
+                .value;
+        };
+        for (std::size_t column = 0; column < map.cellAreas.size(); ++column) {
+            const std::optional<double> capacity =
+                smallest(map.cellAreas[column], d.batteryCapacity, Sizing::Quantity::Capacity);
+            for (std::size_t row = 0; row < map.capacities.size(); ++row)
+                QCOMPARE(map.at(column, row) == Endurance::Outcome::RunsForever,
+                         capacity && map.capacities[row] >= *capacity);
+        }
+        for (std::size_t row = 0; row < map.capacities.size(); ++row) {
+            const std::optional<double> area =
+                smallest(d.cellArea, map.capacities[row], Sizing::Quantity::CellArea);
+            for (std::size_t column = 0; column < map.cellAreas.size(); ++column)
+                QCOMPARE(map.at(column, row) == Endurance::Outcome::RunsForever,
+                         area && map.cellAreas[column] >= *area);
+        }
     }
 }
 

@@ -213,6 +213,29 @@ void TestSizing::criterion_data()
     // A battery of 0 is empty in every month.
     QTest::newRow("capacity, nothing drawn, for ever: the smallest battery")
         << idle << Quantity::Capacity << ever << 0.01;
+
+    // With a reserve the battery must also keep it: 66.049 mAh of winter above 10 mAh
+    // (full every summer, whatever the start), and the search holds to the verdict just
+    // above and below the answer.
+    SimulationInputs reserved = defaultInputs();
+    reserved.reserve = 10;
+    QTest::newRow("capacity, reserve 10, for ever")
+        << reserved << Quantity::Capacity << ever << 76.05;
+    QTest::newRow("capacity, reserve 10, 36 months")
+        << reserved << Quantity::Capacity << months << 76.05;
+    // At 1.40 cm² February 2017 is at 82.59 mAh: a reserve of 100 takes a larger cell.
+    reserved.reserve = 100;
+    QTest::newRow("area, reserve 100, for ever") << reserved << Quantity::CellArea << ever << -2.0;
+    QTest::newRow("area, reserve 100, 36 months")
+        << reserved << Quantity::CellArea << months << -2.0;
+    // With self-discharge, 2 % a month of the reserve too.
+    reserved.selfDischarge = 2;
+    QTest::newRow("capacity, reserve 100, 2 % a month, for ever")
+        << reserved << Quantity::Capacity << ever << -2.0;
+    // A reserve above the range's largest battery leaves none.
+    reserved.reserve = Scenario::kBatteryCapacity.range.maximum;
+    QTest::newRow("capacity, reserve of the largest battery: none")
+        << reserved << Quantity::Capacity << ever << -1.0;
 }
 
 // The answer x meets the criterion and x - 0.01 does not (or x is the range's minimum);

@@ -83,6 +83,19 @@ void TestSummary::handWorked_data()
     idle.consumption = 0;
     idle.cellArea = 0;
     QTest::newRow("neither harvest nor consumption") << idle << 120.0 << 5 << -1 << 0 << 0.0;
+
+    // With a reserve the battery runs empty where it falls to it; the charge itself, its
+    // lowest value and the months at full stay as they are. February 2017's 153.951 is
+    // below a reserve of 154, and June 2016's 165.945 below one of 166.
+    for (const auto &[reserve, firstEmpty] : {std::pair{153.95, -1}, {154.0, 13}, {166.0, 5}}) {
+        SimulationInputs reserved = defaultInputs();
+        reserved.reserve = reserve;
+        QTest::addRow("reserve %.2f", reserve) << reserved << 153.951 << 13 << firstEmpty << 15
+                                               << 20.101 + 16.262 + 7.277 + 2 * 163.386;
+    }
+    // Without harvest the 120 mAh fall to 26.4 in June, below a reserve of 30.
+    dark.reserve = 30;
+    QTest::newRow("no cell, reserve 30") << dark << 0.0 << 6 << 5 << 0 << 0.0;
 }
 
 void TestSummary::handWorked()

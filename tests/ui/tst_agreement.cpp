@@ -353,6 +353,13 @@ void TestAgreement::deviceInputsAgree_data()
     QTest::newRow("a light log in place of the profile")
         << logged << officeWeek()
         << QStringList{"office-week (custom)", "Hours per month of office-week"};
+
+    // February 2017 holds 153.95 mAh: the design falls to a reserve of 154 then.
+    SimulationInputs reserved = Scenario::defaultInputs();
+    reserved.reserve = 154;
+    QTest::newRow("a reserve it falls to")
+        << reserved << QByteArray()
+        << QStringList{"Falls to the reserve of 154.00 mAh in Feb-2017."};
 }
 
 void TestAgreement::deviceInputsAgree()
@@ -391,11 +398,14 @@ void TestAgreement::deviceInputsAgree()
     const ShownSizing shown = shownOnSizingTab(assessed);
     const QString verdict = assessed.verdictText();
     QVERIFY2(shown.summary.endsWith(verdict), qPrintable(shown.summary));
-    if (!assessed.verdict.runsForever)
-        QVERIFY2(
-            verdict.startsWith(QStringLiteral("Runs empty in %1.")
-                                   .arg(monthName(summary.value(QStringLiteral("runsEmptyIn"))))),
-            qPrintable(verdict));
+    if (!assessed.verdict.runsForever) {
+        const QString reserve = DesignFigures::reserveText(in);
+        const QString month = monthName(summary.value(QStringLiteral("runsEmptyIn")));
+        QVERIFY2(verdict.startsWith(reserve.isEmpty()
+                                        ? QStringLiteral("Runs empty in %1.").arg(month)
+                                        : QStringLiteral("Falls to %1 in %2.").arg(reserve, month)),
+                 qPrintable(verdict));
+    }
     QCOMPARE(shown.energyNeutralArea, figureText(summary.value(QStringLiteral("energyNeutralArea")),
                                                  " cm²", "none up to 100000.00 cm²"));
     QCOMPARE(shown.noDeficitArea, figureText(summary.value(QStringLiteral("noDeficitArea")), " cm²",

@@ -110,6 +110,8 @@ private slots:
     void verdictLine();
     void verdictWording_data();
     void verdictWording();
+    void verdictWordingAtAReserve_data();
+    void verdictWordingAtAReserve();
     void sizingFigures_data();
     void sizingFigures();
     void buttonsPutFiguresIntoTheForm();
@@ -245,6 +247,51 @@ void TestSizingTab::verdictWording()
     QFETCH(QString, text);
     SimulationInputs in = defaultInputs();
     QCOMPARE(DesignFigures::verdictText(in, verdict), text);
+}
+
+// With a reserve the battery runs empty where it falls to it, and the line names it; a
+// design that keeps it reads as without one.
+void TestSizingTab::verdictWordingAtAReserve_data()
+{
+    QTest::addColumn<bool>("runsForever");
+    QTest::addColumn<qint64>("firstEmptyIndex");
+    QTest::addColumn<qint64>("lowestChargeIndex");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("keeps it") << true << qint64(-1) << qint64(13)
+                              << "Runs for ever. Lowest charge: 4.20 mAh in Feb-2017. "
+                                 "Year's net: -1.50 mAh.";
+    QTest::newRow("falls to it in a month")
+        << false << qint64(13) << qint64(13)
+        << "Falls to the reserve of 5.00 mAh in Feb-2017. Lowest charge: 4.20 mAh in Feb-2017. "
+           "Year's net: -1.50 mAh.";
+    QTest::newRow("beyond the calendar: the year")
+        << false << qint64(12) * 1500000000 << qint64(-1)
+        << "Falls to the reserve of 5.00 mAh in the year 1500002016. Lowest charge: 4.20 mAh. "
+           "Year's net: -1.50 mAh.";
+    QTest::newRow("a trillion years on")
+        << false << qint64(Endurance::kLatestIndex) << qint64(-1)
+        << "Falls to the reserve of 5.00 mAh, but only after a trillion years or more. Lowest "
+           "charge: 4.20 mAh. Year's net: -1.50 mAh.";
+}
+
+void TestSizingTab::verdictWordingAtAReserve()
+{
+    QFETCH(bool, runsForever);
+    QFETCH(qint64, firstEmptyIndex);
+    QFETCH(qint64, lowestChargeIndex);
+    QFETCH(QString, text);
+    Endurance::Verdict v;
+    v.runsForever = runsForever;
+    v.firstEmptyIndex = firstEmptyIndex;
+    v.lowestCharge = 4.2;
+    v.lowestChargeIndex = lowestChargeIndex;
+    v.yearlyNet = -1.5;
+    SimulationInputs in = defaultInputs();
+    in.reserve = 5;
+    QCOMPARE(DesignFigures::verdictText(in, v), text);
+    QCOMPARE(DesignFigures::reserveText(in), QString("the reserve of 5.00 mAh"));
+    in.reserve = 0;
+    QVERIFY(DesignFigures::reserveText(in).isEmpty());
 }
 
 void TestSizingTab::sizingFigures_data()
