@@ -4,12 +4,21 @@
 #include "grid_search.h"
 #include "hourly.h"
 #include "summary.h"
+#include "supercapacitor.h"
 
 namespace Sizing {
 
 const Scenario::NumberInput &input(Quantity quantity)
 {
-    return quantity == Quantity::CellArea ? Scenario::kCellArea : Scenario::kBatteryCapacity;
+    switch (quantity) {
+    case Quantity::CellArea:
+        return Scenario::kCellArea;
+    case Quantity::Capacity:
+        return Scenario::kBatteryCapacity;
+    case Quantity::Capacitance:
+        return Scenario::kCapacitance;
+    }
+    return Scenario::kCellArea;
 }
 
 namespace {
@@ -34,7 +43,7 @@ Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion crit
     SimulationInputs trial = inputs;
     // Hour by hour, and with a reserve (whose shift changes the harvest's inputs), each
     // trial is a full run.
-    if (resolution == Resolution::Hour || inputs.reserve > 0) {
+    if (resolution == Resolution::Hour || inputs.reserve > 0 || Supercapacitor::isUsed(inputs)) {
         return found(inputs, sized, GridSearch::smallest(sized, [&](double value) {
                          trial.*sized.field = value;
                          return meets(trial, criterion, resolution);
@@ -65,6 +74,10 @@ bool meets(const SimulationInputs &inputs, Criterion criterion, Resolution resol
     if (resolution == Resolution::Hour)
         return criterion == Criterion::RunsForever ? Hourly::runsForever(inputs)
                                                    : Hourly::lasts36Months(inputs);
+    if (Supercapacitor::isUsed(inputs)) {
+        const SimulationInputs battery = Supercapacitor::monthlyBattery(inputs);
+        return meets(battery, EnergyBalance::compute(battery), criterion);
+    }
     if (inputs.reserve > 0) {
         const SimulationInputs above = aboveReserve(inputs);
         return meets(above, EnergyBalance::compute(above), criterion);

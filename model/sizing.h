@@ -18,7 +18,8 @@ namespace Sizing {
 enum class Quantity
 {
     CellArea,
-    Capacity
+    Capacity,
+    Capacitance // of a supercapacitor
 };
 
 // The input that a quantity is: its record field, its range and its decimals.
@@ -61,7 +62,8 @@ Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion crit
 SimulationInputs aboveReserve(const SimulationInputs &inputs);
 
 // Whether the design meets the criterion at a resolution, from scratch; by the month, with a
-// reserve, for aboveReserve(inputs).
+// reserve, for aboveReserve(inputs), and for a supercapacitor for its equivalent battery
+// (Supercapacitor::monthlyBattery).
 bool meets(const SimulationInputs &inputs, Criterion criterion, Resolution resolution);
 
 // How far the design is from failing to run for ever, in % on a 0.1 % grid: how much all
