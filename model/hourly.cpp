@@ -62,6 +62,10 @@ struct Device
         double length = 0;
         double harvest = 0;
         int category = kDark;
+        // With self-discharge, the application on and no bound met, the charge at the end
+        // is limit + (start - limit) retained.
+        double limit = 0;
+        double retained = 1;
     };
     // Under a profile one per calendar month, under a schedule one per weekday.
     std::vector<std::vector<Piece>> days;
@@ -161,6 +165,10 @@ Device deviceOf(const SimulationInputs &inputs)
             if (stretch.category != kDark)
                 piece.harvest = stored * current[std::size_t(stretch.category)] / 1000;
             harvested += piece.harvest * piece.length;
+            if (device.decay > 0 && !device.capacitor) {
+                piece.limit = (piece.harvest - device.standby - device.application) / device.decay;
+                piece.retained = std::exp(-device.decay * piece.length);
+            }
             device.days[m].push_back(piece);
         }
         device.dailyNet[m] = harvested - drawn;
@@ -346,6 +354,11 @@ public:
             device.days[device.layoutOf(monthIndex, weekday)];
         const double midnight = time;
         dayWentOff = false;
+        if (!rows && quietDay(pieces, midnight)) {
+            if (tally)
+                tally->endDay();
+            return;
+        }
         for (const Device::Piece &piece : pieces) {
             time = midnight + piece.begin;
             stretch(piece, monthIndex, dayInMonth, weekday);
@@ -355,6 +368,43 @@ public:
     }
 
 private:
+    // A day of a self-discharging battery that stays on and well inside its bounds: each
+    // stretch is one exact step, taken as move() takes it but without searching for a
+    // bound (the exponential never turns, so the ends show that none is met).
+    bool quietDay(const std::vector<Device::Piece> &pieces, double midnight)
+    {
+        if (!on || !(device.decay > 0) || device.capacitor)
+            return false;
+        const double margin = 1e-9 * device.capacity;
+        const double low = device.reserve + margin;
+        const double high = device.capacity - margin;
+        double q = charge;
+        if (!(q > low && q < high))
+            return false;
+        ends.resize(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            q = pieces[i].limit + (q - pieces[i].limit) * pieces[i].retained;
+            if (!(q > low && q < high))
+                return false;
+            ends[i] = q;
+        }
+        const double k = device.decay;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Device::Piece &piece = pieces[i];
+            const double q0 = charge;
+            time = midnight + piece.begin;
+            if (tally)
+                tally->add(time, piece.length, 1, device.application, q0, ends[i],
+                           [&](double level) {
+                               const double ratio = (q0 - piece.limit) / (level - piece.limit);
+                               return ratio >= 1 ? std::log(ratio) / k : kInfinity;
+                           });
+            charge = ends[i];
+            time += piece.length;
+        }
+        return true;
+    }
+
     void row(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday, double share,
              Application application)
     {
@@ -508,6 +558,7 @@ private:
     const Device &device;
     double charge;
     bool on;
+    std::vector<double> ends; // of the stretches of a quiet day
 };
 
 struct Span
