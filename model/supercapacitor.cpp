@@ -9,20 +9,17 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// -x - ln|1 - x|, the time in units of k P / I² from 0 to x = I V / P; a series near 0,
-// where the two terms would cancel.
+// -x - ln(1 - x), the time in units of k P / I² from 0 to x = I V / P near 0 (|x| < 0.1),
+// as a series: the two terms would cancel.
 double timeShape(double x)
 {
-    if (std::abs(x) < 0.1) {
-        double sum = 0;
-        double power = x;
-        for (int n = 2; n < 24; ++n) {
-            power *= x;
-            sum += power / n;
-        }
-        return sum;
+    double sum = 0;
+    double power = x;
+    for (int n = 2; n < 24; ++n) {
+        power *= x;
+        sum += power / n;
     }
-    return -x - std::log(std::abs(1 - x));
+    return sum;
 }
 
 // dV/dt at v.
@@ -54,7 +51,13 @@ double timeTo(double k, double p, double i, double v0, double v1)
     const double balance = p / i; // the voltage it tends to
     if (rising ? v1 >= balance : v1 <= balance)
         return kInfinity;
-    return std::max(0.0, k * p / (i * i) * (timeShape(i * v1 / p) - timeShape(i * v0 / p)));
+    const double x0 = i * v0 / p;
+    const double x1 = i * v1 / p;
+    if (std::abs(x0) < 0.1 && std::abs(x1) < 0.1)
+        return std::max(0.0, k * p / (i * i) * (timeShape(x1) - timeShape(x0)));
+    // k [(v0 - v1) / i + (p / i²) ln((p - i v0) / (p - i v1))], the ratio's log near 1 exact.
+    return std::max(0.0,
+                    k * ((v0 - v1) / i + p / (i * i) * std::log1p(i * (v1 - v0) / (p - i * v1))));
 }
 
 double voltageAfter(double k, double p, double i, double v0, double hours)
@@ -84,8 +87,10 @@ double voltageAfter(double k, double p, double i, double v0, double hours)
         else
             high = v;
         const double newton = std::isfinite(t) ? v - (t - hours) * slope(k, p, i, v) : low;
+        if (std::isfinite(t) && std::abs(newton - v) <= 1e-13 * v)
+            return newton;
         const double next = newton > low && newton < high ? newton : low + (high - low) / 2;
-        if (std::abs(next - v) <= 1e-15 * v || !(low < high))
+        if (!(low < high))
             return next;
         v = next;
     }
