@@ -32,6 +32,15 @@ SimulationInputs leaky()
     return in;
 }
 
+SimulationInputs supercapacitor()
+{
+    SimulationInputs in = defaultInputs(); // 4.7 F from 5 V down to 2 V, 2.0 cm²
+    in.storageKind = kSupercapacitorStorage;
+    in.capacitance = 4.7;
+    in.cellArea = 2.0;
+    return in;
+}
+
 void monthly(benchmark::State &state)
 {
     SimulationInputs in = defaultInputs();
@@ -71,7 +80,7 @@ void whole(benchmark::State &state, SimulationInputs in)
 
 void solve(benchmark::State &state, Sizing::Quantity quantity)
 {
-    SimulationInputs in = headline();
+    SimulationInputs in = quantity == Sizing::Quantity::Capacitance ? supercapacitor() : headline();
     for (auto _ : state) {
         benchmark::DoNotOptimize(in);
         Sizing::Solution s =
@@ -110,7 +119,10 @@ int main(int argc, char **argv)
 {
     benchmark::RegisterBenchmark("Monthly/compute", monthly);
     const std::vector<std::pair<std::string, SimulationInputs>> designs{
-        {"default", defaultInputs()}, {"2.0 cm2, 2.59 mAh", headline()}, {"5 % a month", leaky()}};
+        {"default", defaultInputs()},
+        {"2.0 cm2, 2.59 mAh", headline()},
+        {"5 % a month", leaky()},
+        {"4.7 F supercap", supercapacitor()}};
     for (const auto &[name, in] : designs) {
         benchmark::RegisterBenchmark(("Run/" + name).c_str(), run, in);
         benchmark::RegisterBenchmark(("RunsForever/" + name).c_str(), runsForever, in);
@@ -118,6 +130,7 @@ int main(int argc, char **argv)
     }
     benchmark::RegisterBenchmark("Solve/area", solve, Sizing::Quantity::CellArea);
     benchmark::RegisterBenchmark("Solve/capacity", solve, Sizing::Quantity::Capacity);
+    benchmark::RegisterBenchmark("Solve/capacitance", solve, Sizing::Quantity::Capacitance);
     benchmark::RegisterBenchmark("Margins/month", margins, Sizing::Resolution::Month);
     benchmark::RegisterBenchmark("Margins/hour", margins, Sizing::Resolution::Hour);
 
@@ -136,7 +149,7 @@ int main(int argc, char **argv)
                         "%8.1f us (target 1000), whole %8.1f us\n",
                         name.c_str(), r / 1e3, r / compute, f / 1e3, ns["Whole/" + name] / 1e3);
     }
-    for (const char *name : {"Solve/area", "Solve/capacity"})
+    for (const char *name : {"Solve/area", "Solve/capacity", "Solve/capacitance"})
         if (ns[name] > 0)
             std::printf("%-20s %8.2f ms (target 20)\n", name, ns[name] / 1e6);
     for (const char *name : {"Margins/month", "Margins/hour"})

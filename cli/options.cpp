@@ -280,9 +280,10 @@ Option solveOption()
 {
     const QStringList keys = keysOf(SimOptions::kSolveChoices);
     return {QStringLiteral("solve"), keys.join(QLatin1Char('|')),
-            QStringLiteral("Instead of the months, print the smallest cell area (area) or "
-                           "battery capacity (capacity), to 0.01 within the range of its "
-                           "option, that meets the criterion of --horizon, with the other "
+            QStringLiteral("Instead of the months, print the smallest cell area (area), "
+                           "battery capacity (capacity) or supercapacitor's capacitance "
+                           "(capacitance), on the grid of its option's decimals within its "
+                           "range, that meets the criterion of --horizon, with the other "
                            "inputs as given."),
             oneOf(keys),
             [](const QString &value, const QCommandLineParser &given, SimRequest &request,
@@ -498,6 +499,68 @@ QString allOptionNames()
 
 } // namespace
 
+namespace {
+
+// The options of one kind of storage given for the other, a quantity to solve for that the
+// storage has not, and a supercapacitor's minimum voltage at or above its maximum.
+QString storageConflict(const QCommandLineParser &given, const SimRequest &request)
+{
+    using namespace Scenario;
+    const bool capacitor = request.inputs.storageKind == kSupercapacitorStorage;
+    const QString kind = QStringLiteral("--") + QLatin1String(kStorageKind.option) +
+                         QLatin1Char(' ') + keyOf(kStorageKind, kSupercapacitorStorage);
+    const NumberInput *const batteryOnly[] = {&kBatteryVoltage, &kBatteryCapacity, &kInitialCharge,
+                                              &kSelfDischarge,  &kReserve,         &kRestartCharge};
+    if (capacitor) {
+        for (const NumberInput *input : batteryOnly) {
+            const QString option = QLatin1String(input->option);
+            if (given.isSet(option))
+                return SimOptions::rejected(
+                    option, given.value(option),
+                    QStringLiteral("the storage is a supercapacitor, which has no %1; give "
+                                   "--capacitance, --max-voltage, --min-voltage, "
+                                   "--leakage-current, --initial-voltage and --restart-voltage")
+                        .arg(QString::fromUtf8(input->label).toLower()));
+        }
+    } else {
+        for (const NumberInput *input : kSupercapacitorInputs) {
+            const QString option = QLatin1String(input->option);
+            if (given.isSet(option))
+                return SimOptions::rejected(option, given.value(option),
+                                            QStringLiteral("the option is of a supercapacitor: "
+                                                           "give %1 with it")
+                                                .arg(kind));
+        }
+    }
+    if (request.solve) {
+        const bool needsCapacitor = *request.solve == Sizing::Quantity::Capacitance;
+        if (needsCapacitor != capacitor && *request.solve != Sizing::Quantity::CellArea) {
+            const QString solve = QStringLiteral("solve");
+            return SimOptions::rejected(
+                solve, given.value(solve),
+                needsCapacitor ? QStringLiteral("a battery has no capacitance: give %1 with it, "
+                                                "or --solve capacity")
+                                     .arg(kind)
+                               : QStringLiteral("the storage is a supercapacitor: give --solve "
+                                                "capacitance"));
+        }
+    }
+    if (capacitor && !(request.inputs.minimumVoltage < request.inputs.maximumVoltage)) {
+        const QString low = QLatin1String(kMinimumVoltage.option);
+        const QString high = QLatin1String(kMaximumVoltage.option);
+        const QString shown = given.isSet(low) || !given.isSet(high) ? low : high;
+        return SimOptions::rejected(
+            shown,
+            plainNumber(request.inputs.*(shown == low ? kMinimumVoltage : kMaximumVoltage).field),
+            QStringLiteral("the minimum voltage (%1 V) must be below the maximum voltage (%2 V)")
+                .arg(plainNumber(request.inputs.minimumVoltage),
+                     plainNumber(request.inputs.maximumVoltage)));
+    }
+    return {};
+}
+
+} // namespace
+
 namespace SimOptions {
 
 const SolveChoice &solveChoice(Sizing::Quantity quantity)
@@ -528,6 +591,9 @@ const std::vector<Option> &options()
         for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
             all.push_back(numberOption(*input));
         for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
+            all.push_back(numberOption(*input));
+        all.push_back(choiceOption(Scenario::kStorageKind));
+        for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs)
             all.push_back(numberOption(*input));
         all.push_back(loadOption());
         all.push_back(lightLogOption());
@@ -671,6 +737,10 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
                 QStringLiteral("--%1: %2").arg(QLatin1String(Scenario::kSelfDischarge.option), why);
             return Outcome::Error;
         }
+    if (const QString why = storageConflict(parser, request); !why.isEmpty()) {
+        error = why;
+        return Outcome::Error;
+    }
     // Checked last: an option given without its value takes the next option as its value
     // ("--area --capacity 5"), and its own error says so better than the stray "5" would.
     if (!parser.positionalArguments().isEmpty()) {

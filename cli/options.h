@@ -85,6 +85,7 @@ struct SolveChoice
 inline constexpr SolveChoice kSolveChoices[] = {
     {Sizing::Quantity::CellArea, "area", "smallestCellArea", "cell area"},
     {Sizing::Quantity::Capacity, "capacity", "smallestCapacity", "battery capacity"},
+    {Sizing::Quantity::Capacitance, "capacitance", "smallestCapacitance", "capacitance"},
 };
 
 const SolveChoice &solveChoice(Sizing::Quantity quantity);

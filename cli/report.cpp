@@ -2,6 +2,7 @@
 
 #include "light_log.h"
 #include "scenario_file.h"
+#include "supercapacitor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -278,6 +279,12 @@ QString csvDeviceInputs(const SimulationInputs &in)
     for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
         if (!Scenario::isDefault(*input, in))
             row(QLatin1String(input->name), exactText(in.*input->field));
+    if (Supercapacitor::isUsed(in)) {
+        row(QLatin1String(Scenario::kStorageKind.name),
+            Scenario::keyOf(Scenario::kStorageKind, in.storageKind));
+        for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs)
+            row(QLatin1String(input->name), exactText(in.*input->field));
+    }
     if (!in.load.empty()) {
         row(QStringLiteral("load"), loadText(in.load));
         row(QStringLiteral("loadAverageCurrent"), exactText(EnergyBalance::applicationCurrent(in)));
@@ -357,6 +364,16 @@ QString tableInputs(const SimulationInputs &in, const SimulationResult &r)
     else
         rows.append(loadRows(in));
     addIfGiven(rows, kStandbyCurrent, in);
+    if (Supercapacitor::isUsed(in)) {
+        rows.append({QString::fromUtf8(kStorageKind.label),
+                     QStringLiteral("supercapacitor, by the month the battery below: its usable "
+                                    "charge C (Vmax - Vmin) / 3.6 at its mean voltage, the "
+                                    "leakage with the standby current")});
+        for (const NumberInput *input : kSupercapacitorInputs)
+            if (input != &kLeakageCurrent && input != &kRestartVoltage)
+                rows.append(numberRow(*input, in));
+        addIfGiven(rows, kRestartVoltage, in);
+    }
     rows.append(numberRow(kBatteryVoltage, in));
     rows.append(numberRow(kBatteryCapacity, in));
     rows.append(numberRow(kInitialCharge, in));
@@ -522,11 +539,16 @@ QJsonObject hourlyJson(const SimReport::HourlyFacts &h)
     QJsonObject period = answersJson(h.result.period.answers);
     period[QStringLiteral("repeats")] = h.result.period.repeats;
     period[QStringLiteral("startCharge")] = h.result.period.startCharge;
-    return {{QStringLiteral("runsForever"), h.result.runsForever},
-            {QStringLiteral("rideThrough"), marginValue(h.result.rideThrough)},
-            {QStringLiteral("run"), answersJson(h.result.run.answers)},
-            {QStringLiteral("period"), period},
-            {QStringLiteral("margins"), marginsJson(h.margins)}};
+    QJsonObject json{{QStringLiteral("runsForever"), h.result.runsForever},
+                     {QStringLiteral("rideThrough"), marginValue(h.result.rideThrough)},
+                     {QStringLiteral("run"), answersJson(h.result.run.answers)},
+                     {QStringLiteral("period"), period},
+                     {QStringLiteral("margins"), marginsJson(h.margins)}};
+    // A supercapacitor's levels (the lowest, the period's start) are voltages.
+    if (h.result.supercapacitor)
+        json[QStringLiteral("storage")] =
+            Scenario::keyOf(Scenario::kStorageKind, kSupercapacitorStorage);
+    return json;
 }
 
 // The hour-by-hour answers as CSV rows ("hourly.run.availability,100"), in the JSON's order.
@@ -537,6 +559,8 @@ QString csvHourly(const SimReport::HourlyFacts &h)
     auto add = [&](const QString &key, const QJsonValue &value) {
         text += key + QLatin1Char(',') + csvCell(value, "never") + QLatin1Char('\n');
     };
+    if (json.contains(QStringLiteral("storage")))
+        add(QStringLiteral("hourly.storage"), json.value(QStringLiteral("storage")));
     add(QStringLiteral("hourly.runsForever"), json.value(QStringLiteral("runsForever")));
     add(QStringLiteral("hourly.rideThrough"), json.value(QStringLiteral("rideThrough")));
     for (const QString &part : {QStringLiteral("run"), QStringLiteral("period")}) {
@@ -564,7 +588,7 @@ QString hoursText(double hours)
     return QString::number(hours, 'f', 1) + QStringLiteral(" h");
 }
 
-void addAnswerRows(Rows &rows, const Hourly::Answers &a, const QString &what)
+void addAnswerRows(Rows &rows, const Hourly::Answers &a, const QString &what, bool voltage)
 {
     rows.append({what + QStringLiteral(": availability"), QString::number(a.availability, 'f', 2) +
                                                               QStringLiteral(" %, off ") +
@@ -576,12 +600,14 @@ void addAnswerRows(Rows &rows, const Hourly::Answers &a, const QString &what)
     rows.append({what + QStringLiteral(": at full"), hoursText(a.hoursFull) + QStringLiteral(", ") +
                                                          mAh(twoDecimals(a.chargeLostAtFull)) +
                                                          QStringLiteral(" lost")});
-    rows.append({what + QStringLiteral(": lowest charge"),
-                 mAh(QString::number(a.lowest.value, 'f', 4)) +
-                     QStringLiteral(" on day %1 (%2) at %3 h")
-                         .arg(a.lowest.day)
-                         .arg(QLatin1String(kWeekdays[(a.lowest.weekday + 6) % 7]))
-                         .arg(a.lowest.hour, 0, 'f', 2)});
+    const QString lowest = QString::number(a.lowest.value, 'f', 4);
+    rows.append(
+        {what + (voltage ? QStringLiteral(": lowest voltage") : QStringLiteral(": lowest charge")),
+         (voltage ? lowest + QStringLiteral(" V") : mAh(lowest)) +
+             QStringLiteral(" on day %1 (%2) at %3 h")
+                 .arg(a.lowest.day)
+                 .arg(QLatin1String(kWeekdays[(a.lowest.weekday + 6) % 7]))
+                 .arg(a.lowest.hour, 0, 'f', 2)});
 }
 
 QString tableHourly(const SimReport::HourlyFacts &h)
@@ -592,10 +618,14 @@ QString tableHourly(const SimReport::HourlyFacts &h)
     rows.append({QStringLiteral("Ride-through from full"), h.result.rideThrough
                                                                ? hoursText(*h.result.rideThrough)
                                                                : QStringLiteral("never")});
-    addAnswerRows(rows, h.result.run.answers, QStringLiteral("36 months"));
+    if (h.result.supercapacitor)
+        rows.append({QString::fromUtf8(Scenario::kStorageKind.label),
+                     QStringLiteral("supercapacitor (levels in V, histogram over Vmin to Vmax)")});
+    addAnswerRows(rows, h.result.run.answers, QStringLiteral("36 months"), h.result.supercapacitor);
     addAnswerRows(rows, h.result.period.answers,
                   h.result.period.repeats ? QStringLiteral("Repeating year")
-                                          : QStringLiteral("Last year followed (no repeat)"));
+                                          : QStringLiteral("Last year followed (no repeat)"),
+                  h.result.supercapacitor);
     addMarginRows(rows, h.margins, QStringLiteral(" (hour by hour)"));
     return QStringLiteral("Hour by hour\n") + tableLines(rows);
 }

@@ -1,5 +1,7 @@
 #include "assessment.h"
 
+#include "supercapacitor.h"
+
 QString DesignAssessment::verdictText() const
 {
     return DesignFigures::verdictText(inputs, verdict);
@@ -18,8 +20,10 @@ Scope windowScope(const SimulationInputs &inputs, bool sizingShown)
 
 } // namespace Assessment
 
-DesignAssessment assess(const SimulationInputs &inputs, const Assessment::Scope &scope)
+DesignAssessment assess(const SimulationInputs &given, const Assessment::Scope &scope)
 {
+    // By the month a supercapacitor is the battery of its usable charge.
+    const SimulationInputs inputs = Supercapacitor::monthlyBattery(given);
     DesignAssessment a;
     a.inputs = inputs;
     a.result = EnergyBalance::compute(inputs);

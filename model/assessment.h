@@ -47,4 +47,6 @@ Scope windowScope(const SimulationInputs &inputs, bool sizingShown);
 
 } // namespace Assessment
 
+// For a supercapacitor everything here is of Supercapacitor::monthlyBattery(inputs), which
+// the assessment's inputs then are.
 DesignAssessment assess(const SimulationInputs &inputs, const Assessment::Scope &scope = {});

@@ -47,6 +47,11 @@ constexpr double kNoSelfDischarge = 0;        // %
 constexpr double kNoStandbyCurrent = 0;       // µA
 constexpr double kFullChargeEfficiency = 100; // %
 
+// The kinds of storage (Scenario::kStorageKind): the battery, or a supercapacitor, whose
+// inputs below the battery's leave unread.
+constexpr int kBatteryStorage = 0;
+constexpr int kSupercapacitorStorage = 1;
+
 // A rule of a weekly light schedule: on the days of the mask (bit 0 Monday ... bit 6
 // Sunday), from `from` to `to` hours after midnight, `lux` of light.
 struct ScheduleRule
@@ -82,6 +87,16 @@ struct SimulationInputs
     double restartCharge = 0;     // mAh: and starts again here (the reserve when lower)
     // When given, replaces the profile: the week's light, repeated (Schedule).
     std::vector<ScheduleRule> schedule;
+
+    // The storage; a supercapacitor takes the place of the battery's inputs above (its
+    // defaults are the vocabulary's, Scenario::defaultInputs()).
+    int storageKind = kBatteryStorage;
+    double capacitance = 0;    // F
+    double maximumVoltage = 0; // V: above it the harvest is lost
+    double minimumVoltage = 0; // V: the application runs at or above it (its reserve)
+    double leakageCurrent = 0; // µA, drawn at the capacitor's voltage
+    double initialVoltage = 0; // V
+    double restartVoltage = 0; // V: a stopped application starts again here (at least the minimum)
 };
 
 struct SimulationResult

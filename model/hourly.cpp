@@ -1,6 +1,7 @@
 #include "hourly.h"
 
 #include "schedule.h"
+#include "supercapacitor.h"
 
 #include <QDate>
 #include <QLocale>
@@ -25,6 +26,12 @@
 //    and the charges sink towards the year that starts at its fixed point b / (1 - rho):
 //    that limiting year decides. Without self-discharge such a year can only come from
 //    rounding (its net is not negative), and it counts as a charge that does not fall.
+//
+// A supercapacitor's energy obeys one such equation too, dE/dt = P - I sqrt(2E/C), whose
+// right side falls as E grows: two years never draw apart, so the year map is monotone and
+// takes no two starts further apart, and the starts sink towards its one fixed point. That
+// limiting year is found by following the years while they close in fast, and otherwise by
+// bisection for the start whose year ends no lower.
 
 namespace Hourly {
 
@@ -32,15 +39,22 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// The inputs as rates: charges in mAh, currents in mA, times in hours.
+// The inputs as rates: charges in mAh, currents in mA, times in hours. A supercapacitor's
+// state is its energy in mWh (capacity, reserve and restart too), and its harvest a power
+// in mW.
 struct Device
 {
     double capacity = 0;
     double reserve = 0;
     double restart = 0;
+    double initial = 0;
     double application = 0; // mA
-    double standby = 0;     // mA
+    double standby = 0;     // mA, a supercapacitor's leakage with it
     double decay = 0;       // 1/h
+    bool capacitor = false;
+    double perVolt = 0;     // mAh/V of a supercapacitor
+    double lowVoltage = 0;  // V, its minimum
+    double highVoltage = 0; // V, its maximum
     // The stretches of a day in each calendar month, with the harvest (mA) of each.
     struct Piece
     {
@@ -48,6 +62,10 @@ struct Device
         double length = 0;
         double harvest = 0;
         int category = kDark;
+        // With self-discharge, the application on and no bound met, the charge at the end
+        // is limit + (start - limit) retained.
+        double limit = 0;
+        double retained = 1;
     };
     // Under a profile one per calendar month, under a schedule one per weekday.
     std::vector<std::vector<Piece>> days;
@@ -63,9 +81,32 @@ struct Device
     int firstWeekday = 1;
     int runDays = 0;
 
+    double voltageOf(double energy) const { return Supercapacitor::voltage(perVolt, energy); }
+    // What the front ends show of a state: the charge, or a supercapacitor's voltage.
+    double level(double state) const { return capacitor ? voltageOf(state) : state; }
+
     double drift(double harvest, bool on, double charge) const
     {
+        if (capacitor)
+            return harvest - (standby + (on ? application : 0)) * voltageOf(charge);
         return harvest - standby - (on ? application : 0) - decay * charge;
+    }
+    // The state that one mAh drawn at `charge` takes: 1, or a supercapacitor's voltage.
+    double perCharge(double charge) const { return capacitor ? voltageOf(charge) : 1; }
+    // The application's share of the time at the reserve with the restart level there.
+    double intermittentShare(double harvest) const
+    {
+        const double spare = capacitor ? harvest / voltageOf(reserve) - standby
+                                       : harvest - standby - decay * reserve;
+        return std::clamp(spare / application, 0.0, 1.0);
+    }
+    // µA into the storage at `charge`.
+    double harvestCurrent(double harvest, double charge) const
+    {
+        if (!capacitor)
+            return harvest * 1000;
+        const double v = voltageOf(charge);
+        return v > 0 ? harvest / v * 1000 : 0;
     }
 };
 
@@ -76,14 +117,37 @@ Device deviceOf(const SimulationInputs &inputs)
     device.reserve = std::min(inputs.reserve, device.capacity);
     // A chip restarts when full at the latest.
     device.restart = std::min(std::max(inputs.restartCharge, device.reserve), device.capacity);
+    device.initial = std::min(inputs.initialCharge, inputs.batteryCapacity);
     device.application = EnergyBalance::applicationCurrent(inputs) / 1000;
     device.standby = inputs.standbyCurrent / 1000;
     device.decay = decayRate(inputs.selfDischarge).value_or(0);
 
-    const CategoryValues current = EnergyBalance::categoryCurrents(inputs);
+    SimulationInputs harvesting = inputs;
+    if (Supercapacitor::isUsed(inputs)) {
+        const double k = Supercapacitor::chargePerVolt(inputs.capacitance);
+        device.capacitor = true;
+        device.perVolt = k;
+        device.highVoltage = inputs.maximumVoltage;
+        device.lowVoltage = std::min(inputs.minimumVoltage, inputs.maximumVoltage);
+        device.capacity = Supercapacitor::energy(k, device.highVoltage);
+        device.reserve = Supercapacitor::energy(k, device.lowVoltage);
+        device.restart =
+            std::min(Supercapacitor::energy(k, std::max(inputs.restartVoltage, device.lowVoltage)),
+                     device.capacity);
+        device.initial =
+            Supercapacitor::energy(k, std::min(inputs.initialVoltage, inputs.maximumVoltage));
+        device.standby = (inputs.standbyCurrent + inputs.leakageCurrent) / 1000;
+        device.decay = 0;
+        // The converter's current at 1 V is its power in µW, whatever the voltage.
+        harvesting.batteryVoltage = 1;
+    }
+
+    const CategoryValues current = EnergyBalance::categoryCurrents(harvesting);
     const double stored = EnergyBalance::percentFraction(inputs.chargeEfficiency);
     const IlluminationProfile hours = EnergyBalance::profileHours(inputs);
-    const double drawn = (device.application + device.standby) * kHoursPerDay;
+    // A supercapacitor draws at least this much energy, at its minimum voltage.
+    const double drawn = (device.application + device.standby) * kHoursPerDay *
+                         (device.capacitor ? device.lowVoltage : 1);
     device.weekly = !inputs.schedule.empty();
     device.periodDays = device.weekly ? 7 : kDaysPerPeriod;
     const std::size_t layouts = device.weekly ? 7 : kMonthCount;
@@ -101,6 +165,10 @@ Device deviceOf(const SimulationInputs &inputs)
             if (stretch.category != kDark)
                 piece.harvest = stored * current[std::size_t(stretch.category)] / 1000;
             harvested += piece.harvest * piece.length;
+            if (device.decay > 0 && !device.capacitor) {
+                piece.limit = (piece.harvest - device.standby - device.application) / device.decay;
+                piece.retained = std::exp(-device.decay * piece.length);
+            }
             device.days[m].push_back(piece);
         }
         device.dailyNet[m] = harvested - drawn;
@@ -119,11 +187,19 @@ Device deviceOf(const SimulationInputs &inputs)
 class Tally
 {
 public:
-    explicit Tally(double capacity) : capacity(capacity)
+    // The histogram counts tenths of the capacity, or of a supercapacitor's voltage from its
+    // minimum to its maximum (the time below the minimum in the lowest).
+    explicit Tally(const Device &device) : device(device), capacity(device.capacity)
     {
+        const double low = device.lowVoltage;
+        const double span = device.highVoltage - low;
         for (int i = 0; i <= kHistogramBins; ++i)
-            edges[std::size_t(i)] = capacity * i / kHistogramBins;
-        scale = capacity > 0 ? kHistogramBins / capacity : 0;
+            edges[std::size_t(i)] =
+                device.capacitor
+                    ? Supercapacitor::energy(device.perVolt, low + span * i / kHistogramBins)
+                    : capacity * i / kHistogramBins;
+        scale = device.capacitor ? (span > 0 ? kHistogramBins / span : 0)
+                                 : (capacity > 0 ? kHistogramBins / capacity : 0);
     }
 
     void begin(double charge, double time)
@@ -192,6 +268,7 @@ public:
         result.daysWithOutage = days > 0 ? 100 * daysOff / days : 0;
         for (double &bin : result.histogram)
             bin = answers.hours > 0 ? 100 * bin / answers.hours : 0;
+        result.lowest.value = device.level(answers.lowest.value);
         const double day = std::floor(lowestTime / kHoursPerDay);
         result.lowest.day = int(day);
         result.lowest.hour = lowestTime - day * kHoursPerDay;
@@ -204,7 +281,8 @@ private:
     {
         if (!(capacity > 0))
             return 0;
-        const double bin = charge * scale;
+        const double bin = device.capacitor ? (device.voltageOf(charge) - device.lowVoltage) * scale
+                                            : charge * scale;
         if (!(bin >= 0))
             return 0; // also what is not a number
         return bin < kHistogramBins ? int(bin) : kHistogramBins - 1;
@@ -231,9 +309,10 @@ private:
         answers.histogram[std::size_t(to)] += length - last;
     }
 
+    const Device &device;
     double capacity;
     std::array<double, kHistogramBins + 1> edges{};
-    double scale = 0; // bins per mAh
+    double scale = 0; // bins per mAh, or per V
     Answers answers;
     double lowestTime = 0;
     double outage = 0;
@@ -275,6 +354,11 @@ public:
             device.days[device.layoutOf(monthIndex, weekday)];
         const double midnight = time;
         dayWentOff = false;
+        if (!rows && quietDay(pieces, midnight)) {
+            if (tally)
+                tally->endDay();
+            return;
+        }
         for (const Device::Piece &piece : pieces) {
             time = midnight + piece.begin;
             stretch(piece, monthIndex, dayInMonth, weekday);
@@ -284,6 +368,43 @@ public:
     }
 
 private:
+    // A day of a self-discharging battery that stays on and well inside its bounds: each
+    // stretch is one exact step, taken as move() takes it but without searching for a
+    // bound (the exponential never turns, so the ends show that none is met).
+    bool quietDay(const std::vector<Device::Piece> &pieces, double midnight)
+    {
+        if (!on || !(device.decay > 0) || device.capacitor)
+            return false;
+        const double margin = 1e-9 * device.capacity;
+        const double low = device.reserve + margin;
+        const double high = device.capacity - margin;
+        double q = charge;
+        if (!(q > low && q < high))
+            return false;
+        ends.resize(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            q = pieces[i].limit + (q - pieces[i].limit) * pieces[i].retained;
+            if (!(q > low && q < high))
+                return false;
+            ends[i] = q;
+        }
+        const double k = device.decay;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Device::Piece &piece = pieces[i];
+            const double q0 = charge;
+            time = midnight + piece.begin;
+            if (tally)
+                tally->add(time, piece.length, 1, device.application, q0, ends[i],
+                           [&](double level) {
+                               const double ratio = (q0 - piece.limit) / (level - piece.limit);
+                               return ratio >= 1 ? std::log(ratio) / k : kInfinity;
+                           });
+            charge = ends[i];
+            time += piece.length;
+        }
+        return true;
+    }
+
     void row(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday, double share,
              Application application)
     {
@@ -293,9 +414,9 @@ private:
         r.day = dayInMonth + 1;
         r.weekday = weekday;
         r.category = piece.category;
-        r.harvest = piece.harvest * 1000;
+        r.harvest = device.harvestCurrent(piece.harvest, charge);
         r.load = (device.standby + share * device.application) * 1000;
-        r.charge = charge;
+        r.charge = device.level(charge);
         r.application = application;
         rows->push_back(r);
     }
@@ -313,9 +434,7 @@ private:
                 on = true;
             if (on && charge <= reserve && device.drift(h, true, charge) < 0) {
                 if (device.restart <= reserve && device.drift(h, false, reserve) > 0) {
-                    const double share = std::clamp((h - device.standby - device.decay * reserve) /
-                                                        device.application,
-                                                    0.0, 1.0);
+                    const double share = device.intermittentShare(h);
                     hold(piece, monthIndex, dayInMonth, weekday, left, share,
                          Application::Intermittent);
                     return;
@@ -326,7 +445,8 @@ private:
                 charge = device.capacity;
                 wasFull = true;
                 if (tally)
-                    tally->full(left, device.drift(h, on, charge) * left);
+                    tally->full(left,
+                                device.drift(h, on, charge) * left / device.perCharge(charge));
                 hold(piece, monthIndex, dayInMonth, weekday, left, on ? 1 : 0,
                      on ? Application::On : Application::Off);
                 return;
@@ -359,6 +479,8 @@ private:
     double move(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday,
                 double left)
     {
+        if (device.capacitor)
+            return moveCapacitor(piece, monthIndex, dayInMonth, weekday, left);
         const double rate = piece.harvest - device.standby - (on ? device.application : 0);
         const double k = device.decay;
         const double q0 = charge;
@@ -375,7 +497,32 @@ private:
             return k > 0 ? limit + (q0 - limit) * std::exp(-k * t) : q0 + rate * t;
         };
 
-        const double drift = rate - k * q0;
+        return advance(piece, monthIndex, dayInMonth, weekday, left, rate - k * q0, timeTo, at);
+    }
+
+    // The same for a supercapacitor, whose voltage follows k V dV/dt = P - I V.
+    double moveCapacitor(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday,
+                         double left)
+    {
+        const double k = device.perVolt;
+        const double p = piece.harvest;
+        const double i = device.standby + (on ? device.application : 0);
+        const double v0 = device.voltageOf(charge);
+        auto timeTo = [&](double level) {
+            return Supercapacitor::timeTo(k, p, i, v0, device.voltageOf(level));
+        };
+        auto at = [&](double t) {
+            return Supercapacitor::energy(k, Supercapacitor::voltageAfter(k, p, i, v0, t));
+        };
+        return advance(piece, monthIndex, dayInMonth, weekday, left, p - i * v0, timeTo, at);
+    }
+
+    // Up to the bound that the drift heads for, where it is met within `left`.
+    template <typename TimeTo, typename At>
+    double advance(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday,
+                   double left, double drift, TimeTo timeTo, At at)
+    {
+        const double q0 = charge;
         double target = 0;
         bool bounded = false;
         if (drift > 0) {
@@ -411,6 +558,7 @@ private:
     const Device &device;
     double charge;
     bool on;
+    std::vector<double> ends; // of the stretches of a quiet day
 };
 
 struct Span
@@ -468,15 +616,10 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
                 last.after = tally->sofar();
         }
         if (monthEnds && d % kDaysPerMonth == kDaysPerMonth - 1)
-            monthEnds->push_back(simulation.chargeNow());
+            monthEnds->push_back(device.level(simulation.chargeNow()));
     }
     return {simulation.chargeNow(), simulation.isOn(), simulation.wentOff, simulation.wasFull,
             simulation.metBound};
-}
-
-double startCharge(const SimulationInputs &inputs)
-{
-    return std::min(inputs.initialCharge, inputs.batteryCapacity);
 }
 
 bool startsOn(const Device &device, double charge)
@@ -502,6 +645,32 @@ double limitStart(const Device &device, double x1, double x2)
 {
     const double rho = std::exp(-device.decay * device.periodDays * kHoursPerDay);
     return (x2 - rho * x1) / (1 - rho);
+}
+
+// A supercapacitor's starts sinking from x: the start of the year they tend to, or the
+// start of a year that goes off or meets the capacity (and so decides). Below the fixed
+// point a year ends higher than it starts, above it lower.
+template <typename Year> double sinkLimit(const Device &device, double x, Year year)
+{
+    const double tolerance = 1e-12 * device.capacity;
+    for (int k = 0; k < 8; ++k) {
+        const Span span = year(x);
+        if (span.wentOff || span.wasFull || span.endCharge >= x)
+            return x;
+        if (x - span.endCharge <= tolerance)
+            return span.endCharge;
+        x = span.endCharge;
+    }
+    double low = 0;
+    double high = x;
+    for (int k = 0; k < 100 && high - low > tolerance; ++k) {
+        const double middle = low + (high - low) / 2;
+        if (year(middle).endCharge >= middle)
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 } // namespace
@@ -556,7 +725,7 @@ std::optional<double> decayRate(double selfDischargePercent)
 
 QString refusal(const SimulationInputs &inputs)
 {
-    if (!decayRate(inputs.selfDischarge))
+    if (!Supercapacitor::isUsed(inputs) && !decayRate(inputs.selfDischarge))
         return QStringLiteral("a self-discharge of 100 % per month has no rate hour by hour: "
                               "give less than 100");
     return {};
@@ -585,13 +754,13 @@ Run run(const SimulationInputs &inputs, bool rows)
 {
     const Device device = deviceOf(inputs);
     Run result;
-    Tally tally(device.capacity);
-    const double charge = startCharge(inputs);
+    Tally tally(device);
+    const double charge = device.initial;
     const Span span =
         follow(device, charge, startsOn(device, charge), device.firstMonth, device.firstWeekday,
                device.runDays, &tally, rows ? &result.rows : nullptr, &result.monthEnds);
     result.answers = tally.finish(device.firstWeekday);
-    result.endCharge = span.endCharge;
+    result.endCharge = device.level(span.endCharge);
     result.endOn = span.endOn;
     return result;
 }
@@ -599,7 +768,7 @@ Run run(const SimulationInputs &inputs, bool rows)
 bool runsForever(const SimulationInputs &inputs)
 {
     const Device device = deviceOf(inputs);
-    const double x0 = startCharge(inputs);
+    const double x0 = device.initial;
     if (!startsOn(device, x0) || !yearlyNetHolds(device))
         return false;
     auto year = [&](double charge) {
@@ -614,6 +783,8 @@ bool runsForever(const SimulationInputs &inputs)
     const Span second = year(first.endCharge);
     if (second.wentOff)
         return false;
+    if (device.capacitor && !second.wasFull && second.endCharge < first.endCharge)
+        return !year(sinkLimit(device, second.endCharge, year)).wentOff;
     if (second.wasFull || second.endCharge >= first.endCharge || !(device.decay > 0))
         return true;
     return !year(limitStart(device, first.endCharge, second.endCharge)).wentOff;
@@ -622,7 +793,7 @@ bool runsForever(const SimulationInputs &inputs)
 bool lasts36Months(const SimulationInputs &inputs)
 {
     const Device device = deviceOf(inputs);
-    const double charge = startCharge(inputs);
+    const double charge = device.initial;
     if (!startsOn(device, charge))
         return false;
     return !follow(device, charge, true, device.firstMonth, device.firstWeekday, device.runDays,
@@ -639,6 +810,9 @@ std::optional<double> rideThrough(const SimulationInputs &inputs)
         return 0.0;
     if (!(load > 0))
         return std::nullopt;
+    if (device.capacitor)
+        return Supercapacitor::timeTo(device.perVolt, 0, load, device.highVoltage,
+                                      device.lowVoltage);
     if (!(device.decay > 0))
         return above / load;
     const double limit = -load / device.decay;
@@ -648,6 +822,7 @@ std::optional<double> rideThrough(const SimulationInputs &inputs)
 Result compute(const SimulationInputs &inputs, bool rows)
 {
     Result result;
+    result.supercapacitor = Supercapacitor::isUsed(inputs);
     result.runsForever = runsForever(inputs);
     result.rideThrough = rideThrough(inputs);
     result.run = run(inputs, rows);
@@ -655,22 +830,30 @@ Result compute(const SimulationInputs &inputs, bool rows)
     // The repeating period.
     const Device device = deviceOf(inputs);
     const double tolerance = 1e-9 * std::max(device.capacity, 0.0);
-    double charge = startCharge(inputs);
+    double charge = device.initial;
     bool on = startsOn(device, charge);
     Period &period = result.period;
     bool limit = false;
     for (int year = 0; year < kMostYears; ++year) {
-        Tally tally(device.capacity);
+        Tally tally(device);
         const Span span = follow(device, charge, on, device.firstMonth, periodWeekday(device, year),
                                  device.periodDays, &tally, nullptr, nullptr);
         period.answers = tally.finish(periodWeekday(device, year));
         period.year = limit ? -1 : year;
-        period.startCharge = charge;
+        period.startCharge = device.level(charge);
         if (std::abs(span.endCharge - charge) <= tolerance && span.endOn == on) {
             period.repeats = true;
             return result;
         }
         // A year that meets no bound tends towards its limit for ever: go there.
+        if (!limit && !span.metBound && device.capacitor && span.endCharge < charge) {
+            charge = sinkLimit(device, span.endCharge, [&](double x) {
+                return follow(device, x, true, device.firstMonth, device.firstWeekday,
+                              device.periodDays, nullptr, nullptr, nullptr);
+            });
+            limit = true;
+            continue;
+        }
         if (!limit && !span.metBound && device.decay > 0) {
             charge = std::clamp(limitStart(device, charge, span.endCharge), 0.0, device.capacity);
             limit = true;
@@ -684,12 +867,12 @@ Result compute(const SimulationInputs &inputs, bool rows)
 
 QString csv(const Run &run, const SimulationInputs &inputs)
 {
-    (void)inputs;
     static const char *const categories[] = {"low", "normal", "good", "sunny"};
     static const char *const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     QString text;
     QTextStream out(&text);
-    out << "time_h,month_index,day,weekday,light,harvest_uA,load_uA,charge_mAh,application\n";
+    out << "time_h,month_index,day,weekday,light,harvest_uA,load_uA,"
+        << (Supercapacitor::isUsed(inputs) ? "voltage_V" : "charge_mAh") << ",application\n";
     const QLocale c = QLocale::c();
     auto number = [&](double value) {
         return c.toString(value, 'g', QLocale::FloatingPointShortest);

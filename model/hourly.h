@@ -15,6 +15,12 @@
 // number, where the monthly run places the initial charge), with that charge; the run ends
 // with month index 35. Without clamping and self-discharge the charge after every 720 hours
 // is the monthly trajectory's. Nothing here keeps state or fails.
+//
+// A supercapacitor (Supercapacitor) keeps its energy ½CV² as the state, takes the harvested
+// power whatever its voltage and gives the currents drawn at its voltage; its minimum
+// voltage is the reserve, its restart voltage the restart level, its maximum the capacity.
+// Where a battery shows a charge (the rows, the lowest, the month ends, the period's start),
+// a supercapacitor shows its voltage.
 
 #include "energy_balance.h"
 
@@ -73,17 +79,17 @@ struct Row
     int category = kDark;
     double harvest = 0; // µA into the storage
     double load = 0;    // µA drawn (the application's share included)
-    double charge = 0;  // mAh at `time`
+    double charge = 0;  // mAh at `time`, or V for a supercapacitor
     Application application = Application::On;
 };
 
 // The lowest charge and when it first stands there.
 struct Lowest
 {
-    double value = 0;
-    int day = 0;     // days since the start of the stretch answered for
-    int weekday = 1; // 1 = Monday
-    double hour = 0; // h after midnight
+    double value = 0; // mAh, or V for a supercapacitor
+    int day = 0;      // days since the start of the stretch answered for
+    int weekday = 1;  // 1 = Monday
+    double hour = 0;  // h after midnight
 };
 
 // The answers for a stretch of time (the 36 months, or one repeating period).
@@ -96,9 +102,11 @@ struct Answers
     double longestOutage = 0;    // h, the longest time without a break in which it is not on
     double chargeMissed = 0;     // mAh the application would have drawn while off
     double hoursFull = 0;        // at the capacity with more coming in than going out
-    double chargeLostAtFull = 0; // mAh of harvest the full storage could not take
+    double chargeLostAtFull = 0; // mAh of harvest the full storage could not take (at Vmax)
     Lowest lowest;
-    std::array<double, kHistogramBins> histogram{}; // % of the time per tenth of the capacity
+    // % of the time per tenth of the capacity; for a supercapacitor per tenth of the way
+    // from its minimum to its maximum voltage, the time below the minimum in the first.
+    std::array<double, kHistogramBins> histogram{};
 };
 
 struct Run
@@ -130,6 +138,7 @@ struct Period
 
 struct Result
 {
+    bool supercapacitor = false; // the levels are voltages
     bool runsForever = false;
     std::optional<double> rideThrough; // h from full to the reserve without light; none: never
     Run run;

@@ -18,6 +18,9 @@ SimulationInputs defaultInputs()
     inputs.*kStartDate.field = kStartDate.defaultValue.date();
     for (const ChoiceInput *input : kChoiceInputs)
         inputs.*input->field = input->defaultId;
+    inputs.*kStorageKind.field = kStorageKind.defaultId;
+    for (const NumberInput *input : kSupercapacitorInputs)
+        inputs.*input->field = input->range.defaultValue;
     return inputs;
 }
 
@@ -55,6 +58,9 @@ QString memberOf(const Scenario::NumberInput &input)
             return QStringLiteral("storage.") + QLatin1String(input.name);
     for (const Scenario::NumberInput *threshold : Scenario::kThresholdInputs)
         if (threshold == &input)
+            return QStringLiteral("storage.") + QLatin1String(input.name);
+    for (const Scenario::NumberInput *capacitor : Scenario::kSupercapacitorInputs)
+        if (capacitor == &input)
             return QStringLiteral("storage.") + QLatin1String(input.name);
     return QStringLiteral("inputs.") + QLatin1String(input.name);
 }
@@ -183,8 +189,9 @@ bool hasDeviceInputs(const SimulationInputs &inputs)
         return std::all_of(group.begin(), group.end(),
                            [&](const NumberInput *input) { return isDefault(*input, inputs); });
     };
-    return !atDefaults(kStorageInputs) || !atDefaults(kThresholdInputs) || !inputs.load.empty() ||
-           inputs.customProfile || inputs.customTechnology;
+    return !atDefaults(kStorageInputs) || !atDefaults(kThresholdInputs) ||
+           inputs.storageKind != kBatteryStorage || !inputs.load.empty() || inputs.customProfile ||
+           inputs.customTechnology;
 }
 
 QString printableName(const QString &text)
@@ -277,6 +284,23 @@ Problem checkCustomTechnology(const CustomTechnology &technology)
     return {};
 }
 
+Problem checkStorageKind(const SimulationInputs &inputs)
+{
+    const QString kind = QStringLiteral("storage.") + QLatin1String(kStorageKind.name);
+    if (!choiceById(kStorageKind, inputs.*kStorageKind.field))
+        return problem(kind, allowedText(kStorageKind));
+    for (const NumberInput *input : kSupercapacitorInputs)
+        if (Problem p = checkNumber(*input, inputs); !p.isNull())
+            return p;
+    // Only a supercapacitor reads its voltages.
+    if (inputs.storageKind == kSupercapacitorStorage &&
+        !(inputs.minimumVoltage < inputs.maximumVoltage))
+        return problem(memberOf(kMinimumVoltage),
+                       QStringLiteral("give a voltage below the maximum voltage (%1 V)")
+                           .arg(plainNumber(inputs.maximumVoltage)));
+    return {};
+}
+
 Problem check(const SimulationInputs &inputs)
 {
     for (const NumberInput *input : kNumberInputs)
@@ -295,6 +319,8 @@ Problem check(const SimulationInputs &inputs)
     for (const NumberInput *input : kThresholdInputs)
         if (Problem p = checkNumber(*input, inputs); !p.isNull())
             return p;
+    if (Problem p = checkStorageKind(inputs); !p.isNull())
+        return p;
     if (Problem p = checkLoad(inputs.load); !p.isNull())
         return p;
     if (inputs.customProfile)

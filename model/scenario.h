@@ -163,6 +163,67 @@ inline constexpr NumberInput kRestartCharge{
 inline constexpr std::array<const NumberInput *, 3> kThresholdInputs{
     {&kMinimumInputPower, &kReserve, &kRestartCharge}};
 
+// The supercapacitor, which takes the place of the battery where the storage kind says so.
+// Its minimum voltage is its reserve; a restart voltage below it restarts at the minimum.
+inline constexpr NumberInput kCapacitance{"capacitance",
+                                          "capacitance",
+                                          "Capacitance",
+                                          "Capacitance of the supercapacitor",
+                                          "F",
+                                          {1, 0.001, 1000, 3, 0.1},
+                                          &SimulationInputs::capacitance,
+                                          nullptr};
+inline constexpr NumberInput kMaximumVoltage{
+    "maximumVoltage",
+    "max-voltage",
+    "Maximum voltage",
+    "Voltage the chip charges the supercapacitor to; above it the harvest is lost",
+    "V",
+    {5, 0, 99.99, 2, 0.1},
+    &SimulationInputs::maximumVoltage,
+    nullptr};
+inline constexpr NumberInput kMinimumVoltage{
+    "minimumVoltage",
+    "min-voltage",
+    "Minimum voltage",
+    "Voltage down to which the application runs (the supercapacitor's reserve)",
+    "V",
+    {2, 0, 99.99, 2, 0.1},
+    &SimulationInputs::minimumVoltage,
+    nullptr};
+inline constexpr NumberInput kLeakageCurrent{
+    "leakageCurrent",
+    "leakage-current",
+    "Leakage current",
+    "Current the supercapacitor loses through itself, at its voltage",
+    "µA",
+    {0, 0, 1000000, 2, 0.1},
+    &SimulationInputs::leakageCurrent,
+    nullptr};
+inline constexpr NumberInput kInitialVoltage{"initialVoltage",
+                                             "initial-voltage",
+                                             "Initial voltage",
+                                             "Voltage of the supercapacitor at the start",
+                                             "V",
+                                             {5, 0, 99.99, 2, 0.1},
+                                             &SimulationInputs::initialVoltage,
+                                             nullptr};
+inline constexpr NumberInput kRestartVoltage{
+    "restartVoltage",
+    "restart-voltage",
+    "Restart voltage",
+    "Voltage at which a stopped application starts again (the minimum voltage when below it)",
+    "V",
+    {0, 0, 99.99, 2, 0.1},
+    &SimulationInputs::restartVoltage,
+    nullptr};
+
+// The members of a scenario file's "storage" for a supercapacitor, written (as version 2)
+// only where the storage kind is one.
+inline constexpr std::array<const NumberInput *, 6> kSupercapacitorInputs{
+    {&kCapacitance, &kMaximumVoltage, &kMinimumVoltage, &kLeakageCurrent, &kInitialVoltage,
+     &kRestartVoltage}};
+
 // A day of the calendar as plain numbers, so that the tables stay constants.
 struct Day
 {
@@ -258,6 +319,25 @@ inline constexpr ChoiceInput kTechnology{"technology",
 
 inline constexpr std::array<const ChoiceInput *, 2> kChoiceInputs{{&kProfile, &kTechnology}};
 
+inline constexpr std::array<Choice, 2> kStorageKinds{{
+    {kBatteryStorage, "battery", "Battery",
+     "a rechargeable battery: its charge between empty and its capacity, at its voltage"},
+    {kSupercapacitorStorage, "supercapacitor", "Supercapacitor",
+     "a supercapacitor: its energy \u00bdCV\u00b2 between its minimum and maximum voltage, "
+     "charged with the harvested power whatever its voltage"},
+}};
+
+// The storage's kind: "storage.kind" in a scenario file, apart from kChoiceInputs, so that
+// a battery's file stays as it is.
+inline constexpr ChoiceInput kStorageKind{"kind",
+                                          "storage",
+                                          "Storage",
+                                          "Kind of storage",
+                                          TableView<Choice>(kStorageKinds),
+                                          kBatteryStorage,
+                                          &SimulationInputs::storageKind,
+                                          nullptr};
+
 // The scenario the window opens with: every input at its default.
 SimulationInputs defaultInputs();
 
@@ -317,6 +397,8 @@ Problem checkNumber(const NumberInput &input, const SimulationInputs &inputs);
 Problem checkLoad(const std::vector<LoadState> &load);
 Problem checkCustomProfile(const CustomProfile &profile);
 Problem checkCustomTechnology(const CustomTechnology &technology);
+// The storage's kind and the supercapacitor's inputs; its minimum voltage below its maximum.
+Problem checkStorageKind(const SimulationInputs &inputs);
 
 // Every input of the record, in the order of a scenario file: the form's ("inputs.cellArea"),
 // the storage's, the load, the custom profile and the custom cell. The first problem found.

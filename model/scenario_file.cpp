@@ -62,6 +62,9 @@ QStringList storageKeys()
         keys << QLatin1String(input->name);
     for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
         keys << QLatin1String(input->name);
+    keys << QLatin1String(Scenario::kStorageKind.name);
+    for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs)
+        keys << QLatin1String(input->name);
     return keys;
 }
 
@@ -149,6 +152,14 @@ Problem readStorage(const QJsonObject &root, SimulationInputs &inputs)
     for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
         inputs.*input->field = numberOf(object, QLatin1String(input->name), inputs.*input->field);
     for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
+        inputs.*input->field = numberOf(object, QLatin1String(input->name), inputs.*input->field);
+    const QString kind = QLatin1String(Scenario::kStorageKind.name);
+    if (object.contains(kind)) {
+        const Scenario::Choice *choice =
+            Scenario::choiceByKey(Scenario::kStorageKind, object.value(kind).toString());
+        inputs.*Scenario::kStorageKind.field = choice ? choice->id : kNoChoice;
+    }
+    for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs)
         inputs.*input->field = numberOf(object, QLatin1String(input->name), inputs.*input->field);
     return {};
 }
@@ -350,6 +361,13 @@ QJsonObject storageJson(const SimulationInputs &inputs)
     for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
         if (!Scenario::isDefault(*input, inputs))
             storage[QLatin1String(input->name)] = inputs.*input->field;
+    // A battery's file names none of a supercapacitor's inputs.
+    if (inputs.storageKind != Scenario::kStorageKind.defaultId) {
+        storage[QLatin1String(Scenario::kStorageKind.name)] =
+            Scenario::keyOf(Scenario::kStorageKind, inputs.storageKind);
+        for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs)
+            storage[QLatin1String(input->name)] = inputs.*input->field;
+    }
     return storage;
 }
 
@@ -460,9 +478,12 @@ ReadResult readFile(const QString &path)
     return read(json);
 }
 
-// Whether the scenario needs version 2: one of the chip's thresholds away from its default.
+// Whether the scenario needs version 2: one of the chip's thresholds away from its default,
+// or a supercapacitor.
 bool hasThresholds(const SimulationInputs &inputs)
 {
+    if (inputs.storageKind != Scenario::kStorageKind.defaultId)
+        return true;
     for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
         if (!Scenario::isDefault(*input, inputs))
             return true;

@@ -33,8 +33,9 @@ namespace ScenarioFile {
 inline constexpr char kFormat[] = "pellix-scenario";
 // The version this program writes for a scenario without the chip's thresholds.
 constexpr int kVersion = 1;
-// The version that adds the chip's thresholds to "storage" (Scenario::kThresholdInputs):
-// written only where one of them is given, and the latest this program reads.
+// The version that adds the chip's thresholds to "storage" (Scenario::kThresholdInputs) and
+// the supercapacitor ("kind": "supercapacitor" and Scenario::kSupercapacitorInputs): written
+// only where one of them is given, and the latest this program reads.
 constexpr int kThresholdsVersion = 2;
 // A scenario with a profile and a long load is a few kilobytes.
 constexpr qint64 kLargestFile = 1024 * 1024;

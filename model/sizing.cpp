@@ -4,12 +4,21 @@
 #include "grid_search.h"
 #include "hourly.h"
 #include "summary.h"
+#include "supercapacitor.h"
 
 namespace Sizing {
 
 const Scenario::NumberInput &input(Quantity quantity)
 {
-    return quantity == Quantity::CellArea ? Scenario::kCellArea : Scenario::kBatteryCapacity;
+    switch (quantity) {
+    case Quantity::CellArea:
+        return Scenario::kCellArea;
+    case Quantity::Capacity:
+        return Scenario::kBatteryCapacity;
+    case Quantity::Capacitance:
+        return Scenario::kCapacitance;
+    }
+    return Scenario::kCellArea;
 }
 
 namespace {
@@ -32,8 +41,9 @@ Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion crit
 {
     const Scenario::NumberInput &sized = input(quantity);
     SimulationInputs trial = inputs;
-    // Hour by hour each trial is a full run.
-    if (resolution == Resolution::Hour) {
+    // Hour by hour, and for a supercapacitor (whose equivalent battery every trial makes
+    // anew), each trial is a full run.
+    if (resolution == Resolution::Hour || Supercapacitor::isUsed(inputs)) {
         return found(inputs, sized, GridSearch::smallest(sized, [&](double value) {
                          trial.*sized.field = value;
                          return meets(trial, criterion, resolution);
@@ -64,6 +74,10 @@ bool meets(const SimulationInputs &inputs, Criterion criterion, Resolution resol
     if (resolution == Resolution::Hour)
         return criterion == Criterion::RunsForever ? Hourly::runsForever(inputs)
                                                    : Hourly::lasts36Months(inputs);
+    if (Supercapacitor::isUsed(inputs)) {
+        const SimulationInputs battery = Supercapacitor::monthlyBattery(inputs);
+        return meets(battery, EnergyBalance::compute(battery), criterion);
+    }
     return meets(inputs, EnergyBalance::compute(inputs), criterion);
 }
 

@@ -18,7 +18,8 @@ namespace Sizing {
 enum class Quantity
 {
     CellArea,
-    Capacity
+    Capacity,
+    Capacitance // of a supercapacitor
 };
 
 // The input that a quantity is: its record field, its range and its decimals.
@@ -55,7 +56,8 @@ enum class Resolution
 Solution solve(const SimulationInputs &inputs, Quantity quantity, Criterion criterion,
                Resolution resolution = Resolution::Month);
 
-// Whether the design meets the criterion at a resolution, from scratch.
+// Whether the design meets the criterion at a resolution, from scratch; by the month, for a
+// supercapacitor, for its equivalent battery (Supercapacitor::monthlyBattery).
 bool meets(const SimulationInputs &inputs, Criterion criterion, Resolution resolution);
 
 // How far the design is from failing to run for ever, in % on a 0.1 % grid: how much all

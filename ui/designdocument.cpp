@@ -125,8 +125,10 @@ bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
         });
     };
     return sameNumbers(Scenario::kNumberInputs) && sameNumbers(Scenario::kStorageInputs) &&
-           sameNumbers(Scenario::kThresholdInputs) && a.startDate == b.startDate &&
-           a.profileId == b.profileId && a.technologyId == b.technologyId &&
+           sameNumbers(Scenario::kThresholdInputs) &&
+           sameNumbers(Scenario::kSupercapacitorInputs) && a.storageKind == b.storageKind &&
+           a.startDate == b.startDate && a.profileId == b.profileId &&
+           a.technologyId == b.technologyId &&
            std::equal(a.load.begin(), a.load.end(), b.load.begin(), b.load.end(), sameState) &&
            std::equal(a.schedule.begin(), a.schedule.end(), b.schedule.begin(), b.schedule.end(),
                       sameRule) &&

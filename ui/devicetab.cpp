@@ -26,8 +26,8 @@ namespace {
 const char *const kCategoryNames[kCategoryCount] = {"Low", "Normal", "Good", "Sunny"};
 
 // The keys of the fields whose keystrokes join one step, after the first tab's.
-constexpr int kStorageKeys = 10;
-constexpr int kYieldKeys = 20;
+constexpr int kStorageKeys = 10; // one per field of the storage's boxes
+constexpr int kYieldKeys = 40;
 
 // Table cells that hold numbers are edited in a NumberEdit, so that a comma never groups
 // digits there either, and shown in the locale's way.
@@ -138,8 +138,36 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
         }
         return box;
     };
-    left->addWidget(addFields(tr("Storage"), Scenario::kStorageInputs));
+    QGroupBox *storageBox = addFields(tr("Storage"), Scenario::kStorageInputs);
+    left->addWidget(storageBox);
     left->addWidget(addFields(tr("The chip's thresholds"), Scenario::kThresholdInputs));
+
+    // The kind of storage, and a supercapacitor's inputs, which only it reads.
+    storageKind = new QComboBox;
+    storageKind->setObjectName(QLatin1String(Scenario::kStorageKind.name));
+    for (const Scenario::Choice &choice : Scenario::kStorageKind.choices) {
+        storageKind->addItem(QString::fromUtf8(choice.label), choice.id);
+        storageKind->setItemData(storageKind->count() - 1, QString::fromUtf8(choice.prose),
+                                 Qt::ToolTipRole);
+    }
+    storageKind->setToolTip(tr("%1: a supercapacitor takes the place of the battery of the "
+                               "first tab, and by the month counts as the battery of its "
+                               "usable charge at its mean voltage.")
+                                .arg(QString::fromUtf8(Scenario::kStorageKind.description)));
+    connect(storageKind, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        SimulationInputs next = this->document->inputs();
+        next.*Scenario::kStorageKind.field = storageKind->itemData(index).toInt();
+        edit(next, tr("Change %1").arg(QString::fromUtf8(Scenario::kStorageKind.label)));
+    });
+    auto *storageGrid = static_cast<QGridLayout *>(storageBox->layout());
+    auto *kindLabel = new QLabel(QString::fromUtf8(Scenario::kStorageKind.label));
+    kindLabel->setBuddy(storageKind);
+    kindLabel->setToolTip(storageKind->toolTip());
+    const int kindRow = storageGrid->rowCount();
+    storageGrid->addWidget(kindLabel, kindRow, 0);
+    storageGrid->addWidget(storageKind, kindRow, 1, 1, 2);
+    capacitor = addFields(tr("Supercapacitor"), Scenario::kSupercapacitorInputs);
+    left->addWidget(capacitor);
 
     // The load's states.
     auto *loadBox = new QGroupBox(tr("Load states"));
@@ -318,6 +346,10 @@ void DeviceTab::show(const SimulationInputs &inputs)
     };
     for (std::size_t i = 0; i < storage.size(); ++i)
         showValue(storage[i], inputs.*storageInputs[i]->field);
+    const int kind = storageKind->findData(inputs.*Scenario::kStorageKind.field);
+    if (storageKind->currentIndex() != kind)
+        storageKind->setCurrentIndex(kind);
+    capacitor->setEnabled(inputs.storageKind == kSupercapacitorStorage);
 
     // The cells are changed in place: one of them may be in the middle of its edit.
     load->setRowCount(int(inputs.load.size()));

@@ -1,11 +1,12 @@
 #pragma once
 
 // The Device tab: what an engineer knows of the own device beyond the first tab's eight
-// inputs. The storage's losses, the load's states, a cell of the device's own and the
-// light it gets (a built-in profile, a typed table of hours or an imported light log).
-// Every field edits the window's document, one undoable step per change, and shows what
-// the document holds after an undo or an opened file. The storage fields are built from
-// the vocabulary, so an input added there appears here with its label, unit and range.
+// inputs. The storage's losses and kind (a supercapacitor's inputs), the load's states, a
+// cell of the device's own and the light it gets (a built-in profile, a typed table of hours
+// or an imported light log). Every field edits the window's document, one undoable step per
+// change, and shows what the document holds after an undo or an opened file. The storage
+// fields are built from the vocabulary, so an input added there appears here with its label,
+// unit and range.
 
 #include "light_log.h"
 #include "scenario.h"
@@ -52,6 +53,8 @@ private:
 
     std::vector<NumberEdit *> storage; // the fields of storageInputs, in their order
     std::vector<const Scenario::NumberInput *> storageInputs;
+    QComboBox *storageKind;
+    QGroupBox *capacitor; // its fields, enabled for a supercapacitor
     QTableWidget *load;
     QLabel *loadAverage;
     QGroupBox *cell;

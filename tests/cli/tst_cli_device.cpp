@@ -392,6 +392,9 @@ void TestCliDevice::answersForTheDevice()
             Summary::summarize(in, r).chargeLostToSelfDischarge);
 
     for (const SimOptions::SolveChoice &solve : SimOptions::kSolveChoices) {
+        // A supercapacitor's capacitance is no battery's (its refusal: tst_cli_hourly).
+        if (solve.quantity == Sizing::Quantity::Capacitance)
+            continue;
         for (const SimOptions::HorizonChoice &horizon : SimOptions::kHorizonChoices) {
             const QJsonObject root =
                 jsonFor(device + QStringList{"--solve", solve.key, "--horizon", horizon.key});

@@ -4,11 +4,15 @@
 
 #include "default_inputs.h"
 #include "parsedcommandline.h"
+#include "scenario_file.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,9 @@ private slots:
     void refusals();
     void tableAndCsv();
     void schedule();
+    void supercapacitor();
+    void storageRefusals_data();
+    void storageRefusals();
 };
 
 void TestCliHourly::monthByDefault()
@@ -170,6 +177,136 @@ void TestCliHourly::schedule()
           QStringList{"--schedule", rules, "--save-scenario", "x.json"}})
         QVERIFY2(parse(arguments).outcome == SimOptions::Outcome::Error,
                  qPrintable(arguments.join(' ')));
+}
+
+void TestCliHourly::supercapacitor()
+{
+    const QStringList options{"--storage",
+                              "supercapacitor",
+                              "--capacitance",
+                              "4.7",
+                              "--max-voltage",
+                              "4.2",
+                              "--min-voltage",
+                              "2.2",
+                              "--leakage-current",
+                              "3",
+                              "--initial-voltage",
+                              "3.3",
+                              "--restart-voltage",
+                              "2.5",
+                              "--area",
+                              "2"};
+    const SimRequest request = acceptedRequest(options);
+    QCOMPARE(request.inputs.storageKind, kSupercapacitorStorage);
+    QCOMPARE(request.inputs.capacitance, 4.7);
+    QCOMPARE(request.inputs.maximumVoltage, 4.2);
+    QCOMPARE(request.inputs.minimumVoltage, 2.2);
+    QCOMPARE(request.inputs.leakageCurrent, 3.0);
+    QCOMPARE(request.inputs.initialVoltage, 3.3);
+    QCOMPARE(request.inputs.restartVoltage, 2.5);
+
+    // The hourly answers are the model's, their levels voltages.
+    const QJsonObject root = jsonFor(QStringList(options) << "--resolution"
+                                                          << "hour");
+    const QJsonObject hourly = root.value("hourly").toObject();
+    QCOMPARE(hourly.value("storage").toString(), QString("supercapacitor"));
+    const Hourly::Result model = Hourly::compute(request.inputs);
+    const double lowest =
+        hourly.value("run").toObject().value("lowest").toObject().value("value").toDouble();
+    QVERIFY(lowest == model.run.answers.lowest.value);
+    QVERIFY(lowest >= 2.2 && lowest <= 4.2);
+    // By the month, the battery of its usable charge at its mean voltage.
+    const QJsonObject inputs = root.value("inputs").toObject();
+    QVERIFY(std::abs(inputs.value("batteryCapacity").toDouble() - 4.7 * 2 / 3.6) < 1e-12);
+    QCOMPARE(inputs.value("batteryVoltage").toDouble(), 3.2);
+    QCOMPARE(root.value("storage").toObject().value("kind").toString(), QString("supercapacitor"));
+    QVERIFY(!jsonFor({}).value("storage").toObject().contains("kind"));
+
+    const QString table = QString::fromUtf8(reportFor(QStringList(options) << "--resolution"
+                                                                           << "hour"));
+    QVERIFY(table.contains("36 months: lowest voltage"));
+    QVERIFY(table.contains("Storage"));
+    const QString csv = QString::fromUtf8(reportFor(QStringList(options) << "--resolution"
+                                                                         << "hour"
+                                                                         << "--format"
+                                                                         << "csv"));
+    QVERIFY(csv.contains("\nhourly.storage,supercapacitor\n"));
+    QVERIFY(csv.contains("\nkind,supercapacitor\n"));
+    QVERIFY(Hourly::csv(Hourly::run(request.inputs, true), request.inputs)
+                .startsWith("time_h,month_index,day,weekday,light,harvest_uA,load_uA,voltage_V,"
+                            "application\n"));
+
+    // Saved and read back, the same run.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cap.json");
+    QCOMPARE(ScenarioFile::writeFile(path, request.inputs), QString());
+    const SimRequest again = acceptedRequest({"--scenario", path});
+    for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs)
+        QCOMPARE(again.inputs.*input->field, request.inputs.*input->field);
+    QCOMPARE(reportFor({"--scenario", path, "--resolution", "hour"}),
+             reportFor(QStringList(options) << "--resolution"
+                                            << "hour"));
+
+    // Sized by the hour.
+    const QJsonObject sized = jsonFor({"--storage", "supercapacitor", "--area", "2", "--solve",
+                                       "capacitance", "--resolution", "hour"});
+    SimulationInputs in = defaultInputs();
+    in.storageKind = kSupercapacitorStorage;
+    in.cellArea = 2;
+    const Sizing::Solution solution =
+        Sizing::solve(in, Sizing::Quantity::Capacitance, Sizing::Criterion::RunsForever,
+                      Sizing::Resolution::Hour);
+    QCOMPARE(sized.value("smallestCapacitance").toDouble(), *solution.value);
+}
+
+void TestCliHourly::storageRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    const QString cap = "supercapacitor";
+    QTest::newRow("battery capacity")
+        << QStringList{"--storage", cap, "--capacity", "20"}
+        << "--capacity: '20' is not allowed: the storage is a supercapacitor, which has no "
+           "battery capacity; give --capacitance, --max-voltage, --min-voltage, "
+           "--leakage-current, --initial-voltage and --restart-voltage";
+    QTest::newRow("reserve") << QStringList{"--reserve", "1", "--storage", cap}
+                             << "--reserve: '1' is not allowed: the storage is a supercapacitor, "
+                                "which has no reserve; give --capacitance, --max-voltage, "
+                                "--min-voltage, --leakage-current, --initial-voltage and "
+                                "--restart-voltage";
+    QTest::newRow("capacitance of a battery")
+        << QStringList{"--capacitance", "2"}
+        << "--capacitance: '2' is not allowed: the option is of a supercapacitor: give "
+           "--storage supercapacitor with it";
+    QTest::newRow("minimum at the maximum")
+        << QStringList{"--storage", cap, "--min-voltage", "3", "--max-voltage", "3"}
+        << "--min-voltage: '3' is not allowed: the minimum voltage (3 V) must be below the "
+           "maximum voltage (3 V)";
+    QTest::newRow("maximum below the default minimum")
+        << QStringList{"--storage", cap, "--max-voltage", "1.5"}
+        << "--max-voltage: '1.5' is not allowed: the minimum voltage (2 V) must be below the "
+           "maximum voltage (1.5 V)";
+    QTest::newRow("solving a battery's capacity")
+        << QStringList{"--storage", cap, "--solve", "capacity"}
+        << "--solve: 'capacity' is not allowed: the storage is a supercapacitor: give --solve "
+           "capacitance";
+    QTest::newRow("solving a battery's capacitance")
+        << QStringList{"--solve", "capacitance"}
+        << "--solve: 'capacitance' is not allowed: a battery has no capacitance: give --storage "
+           "supercapacitor with it, or --solve capacity";
+    QTest::newRow("unknown storage") << QStringList{"--storage", "flywheel"}
+                                     << "--storage: 'flywheel' is not allowed: give one of "
+                                        "battery, supercapacitor";
+}
+
+void TestCliHourly::storageRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const Parsed parsed = parse(arguments);
+    QVERIFY(parsed.outcome == SimOptions::Outcome::Error);
+    QCOMPARE(parsed.error, error);
 }
 
 QTEST_GUILESS_MAIN(TestCliHourly)

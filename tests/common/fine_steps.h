@@ -81,4 +81,67 @@ inline Reference run(const SimulationInputs &in, int days, double dt)
     return r;
 }
 
+// The same for a supercapacitor: its energy ½CV² stepped with the harvested power in and the
+// currents drawn at its voltage out; `charge` and `lowest` are voltages.
+inline Reference capacitor(const SimulationInputs &in, int days, double dt)
+{
+    SimulationInputs atOneVolt = in;
+    atOneVolt.batteryVoltage = 1; // the converter's current at 1 V is its power in µW
+    const CategoryValues power = EnergyBalance::categoryCurrents(atOneVolt);
+    const IlluminationProfile hours = EnergyBalance::profileHours(in);
+    const double stored = EnergyBalance::percentFraction(in.chargeEfficiency);
+    const double app = EnergyBalance::applicationCurrent(in) / 1000;
+    const double standby = (in.standbyCurrent + in.leakageCurrent) / 1000;
+    const double k = in.capacitance / 3.6; // mAh/V
+    auto energy = [k](double v) { return k * v * v / 2; };
+    auto voltage = [k](double e) { return std::sqrt(std::max(2 * e / k, 0.0)); };
+    const double vMin = in.minimumVoltage;
+    const double capacity = energy(in.maximumVoltage);
+    const double reserve = energy(vMin);
+    const double restart = std::min(energy(std::max(in.restartVoltage, vMin)), capacity);
+    const int firstMonth = in.startDate.month() + 1;
+    std::array<std::vector<Hourly::Stretch>, kMonthCount> layouts;
+    for (std::size_t m = 0; m < kMonthCount; ++m)
+        layouts[m] = Hourly::dayLayout(hours, m);
+
+    Reference r;
+    double e = energy(std::min(in.initialVoltage, in.maximumVoltage));
+    r.lowest = voltage(e);
+    bool on = e > reserve;
+    const long steps = std::lround(days * 24 / dt);
+    for (long i = 0; i < steps; ++i) {
+        const double t = (double(i) + 0.5) * dt;
+        const int day = int(t / 24);
+        const double clock = t - 24 * day;
+        const std::size_t month = std::size_t(firstMonth + day / 30) % 12;
+        double harvest = 0; // mW
+        for (const Hourly::Stretch &s : layouts[month])
+            if (s.category != Hourly::kDark && clock >= s.begin && clock < s.end)
+                harvest = stored * power[std::size_t(s.category)] / 1000;
+        const double v = voltage(e);
+        if (!on && e >= restart * (1 - 1e-12) &&
+            !(e <= reserve * (1 + 1e-9) && harvest - standby * vMin <= 0))
+            on = true;
+        double share = on ? 1 : 0;
+        if (on && e <= reserve * (1 + 1e-9) && harvest - (standby + app) * v < 0) {
+            if (restart <= reserve && harvest - standby * vMin > 0)
+                share = std::clamp((harvest / vMin - standby) / app, 0.0, 1.0);
+            else
+                on = false, share = 0;
+        }
+        e += (harvest - (standby + share * app) * v) * dt;
+        if (share < 1 && share > 0)
+            e = std::max(e, reserve);
+        if (e >= capacity) {
+            e = capacity;
+            r.hoursFull += dt;
+        }
+        e = std::max(e, 0.0);
+        r.hoursOff += (1 - share) * dt;
+        r.lowest = std::min(r.lowest, voltage(e));
+    }
+    r.charge = voltage(e);
+    return r;
+}
+
 } // namespace FineSteps

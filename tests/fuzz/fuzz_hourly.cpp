@@ -8,7 +8,10 @@
 // charge (a share of the capacity), the cell area (0 to 5 cm²), the profile and the
 // technology (by index), the start month, self-discharge (0 to 50 %), standby current
 // (0 to 20 µA), charge efficiency (50 to 100 %), minimum input power (0 to 100 µW), reserve
-// and restart charge (shares of the capacity).
+// and restart charge (shares of the capacity); then the storage's kind (a byte of 1: a
+// supercapacitor) and, for a supercapacitor, its capacitance (0.05 to 20 F), maximum
+// voltage (2.5 to 5.5 V), minimum voltage (a share of it), leakage current (0 to 20 µA),
+// initial voltage (a share of the maximum) and restart voltage (between the two bounds).
 
 #include "fine_steps.h"
 #include "hourly.h"
@@ -69,10 +72,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     in.minimumInputPower = bytes.in(0, 100);
     in.reserve = in.batteryCapacity * bytes.in(0, 0.5);
     in.restartCharge = in.reserve + (in.batteryCapacity - in.reserve) * bytes.in(0, 1);
+    const bool capacitor = bytes.in(0, 255) == 1;
+    if (capacitor) {
+        in.storageKind = kSupercapacitorStorage;
+        in.capacitance = bytes.in(0.05, 20);
+        in.maximumVoltage = bytes.in(2.5, 5.5);
+        in.minimumVoltage = in.maximumVoltage * bytes.in(0, 0.9);
+        in.leakageCurrent = bytes.in(0, 20);
+        in.initialVoltage = in.maximumVoltage * bytes.in(0, 1);
+        in.restartVoltage =
+            in.minimumVoltage + (in.maximumVoltage - in.minimumVoltage) * bytes.in(0, 1);
+    }
 
     constexpr int days = 3;
     constexpr double dt = 1.0 / 3600;
     const Hourly::Run run = Hourly::run(in, true);
+    const Hourly::Answers &a = run.answers;
+    double total = 0;
+    for (double bin : a.histogram)
+        total += bin;
+    check(std::abs(total - 100) < 1e-6, "histogram adds up to 100 %", total, 100);
+    check(a.availability >= 0 && a.availability <= 100, "availability in [0, 100]", a.availability,
+          0);
+    for (std::size_t i = 1; i < run.rows.size(); ++i)
+        check(run.rows[i].time >= run.rows[i - 1].time, "rows in time order", run.rows[i].time,
+              run.rows[i - 1].time);
+    if (capacitor) {
+        // Voltages: the reference steps its energy; near 0 V the voltage moves fastest, so
+        // its steps err most there (0.05 V as the floor of the bound).
+        const FineSteps::Reference reference = FineSteps::capacitor(in, days, dt);
+        SimulationInputs atOneVolt = in;
+        atOneVolt.batteryVoltage = 1;
+        double brightest = 0;
+        for (double c : EnergyBalance::categoryCurrents(atOneVolt))
+            brightest = std::max(brightest, c / 1000);
+        const double k = in.capacitance / 3.6;
+        const double current =
+            (EnergyBalance::applicationCurrent(in) + in.standbyCurrent + in.leakageCurrent) / 1000;
+        const double fastest = (brightest / 0.05 + current) / k;
+        const double slack =
+            1e-3 * (in.maximumVoltage - in.minimumVoltage) * days + 50 * days * fastest * dt;
+        double voltage = run.endCharge;
+        for (const Hourly::Row &row : run.rows)
+            if (row.time >= days * 24) {
+                voltage = row.charge;
+                break;
+            }
+        check(std::abs(voltage - reference.charge) <= slack, "voltage after three days", voltage,
+              reference.charge);
+        check(a.lowest.value >= 0 && a.lowest.value <= in.maximumVoltage, "lowest within bounds",
+              a.lowest.value, in.maximumVoltage);
+        return 0;
+    }
     const FineSteps::Reference reference = FineSteps::run(in, days, dt);
 
     // Every step of the reference errs by at most its largest rate times dt at a bound; a
@@ -93,19 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
           reference.charge);
 
     // Answers within their bounds.
-    const Hourly::Answers &a = run.answers;
-    check(a.availability >= 0 && a.availability <= 100, "availability in [0, 100]", a.availability,
-          0);
     check(a.hoursOff >= 0 && a.hoursOff <= a.hours * (1 + 1e-12), "hours off within the run",
           a.hoursOff, a.hours);
     check(a.lowest.value >= 0 && a.lowest.value <= in.batteryCapacity, "lowest within bounds",
           a.lowest.value, in.batteryCapacity);
-    double total = 0;
-    for (double bin : a.histogram)
-        total += bin;
-    check(std::abs(total - 100) < 1e-6, "histogram adds up to 100 %", total, 100);
-    for (std::size_t i = 1; i < run.rows.size(); ++i)
-        check(run.rows[i].time >= run.rows[i - 1].time, "rows in time order", run.rows[i].time,
-              run.rows[i - 1].time);
     return 0;
 }

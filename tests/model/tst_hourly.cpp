@@ -407,6 +407,21 @@ void TestHourly::repeatedDaysAddUp_data()
     hysteresis.reserve = 0.2;
     hysteresis.restartCharge = 0.5;
     QTest::newRow("reserve and restart") << hysteresis;
+    // Self-discharge: no day repeats; days that meet no bound are taken whole.
+    SimulationInputs sinking = defaultInputs();
+    sinking.batteryCapacity = 10000;
+    sinking.initialCharge = 5000;
+    sinking.selfDischarge = 5;
+    QTest::newRow("sinking with self-discharge") << sinking;
+    SimulationInputs leaky = headline(3);
+    leaky.selfDischarge = 20;
+    leaky.reserve = 0.5;
+    QTest::newRow("self-discharge, full by day, the reserve by night") << leaky;
+    SimulationInputs crossing = defaultInputs();
+    crossing.batteryCapacity = 30;
+    crossing.initialCharge = 30;
+    crossing.selfDischarge = 10;
+    QTest::newRow("self-discharge through every tenth") << crossing;
 }
 
 // Without rows the run takes a day that repeats the one before from its result; with rows

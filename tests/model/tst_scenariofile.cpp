@@ -302,7 +302,9 @@ void TestScenarioFile::badFile_data()
         "batteryCapacity, initialCharge, startDate, profile, technology, cellArea");
     row("typo in storage", withMember("storage.selfdischarge", 2),
         "storage.selfdischarge: unknown member; the members are selfDischarge, "
-        "standbyCurrent, chargeEfficiency, minimumInputPower, reserve, restartCharge");
+        "standbyCurrent, chargeEfficiency, minimumInputPower, reserve, restartCharge, kind, "
+        "capacitance, maximumVoltage, minimumVoltage, leakageCurrent, initialVoltage, "
+        "restartVoltage");
     row("unknown member of a state",
         withMember("load", QJsonArray{QJsonObject{{"current", 2}, {"seconds", 1}, {"duty", 5}}}),
         "load[0].duty: unknown member; the members are name, current, seconds");

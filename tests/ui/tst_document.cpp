@@ -9,6 +9,7 @@
 #include "resultexport.h"
 #include "scenario.h"
 #include "scenario_file.h"
+#include "supercapacitor.h"
 #include "widget.h"
 #include "windowmenu.h"
 
@@ -230,7 +231,9 @@ void TestDocument::checkShows(const SimulationInputs &expected)
 {
     QVERIFY2(same(window->document().inputs(), expected),
              ScenarioFile::write(window->document().inputs()).constData());
-    compareWithResult(window->resultCharts(), EnergyBalance::compute(expected));
+    // By the month a supercapacitor is drawn as the battery it counts as.
+    compareWithResult(window->resultCharts(),
+                      EnergyBalance::compute(Supercapacitor::monthlyBattery(expected)));
     for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
         if (input == &Scenario::kConsumption && !expected.load.empty())
             continue;
@@ -241,6 +244,16 @@ void TestDocument::checkShows(const SimulationInputs &expected)
             for (const Scenario::NumberInput *input : inputs)
                 QCOMPARE(child<QDoubleSpinBox>(*device, QLatin1String(input->name))->value(),
                          expected.*input->field);
+        const bool capacitor = expected.storageKind == kSupercapacitorStorage;
+        for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs) {
+            auto *field = child<QDoubleSpinBox>(*device, QLatin1String(input->name));
+            QCOMPARE(field->value(), expected.*input->field);
+            QCOMPARE(field->isEnabled(), capacitor);
+        }
+        QCOMPARE(child<QComboBox>(*device, QLatin1String(Scenario::kStorageKind.name))
+                     ->currentData()
+                     .toInt(),
+                 expected.storageKind);
         auto *load = child<QTableWidget>(*device, QStringLiteral("load"));
         QCOMPARE(load->rowCount(), int(expected.load.size()));
         auto *cell = child<QGroupBox>(*device, QStringLiteral("customTechnology"));
@@ -338,6 +351,22 @@ void TestDocument::editUndoRedo_data()
     expected = defaults;
     expected.reserve = 5;
     QTest::newRow("reserve") << field("reserve", "5") << 1 << expected;
+
+    // A supercapacitor chosen, then its capacitance typed.
+    expected = defaults;
+    expected.storageKind = kSupercapacitorStorage;
+    QTest::newRow("supercapacitor") << Action([](Widget &w) {
+        auto *kind = child<QComboBox>(w, QLatin1String(Scenario::kStorageKind.name));
+        kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+    }) << 1 << expected;
+    expected.capacitance = 4.7;
+    QTest::newRow("supercapacitor's capacitance") << Action([](Widget &w) {
+        auto *kind = child<QComboBox>(w, QLatin1String(Scenario::kStorageKind.name));
+        kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+        typeInto(child<QAbstractSpinBox>(w, QStringLiteral("capacitance")), QStringLiteral("4.7"));
+    }) << 2 << expected;
 
     // Two states, each current and duration typed: 2 µA for 59 s, 5 mA for 1 s.
     expected = defaults;
@@ -667,6 +696,8 @@ void TestDocument::toolTipsFromTheVocabulary()
     for (const auto &inputs : {Scenario::kStorageInputs, Scenario::kThresholdInputs})
         for (const Scenario::NumberInput *input : inputs)
             check(device->findChild<QWidget *>(QLatin1String(input->name)), *input);
+    for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs)
+        check(device->findChild<QWidget *>(QLatin1String(input->name)), *input);
 }
 
 void TestDocument::dropOpensOrImports()

@@ -1,0 +1,51 @@
+#pragma once
+
+// The supercapacitor as a store: its energy ½CV² between a minimum and a maximum voltage,
+// charged by the chip with a power whatever its voltage, and drained by currents drawn at
+// its voltage. With the capacitance k = C / 3.6 in mAh/V, a power P in mW and a current I
+// in mA the voltage obeys k V dV/dt = P - I V (t in hours), whose time from one voltage to
+// another has a closed form; the voltage after a time is found from it by a root search.
+// For the monthly computation a supercapacitor counts as the battery of its usable charge
+// at its mean voltage (monthlyBattery).
+
+#include "energy_balance.h"
+
+#include <limits>
+
+namespace Supercapacitor {
+
+constexpr double kSecondsPerHour = 3600;
+
+// mAh per V of a capacitance in F.
+inline double chargePerVolt(double capacitance)
+{
+    return capacitance * 1000 / kSecondsPerHour;
+}
+
+// mWh stored at a voltage, and back; k in mAh/V.
+inline double energy(double k, double voltage)
+{
+    return k * voltage * voltage / 2;
+}
+double voltage(double k, double energy);
+
+// Hours from v0 to v1 under the power p (mW) and the current i (mA); infinity where the
+// voltage never gets there (it moves the other way, or tends to p / i before).
+double timeTo(double k, double p, double i, double v0, double v1);
+
+// The voltage after `hours` from v0; at 0 V without power it stays at 0.
+double voltageAfter(double k, double p, double i, double v0, double hours);
+
+bool isUsed(const SimulationInputs &inputs);
+
+// mAh between the minimum and the maximum voltage: C (Vmax - Vmin) / 3.6.
+double usableCharge(const SimulationInputs &inputs);
+
+// The record the monthly computation takes: for a supercapacitor, a battery of its usable
+// charge at its mean voltage (Vmax + Vmin) / 2, its charge counted from the minimum voltage
+// up (initial and restart charge likewise, no reserve), without self-discharge and with its
+// leakage joining the standby current (both are currents drawn at its voltage, so the hour
+// by hour run of this record is the same). A battery's record comes back unchanged.
+SimulationInputs monthlyBattery(const SimulationInputs &inputs);
+
+} // namespace Supercapacitor
