@@ -10,6 +10,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -47,11 +48,29 @@ void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractA
     series->attachAxis(y);
 }
 
-// From 0 to a round number above `top`; a top of 0 still shows a scale.
+// From 0 to a round number above `top`, with ticks at a round step; a top of 0 still shows a
+// scale. A change of an axis lays the chart out again, so an axis that would stay as it is
+// is left alone.
 void setUpper(QValueAxis *axis, double top)
 {
-    axis->setRange(0, top > 0 ? top : 1);
-    axis->applyNiceNumbers();
+    if (!(top > 0) || !std::isfinite(top))
+        top = 1;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(top / 4)));
+    double step = magnitude;
+    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        step = factor * magnitude;
+        if (top / step <= 4)
+            break;
+    }
+    const double upper = std::ceil(top / step - 1e-9) * step;
+    if (axis->tickType() != QValueAxis::TicksDynamic) {
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+    }
+    if (axis->tickInterval() != step)
+        axis->setTickInterval(step);
+    if (axis->min() != 0 || axis->max() != upper)
+        axis->setRange(0, upper);
 }
 
 // Noon of a day, so that no time zone moves it to another date.
@@ -157,38 +176,24 @@ void HourlyCharts::build()
     attach(week, weekCharge, weekDays, chargeAxis);
 
     dailyView = makeView(dailyTitle());
+    // A thousand days a line, a pixel or less apart: smoothing their edges costs more than
+    // a change's whole update and shows nothing.
+    dailyView->setRenderHint(QPainter::Antialiasing, false);
     QChart *daily = dailyView->chart();
     dailyLowest = new QLineSeries;
     dailyLowest->setName(QStringLiteral("Lowest"));
+    dailyLowest->setColor(QColor(198, 40, 40));
     dailyHighest = new QLineSeries;
     dailyHighest->setName(QStringLiteral("Highest"));
-    dailyBand = new QAreaSeries(dailyHighest, dailyLowest);
-    dailyHighest->setParent(dailyBand);
-    dailyLowest->setParent(dailyBand);
-    dailyBand->setName(QStringLiteral("Range of the day"));
-    dailyBand->setColor(QColor(33, 150, 243, 70));
-    dailyBand->setBorderColor(QColor(33, 150, 243, 0));
-    // The band owns its two edges; copies draw them as lines.
-    auto *lowLine = new QLineSeries;
-    lowLine->setName(QStringLiteral("Lowest"));
-    lowLine->setColor(QColor(198, 40, 40));
-    auto *highLine = new QLineSeries;
-    highLine->setName(QStringLiteral("Highest"));
-    highLine->setColor(QColor(46, 125, 50));
+    dailyHighest->setColor(QColor(46, 125, 50));
     auto *dates = new QDateTimeAxis;
     dates->setFormat(QStringLiteral("MMM-yyyy"));
     dates->setTickCount(7);
     auto *dailyAxis = valueAxis(QStringLiteral("mAh"));
     daily->addAxis(dates, Qt::AlignBottom);
     daily->addAxis(dailyAxis, Qt::AlignLeft);
-    attach(daily, dailyBand, dates, dailyAxis);
-    attach(daily, lowLine, dates, dailyAxis);
-    attach(daily, highLine, dates, dailyAxis);
-    // The band's edges show only as lines; the band itself needs no marker.
-    for (QLegendMarker *marker : daily->legend()->markers(dailyBand))
-        marker->setVisible(false);
-    dailyLowest = lowLine;
-    dailyHighest = highLine;
+    attach(daily, dailyLowest, dates, dailyAxis);
+    attach(daily, dailyHighest, dates, dailyAxis);
 
     // A histogram over the charge in % of the capacity: each tenth a step of the height of
     // its time share, the two stretches over each other.
@@ -197,7 +202,7 @@ void HourlyCharts::build()
     auto *charge = valueAxis(QStringLiteral("charge, % of the capacity"));
     charge->setRange(0, 100);
     charge->setTickCount(Hourly::kHistogramBins + 1);
-    auto *share = valueAxis(QStringLiteral("% of the time"));
+    auto *share = valueAxis(QStringLiteral("% of time"));
     histogram->addAxis(charge, Qt::AlignBottom);
     histogram->addAxis(share, Qt::AlignLeft);
     const auto steps = [&](const QString &name, const QColor &colour) {
@@ -220,26 +225,33 @@ void HourlyCharts::refresh(const SimulationInputs &inputs, const Hourly::Result 
 {
     showWeek(inputs, result.run, week);
 
-    // The band's edges and the two lines hold the same points.
     const std::vector<HourlyDays::Range> ranges = HourlyDays::dailyRanges(result.run);
     const QDate zero = Hourly::dayZero(inputs);
+    // A day's time costs a time-zone look-up; they change only with day 0 and the length.
+    if (zero != daysFrom || dayTimes.size() != int(ranges.size())) {
+        daysFrom = zero;
+        dayTimes.clear();
+        dayTimes.reserve(int(ranges.size()));
+        for (std::size_t d = 0; d < ranges.size(); ++d)
+            dayTimes.append(dayTime(zero.addDays(qint64(d))));
+    }
     QVector<QPointF> lowest;
     QVector<QPointF> highest;
     lowest.reserve(int(ranges.size()));
     highest.reserve(int(ranges.size()));
     for (std::size_t d = 0; d < ranges.size(); ++d) {
-        const qreal x = dayTime(zero.addDays(qint64(d)));
+        const qreal x = dayTimes[int(d)];
         lowest.append(QPointF(x, ranges[d].lowest));
         highest.append(QPointF(x, ranges[d].highest));
     }
-    dailyBand->lowerSeries()->replace(lowest);
-    dailyBand->upperSeries()->replace(highest);
     dailyLowest->replace(lowest);
     dailyHighest->replace(highest);
     QChart *daily = dailyView->chart();
     auto *dates = qobject_cast<QDateTimeAxis *>(daily->axes(Qt::Horizontal).value(0));
-    dates->setRange(QDateTime(zero, QTime(0, 0), Qt::LocalTime),
-                    QDateTime(zero.addDays(qint64(ranges.size())), QTime(0, 0), Qt::LocalTime));
+    const QDateTime first(zero, QTime(0, 0), Qt::LocalTime);
+    const QDateTime last(zero.addDays(qint64(ranges.size())), QTime(0, 0), Qt::LocalTime);
+    if (dates->min() != first || dates->max() != last)
+        dates->setRange(first, last);
     setUpper(qobject_cast<QValueAxis *>(daily->axes(Qt::Vertical).value(0)),
              inputs.batteryCapacity);
 
@@ -296,7 +308,8 @@ void HourlyCharts::showWeek(const SimulationInputs &inputs, const Hourly::Run &r
     for (int d = 0; d < days; ++d)
         weekDays->append(english.toString(dates.first.addDays(d), dayFormat),
                          (d + 1) * Hourly::kHoursPerDay);
-    weekDays->setRange(0, days * Hourly::kHoursPerDay);
+    if (weekDays->min() != 0 || weekDays->max() != days * Hourly::kHoursPerDay)
+        weekDays->setRange(0, days * Hourly::kHoursPerDay);
 
     QChart *chart = weekView->chart();
     const auto vertical = chart->axes(Qt::Vertical);

@@ -26,7 +26,6 @@ struct HourlyCharts
     QCategoryAxis *weekDays = nullptr;
     QLineSeries *dailyLowest = nullptr;
     QLineSeries *dailyHighest = nullptr;
-    QAreaSeries *dailyBand = nullptr;
     QAreaSeries *histogramRun = nullptr; // the bins as steps
     QAreaSeries *histogramPeriod = nullptr;
 
@@ -57,6 +56,11 @@ struct HourlyCharts
     // The bins' names for data, "0-10" to "90-100" (% of the capacity).
     static QStringList binNames();
 
+private:
+    QDate daysFrom;
+    QVector<qreal> dayTimes; // the daily chart's days, from daysFrom
+
+public:
     // What each chart shows as CSV, numbers in the shortest text that reads back exactly.
     static QString weekCsv(const Hourly::Run &run, int week);
     static QString dailyCsv(const SimulationInputs &inputs, const Hourly::Run &run);

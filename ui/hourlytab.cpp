@@ -70,8 +70,9 @@ void HourlyTab::build()
         rowNames << figure.name;
     table->setVerticalHeaderLabels(rowNames);
     table->setHorizontalHeaderLabels({tr("36 months"), tr("Repeating year")});
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized to the texts once per design, not at every text set.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     table->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     top->addWidget(table, 0, Qt::AlignTop);
@@ -192,6 +193,8 @@ void HourlyTab::refresh()
             item->setText(columns[c][std::size_t(r)].text);
         }
     }
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
 
     const int weeks = HourlyDays::weekCount(result.run);
     const int week = followWorst ? HourlyDays::worstWeek(result.run)

@@ -9,6 +9,8 @@
 #include "fine_steps.h"
 #include "hourlytab.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -99,6 +101,8 @@ private slots:
     void sliderMovesTheWeek();
     void refusedDesignSaysWhy();
     void inputChangeNeverLeavesAnOldAnswer();
+    void chartMenusCopyWhatIsShown_data();
+    void chartMenusCopyWhatIsShown();
 
 private:
     void showTab();
@@ -309,6 +313,56 @@ void TestHourlyTab::inputChangeNeverLeavesAnOldAnswer()
     showTab();
     QCOMPARE(column(table, 0),
              expectedColumn(Hourly::compute(window->document().inputs()).run.answers));
+}
+
+void TestHourlyTab::chartMenusCopyWhatIsShown_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("week") << "hourlyWeekChart"
+                          << "time_h,charge_mAh,harvest_uA";
+    QTest::newRow("days") << "hourlyDailyChart"
+                          << "date,lowest_mAh,highest_mAh";
+    QTest::newRow("state of charge") << "hourlyHistogram"
+                                     << "bin,run_percent,period_percent";
+}
+
+void TestHourlyTab::chartMenusCopyWhatIsShown()
+{
+    QFETCH(QString, chart);
+    QFETCH(QString, header);
+    showTab();
+    apply(*window, Design{2.0, 1.0, 1.0});
+    auto *view = child<QChartView>(*window, chart.toLatin1().constData());
+    QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList texts;
+    const auto actions = view->actions();
+    for (QAction *action : actions)
+        if (!action->isSeparator())
+            texts << action->text();
+    QCOMPARE(texts, QStringList({"Save image…", "Copy data", "Open in a window", "Save report…"}));
+
+    actions[1]->trigger();
+    const QStringList lines =
+        QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first(), header);
+    // Each row holds, exactly, what the chart draws.
+    const HourlyCharts &charts = *tab()->charts();
+    const QList<QPointF> drawn =
+        chart == QLatin1String("hourlyWeekChart")    ? charts.weekCharge->points()
+        : chart == QLatin1String("hourlyDailyChart") ? charts.dailyLowest->points()
+                                                     : QList<QPointF>();
+    const Hourly::Result result = Hourly::compute(window->document().inputs());
+    const int rows = drawn.isEmpty() ? Hourly::kHistogramBins : int(drawn.size());
+    QCOMPARE(lines.size(), rows + 1);
+    for (int r = 0; r < rows; ++r) {
+        const double value = lines[r + 1].section(QLatin1Char(','), 1, 1).toDouble();
+        QCOMPARE(value,
+                 drawn.isEmpty() ? result.run.answers.histogram[std::size_t(r)] : drawn[r].y());
+    }
+    if (chart == QLatin1String("hourlyDailyChart"))
+        QVERIFY(lines[1].startsWith(QStringLiteral("2016-06-01,")));
 }
 
 QTEST_MAIN(TestHourlyTab)
