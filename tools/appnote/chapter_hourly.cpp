@@ -52,38 +52,48 @@ void hourByHour(NoteWriter &note, const NoteContext &context)
     small.batteryCapacity =
         Sizing::solve(small, Sizing::Quantity::Capacity, Sizing::Criterion::RunsForever)
             .value.value_or(small.batteryCapacity);
-    small.initialCharge = small.batteryCapacity;
+    // The example's initial charge, which counts at most as the capacity.
     const std::optional<double> hourlyCapacity =
         Sizing::solve(small, Sizing::Quantity::Capacity, Sizing::Criterion::RunsForever,
                       Sizing::Resolution::Hour)
             .value;
-    const Hourly::Result exampleResult = Hourly::compute(example);
-    const Hourly::Result smallResult = Hourly::compute(small);
+    // Three designs side by side: the example, the month's smallest battery and the hour's.
+    std::vector<SimulationInputs> designs{example, small};
+    if (hourlyCapacity) {
+        designs.push_back(small);
+        designs.back().batteryCapacity = *hourlyCapacity;
+    }
+    QStringList header{QString(), QStringLiteral("Example")};
+    std::vector<Hourly::Result> results;
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+        results.push_back(Hourly::compute(designs[i]));
+        if (i > 0)
+            header
+                << QStringLiteral("2.0 cm&sup2;, %1 mAh").arg(fixed(designs[i].batteryCapacity, 2));
+    }
     QVector<QStringList> rows;
-    const std::vector<DesignFigures::Figure> left =
-        DesignFigures::hourlyAnswerFigures(exampleResult.run.answers);
-    const std::vector<DesignFigures::Figure> right =
-        DesignFigures::hourlyAnswerFigures(smallResult.run.answers);
-    for (std::size_t r = 0; r < left.size(); ++r)
-        rows.append({left[r].name.toHtmlEscaped(), left[r].text.toHtmlEscaped(),
-                     right[r].text.toHtmlEscaped()});
-    rows.append({QStringLiteral("Runs for ever hour by hour"),
-                 exampleResult.runsForever ? QStringLiteral("yes") : QStringLiteral("no"),
-                 smallResult.runsForever ? QStringLiteral("yes") : QStringLiteral("no")});
+    for (const DesignFigures::Figure &figure :
+         DesignFigures::hourlyAnswerFigures(results[0].run.answers))
+        rows.append({figure.name.toHtmlEscaped()});
+    rows.append({QStringLiteral("Runs for ever hour by hour")});
+    for (const Hourly::Result &result : results) {
+        const std::vector<DesignFigures::Figure> figures =
+            DesignFigures::hourlyAnswerFigures(result.run.answers);
+        for (std::size_t r = 0; r < figures.size(); ++r)
+            rows[int(r)] << figures[r].text.toHtmlEscaped();
+        rows.last() << (result.runsForever ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
     note.para(QStringLiteral(
                   "Table %1 gives the answers of the 36 months for the example and for the same "
                   "design with a 2.0 cm&sup2; cell and the smallest battery that runs for ever "
                   "by the month, %2 mAh. By the month that battery is enough; hour by hour it "
                   "is empty for part of every night, and the smallest capacity that runs for "
-                  "ever hour by hour is %3 mAh.")
+                  "ever hour by hour is %3.")
                   .arg(note.tableNumber(QStringLiteral("hourly-answers")),
                        fixed(small.batteryCapacity, 2),
-                       hourlyCapacity ? fixed(*hourlyCapacity, 2) : QStringLiteral("none")));
+                       DesignFigures::capacityText(hourlyCapacity).toHtmlEscaped()));
     note.table(QStringLiteral("hourly-answers"),
-               QStringLiteral("The answers hour by hour over the 36 months"),
-               {QString(), QStringLiteral("Example"),
-                QStringLiteral("2.0 cm&sup2;, %1 mAh").arg(fixed(small.batteryCapacity, 2))},
-               rows);
+               QStringLiteral("The answers hour by hour over the 36 months"), header, rows);
     note.para(QStringLiteral(
         "The tab also draws the charge hour by hour over one week, with the harvest behind it "
         "(the week of the lowest charge first, any week of the 36 months by the slider), the "
