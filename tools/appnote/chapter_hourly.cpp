@@ -17,7 +17,7 @@ void hourByHour(NoteWriter &note, const NoteContext &context)
     note.para(QStringLiteral(
         "The monthly computation adds a month's harvest and takes a month's consumption in "
         "one go. The Hour-by-hour tab of the window, the section of the same name in the "
-        "report and <tt>pellix-sim --resolution hour</tt> follow the same device through its "
+        "report and pellix-sim --\u2060resolution hour follow the same device through its "
         "days and nights as a second, finer answer beside it; nothing of the monthly "
         "computation changes."));
     note.list(
