@@ -10,12 +10,14 @@
 //      and laying out three charts, which any window with these charts pays), and against
 //      an empty QWidget;
 //   4. a change of the cell area or the capacity with each tab shown: the update with the
-//      verdict (and, on the Sizing tab, the sizing figures and the feasibility map), and
+//      verdict (and, on the Sizing tab, the sizing figures, the margins and the feasibility
+//      map; on the Hour-by-hour tab, the hour-by-hour run with its answers and charts), and
 //      the update together with the repaint of the window that follows it.
 // Prints the median of each, the worst for 4, and the ratios for 3.
 // Run by hand: bench_window [runs]
 
 #include "designfigures.h"
+#include "hourly_days.h"
 #include "scenario.h"
 #include "widget.h"
 
@@ -220,12 +222,15 @@ int main(int argc, char **argv)
     {
         std::vector<double> updateMs, frameMs;
     };
-    TabTimes onTab[2];
-    for (int tab = 0; tab < 2; ++tab) {
+    const char *const tabs[] = {"tab", "sizingTab", "hourlyTab"};
+    constexpr int kTabs = int(std::size(tabs));
+    TabTimes onTab[kTabs];
+    for (int tab = 0; tab < kTabs; ++tab) {
         Widget w;
         w.resize(opening);
         w.show();
-        w.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(tab);
+        w.findChild<QTabWidget *>(QStringLiteral("tabWidget"))
+            ->setCurrentWidget(w.findChild<QWidget *>(QLatin1String(tabs[tab])));
         auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
         auto *capacity = w.findChild<QDoubleSpinBox *>(QStringLiteral("BattCapacity"));
         QCoreApplication::processEvents();
@@ -259,6 +264,24 @@ int main(int argc, char **argv)
             sizingMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             if (!figures.energyNeutralArea || map.outcomes.empty())
                 qFatal("no sizing figures for the default design");
+        }
+    }
+
+    // The Hour-by-hour tab's own share: the run with its rows and answers, and the days that
+    // its daily chart shows.
+    std::vector<double> hourlyMs;
+    {
+        SimulationInputs inputs = Scenario::defaultInputs();
+        const double areas[] = {1.6, 3.2, 0.8, 12.5, 0.35};
+        for (int i = 0; i < runs; ++i) {
+            inputs.cellArea = areas[i % 5];
+            QElapsedTimer timer;
+            timer.start();
+            const Hourly::Result result = Hourly::compute(inputs, true);
+            const std::vector<HourlyDays::Range> days = HourlyDays::dailyRanges(result.run);
+            hourlyMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (days.empty())
+                qFatal("no days in the hour-by-hour run of the default design");
         }
     }
 
@@ -308,8 +331,8 @@ int main(int argc, char **argv)
     std::printf("   of which, in process: Widget constructor and fittingSize() median %.1f ms, its "
                 "first grab() median %.1f ms\n",
                 median(constructMs), median(firstFrameMs));
-    const char *tabNames[] = {"first tab", "Sizing tab"};
-    for (int tab = 0; tab < 2; ++tab) {
+    const char *tabNames[] = {"first tab", "Sizing tab", "Hour tab"};
+    for (int tab = 0; tab < kTabs; ++tab) {
         const TabTimes &t = onTab[tab];
         std::printf("4. a change on the %-10s        update median %6.2f ms, worst %6.2f ms; "
                     "with the repaint median %6.2f ms, worst %6.2f ms  (target <= 16 ms)\n",
@@ -319,5 +342,7 @@ int main(int argc, char **argv)
     }
     std::printf("   of which the Sizing tab's figures and map: median %.2f ms, worst %.2f ms\n",
                 median(sizingMs), *std::max_element(sizingMs.begin(), sizingMs.end()));
+    std::printf("   of which the Hour-by-hour tab's run and days: median %.2f ms, worst %.2f ms\n",
+                median(hourlyMs), *std::max_element(hourlyMs.begin(), hourlyMs.end()));
     return 0;
 }

@@ -210,11 +210,7 @@ QJsonObject marginsJson(const Sizing::Margins &margins)
             {QStringLiteral("load"), marginValue(margins.load)}};
 }
 
-QString marginText(const std::optional<double> &margin)
-{
-    return margin ? QString::number(*margin, 'f', 1) + QStringLiteral(" %")
-                  : QStringLiteral("none: it does not run for ever");
-}
+using DesignFigures::marginText;
 
 QString csvMargins(const Sizing::Margins &margins, const QString &prefix)
 {
@@ -510,8 +506,6 @@ QString tableLightLog(const LightLogProfile *log)
     return QStringLiteral("\nLight log\n") + tableLines(rows);
 }
 
-const char *const kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-
 QJsonObject answersJson(const Hourly::Answers &a)
 {
     QJsonArray histogram;
@@ -526,11 +520,10 @@ QJsonObject answersJson(const Hourly::Answers &a)
             {QStringLiteral("hoursFull"), a.hoursFull},
             {QStringLiteral("chargeLostAtFull"), a.chargeLostAtFull},
             {QStringLiteral("lowest"),
-             QJsonObject{
-                 {QStringLiteral("value"), a.lowest.value},
-                 {QStringLiteral("day"), a.lowest.day},
-                 {QStringLiteral("weekday"), QLatin1String(kWeekdays[(a.lowest.weekday + 6) % 7])},
-                 {QStringLiteral("hour"), a.lowest.hour}}},
+             QJsonObject{{QStringLiteral("value"), a.lowest.value},
+                         {QStringLiteral("day"), a.lowest.day},
+                         {QStringLiteral("weekday"), DesignFigures::weekdayText(a.lowest.weekday)},
+                         {QStringLiteral("hour"), a.lowest.hour}}},
             {QStringLiteral("histogram"), histogram}};
 }
 
@@ -583,31 +576,24 @@ QString csvHourly(const SimReport::HourlyFacts &h)
     return text + csvMargins(h.margins, QStringLiteral("hourly."));
 }
 
-QString hoursText(double hours)
-{
-    return QString::number(hours, 'f', 1) + QStringLiteral(" h");
-}
+using DesignFigures::hoursText;
 
 void addAnswerRows(Rows &rows, const Hourly::Answers &a, const QString &what, bool voltage)
 {
-    rows.append({what + QStringLiteral(": availability"), QString::number(a.availability, 'f', 2) +
-                                                              QStringLiteral(" %, off ") +
-                                                              hoursText(a.hoursOff)});
-    rows.append({what + QStringLiteral(": days with an outage"),
-                 QString::number(a.daysWithOutage, 'f', 1) + QStringLiteral(" %, longest ") +
-                     hoursText(a.longestOutage)});
+    using DesignFigures::percentText;
+    rows.append(
+        {what + QStringLiteral(": availability"),
+         percentText(a.availability, 2) + QStringLiteral(", off ") + hoursText(a.hoursOff)});
+    rows.append({what + QStringLiteral(": days with an outage"), percentText(a.daysWithOutage, 1) +
+                                                                     QStringLiteral(", longest ") +
+                                                                     hoursText(a.longestOutage)});
     rows.append({what + QStringLiteral(": charge missed"), mAh(twoDecimals(a.chargeMissed))});
     rows.append({what + QStringLiteral(": at full"), hoursText(a.hoursFull) + QStringLiteral(", ") +
                                                          mAh(twoDecimals(a.chargeLostAtFull)) +
                                                          QStringLiteral(" lost")});
-    const QString lowest = QString::number(a.lowest.value, 'f', 4);
     rows.append(
         {what + (voltage ? QStringLiteral(": lowest voltage") : QStringLiteral(": lowest charge")),
-         (voltage ? lowest + QStringLiteral(" V") : mAh(lowest)) +
-             QStringLiteral(" on day %1 (%2) at %3 h")
-                 .arg(a.lowest.day)
-                 .arg(QLatin1String(kWeekdays[(a.lowest.weekday + 6) % 7]))
-                 .arg(a.lowest.hour, 0, 'f', 2)});
+         DesignFigures::lowestChargeText(a.lowest, voltage)});
 }
 
 QString tableHourly(const SimReport::HourlyFacts &h)
@@ -615,16 +601,12 @@ QString tableHourly(const SimReport::HourlyFacts &h)
     Rows rows;
     rows.append({QStringLiteral("Runs for ever hour by hour"),
                  h.result.runsForever ? QStringLiteral("yes") : QStringLiteral("no")});
-    rows.append({QStringLiteral("Ride-through from full"), h.result.rideThrough
-                                                               ? hoursText(*h.result.rideThrough)
-                                                               : QStringLiteral("never")});
+    rows.append({QStringLiteral("Ride-through from full"), hoursText(h.result.rideThrough)});
     if (h.result.supercapacitor)
         rows.append({QString::fromUtf8(Scenario::kStorageKind.label),
                      QStringLiteral("supercapacitor (levels in V, histogram over Vmin to Vmax)")});
     addAnswerRows(rows, h.result.run.answers, QStringLiteral("36 months"), h.result.supercapacitor);
-    addAnswerRows(rows, h.result.period.answers,
-                  h.result.period.repeats ? QStringLiteral("Repeating year")
-                                          : QStringLiteral("Last year followed (no repeat)"),
+    addAnswerRows(rows, h.result.period.answers, DesignFigures::periodText(h.result.period),
                   h.result.supercapacitor);
     addMarginRows(rows, h.margins, QStringLiteral(" (hour by hour)"));
     return QStringLiteral("Hour by hour\n") + tableLines(rows);
@@ -748,17 +730,21 @@ Report forRequest(const SimRequest &request)
         report.solution =
             Sizing::solve(request.inputs, *request.solve, request.criterion, request.resolution);
     const SimulationInputs &shown = report.solution ? report.solution->inputs : request.inputs;
-    Assessment::Scope scope;
+    const bool hour = request.resolution == Sizing::Resolution::Hour;
+    // The PDF report always has the hour-by-hour answers.
+    Assessment::Scope scope =
+        request.reportPath.isEmpty() ? Assessment::Scope() : Assessment::reportScope();
     scope.margins = true;
+    scope.hourly = scope.hourly || hour || !request.hourlyCsvPath.isEmpty();
+    scope.hourlyMargins = scope.hourlyMargins || hour;
     if (!request.mapPath.isEmpty() && report.answered())
         scope.map = Endurance::mapRangesAround(shown, request.mapPoints.width(),
                                                request.mapPoints.height());
     report.assessment = assess(shown, scope);
-    const bool hour = request.resolution == Sizing::Resolution::Hour;
-    if (hour || !request.hourlyCsvPath.isEmpty())
-        report.hourly = HourlyFacts{Hourly::compute(shown, !request.hourlyCsvPath.isEmpty()),
-                                    hour ? Sizing::margins(shown, Sizing::Resolution::Hour)
-                                         : Sizing::Margins()};
+    const std::optional<HourlyAssessment> &assessed = report.assessment.hourly;
+    if ((hour || !request.hourlyCsvPath.isEmpty()) && assessed && assessed->result)
+        report.hourly =
+            HourlyFacts{*assessed->result, hour ? assessed->margins : Sizing::Margins()};
     const HourlyFacts *hourly = hour && report.hourly ? &*report.hourly : nullptr;
     const LightLogProfile *log = request.lightLog ? &*request.lightLog : nullptr;
     report.text = report.solution ? solution(request.format, *request.solve, request.criterion,

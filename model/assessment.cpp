@@ -9,12 +9,24 @@ QString DesignAssessment::verdictText() const
 
 namespace Assessment {
 
-Scope windowScope(const SimulationInputs &inputs, bool sizingShown)
+Scope windowScope(const SimulationInputs &inputs, bool sizingShown, bool hourlyShown)
 {
     Scope scope;
     scope.sizing = sizingShown;
     if (sizingShown)
         scope.map = Endurance::mapRangesAround(inputs);
+    scope.margins = sizingShown;
+    scope.hourlyMargins = sizingShown;
+    scope.hourly = hourlyShown;
+    return scope;
+}
+
+Scope reportScope()
+{
+    Scope scope;
+    scope.margins = true;
+    scope.hourly = true;
+    scope.hourlyMargins = true;
     return scope;
 }
 
@@ -35,5 +47,15 @@ DesignAssessment assess(const SimulationInputs &given, const Assessment::Scope &
         a.map = Endurance::feasibilityMap(inputs, *scope.map);
     if (scope.margins)
         a.margins = Sizing::margins(inputs, Sizing::Resolution::Month);
+    if (scope.hourly || scope.hourlyMargins) {
+        HourlyAssessment &hourly = a.hourly.emplace();
+        hourly.refusal = Hourly::refusal(inputs);
+        if (hourly.refusal.isEmpty()) {
+            if (scope.hourly)
+                hourly.result = Hourly::compute(inputs, true);
+            if (scope.hourlyMargins)
+                hourly.margins = Sizing::margins(inputs, Sizing::Resolution::Hour);
+        }
+    }
     return a;
 }

@@ -168,6 +168,65 @@ QString yieldsText(const CellTechnology &yields)
     return values.join(QStringLiteral(", ")) + QStringLiteral(" µW/cm²");
 }
 
+QString hoursText(double hours)
+{
+    return QString::number(hours, 'f', 1) + QStringLiteral(" h");
+}
+
+QString hoursText(const std::optional<double> &hours)
+{
+    return hours ? hoursText(*hours) : tr("never");
+}
+
+QString percentText(double percent, int decimals)
+{
+    return QString::number(percent, 'f', decimals) + QStringLiteral(" %");
+}
+
+QString marginText(const std::optional<double> &margin)
+{
+    return margin ? percentText(*margin, 1) : tr("none: it does not run for ever");
+}
+
+QString weekdayText(int weekday)
+{
+    static const char *const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    return QLatin1String(names[((weekday - 1) % 7 + 7) % 7]);
+}
+
+QString lowestChargeText(const Hourly::Lowest &lowest, bool voltage)
+{
+    return QString::number(lowest.value, 'f', 4) +
+           (voltage ? tr(" V on day %1 (%2) at %3 h") : tr(" mAh on day %1 (%2) at %3 h"))
+               .arg(lowest.day)
+               .arg(weekdayText(lowest.weekday))
+               .arg(lowest.hour, 0, 'f', 2);
+}
+
+std::vector<Figure> hourlyAnswerFigures(const Hourly::Answers &a, bool voltage)
+{
+    return {{tr("Availability"), percentText(a.availability, 2)},
+            {tr("Hours off"), hoursText(a.hoursOff)},
+            {tr("Days with an outage"), percentText(a.daysWithOutage, 1)},
+            {tr("Longest outage"), hoursText(a.longestOutage)},
+            {tr("Charge missed"), capacityText(a.chargeMissed)},
+            {tr("Hours at full"), hoursText(a.hoursFull)},
+            {tr("Charge lost at full"), capacityText(a.chargeLostAtFull)},
+            {voltage ? tr("Lowest voltage") : tr("Lowest charge"),
+             lowestChargeText(a.lowest, voltage)}};
+}
+
+QString hourlyVerdictText(bool runsForever)
+{
+    return runsForever ? tr("Runs for ever hour by hour.")
+                       : tr("Does not run for ever hour by hour.");
+}
+
+QString periodText(const Hourly::Period &period)
+{
+    return period.repeats ? tr("Repeating year") : tr("Last year followed (no repeat)");
+}
+
 QString outcomeText(Endurance::Outcome outcome)
 {
     switch (outcome) {

@@ -7,11 +7,13 @@
 // Sizing functions for one SimulationInputs record. Nothing here keeps state.
 
 #include "endurance.h"
+#include "hourly.h"
 #include "sizing.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The sizing answers for one design; each is on the form's 0.01 grid, or none within the
 // form's range.
@@ -77,6 +79,34 @@ QString capacityText(const std::optional<double> &capacity);
 // µW/cm²", each number at full precision.
 QString loadStateText(const LoadState &state);
 QString yieldsText(const CellTechnology &yields);
+
+// Hours with one decimal, "12.5 h"; "never" for a time that does not exist (the
+// ride-through of a device that draws nothing).
+QString hoursText(double hours);
+QString hoursText(const std::optional<double> &hours);
+// A share in %, "99.52 %".
+QString percentText(double percent, int decimals);
+// A margin on its 0.1 % grid, "12.3 %", or "none: it does not run for ever".
+QString marginText(const std::optional<double> &margin);
+// A weekday (1 = Monday) in short, "Mon", as data files and tables write it.
+QString weekdayText(int weekday);
+// The lowest charge of an hour-by-hour stretch and when: "0.1234 mAh on day 12 (Wed) at
+// 5.30 h".
+QString lowestChargeText(const Hourly::Lowest &lowest, bool voltage = false);
+// The answers of an hour-by-hour stretch as the window and the report list them, each
+// beside its name: "Availability", "99.52 %".
+struct Figure
+{
+    QString name;
+    QString text;
+};
+std::vector<Figure> hourlyAnswerFigures(const Hourly::Answers &answers, bool voltage = false);
+
+// Whether the design runs for ever hour by hour, as a sentence.
+QString hourlyVerdictText(bool runsForever);
+// The stretch a period's answers are for: "Repeating year", or "Last year followed (no
+// repeat)" where none repeats.
+QString periodText(const Hourly::Period &period);
 
 // The criterion an outcome meets, for people ("Runs for ever"); Endurance::outcomeKey gives
 // the word for data files.

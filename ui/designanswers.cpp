@@ -3,6 +3,7 @@
 #include "chartimage.h"
 #include "chartwindow.h"
 #include "feasibilitymapview.h"
+#include "hourlytab.h"
 #include "resultexport.h"
 #include "sizingpanel.h"
 
@@ -99,6 +100,37 @@ DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
             },
             [map] { return Endurance::mapCsv(map->map()); });
     });
+
+    hourly = new HourlyTab;
+    hourly->setObjectName(QStringLiteral("hourlyTab"));
+    connect(hourly, &HourlyTab::answersWanted, this, &DesignAnswers::hourlyWanted);
+    connect(hourly, &HourlyTab::contentsBuilt, this, [this] {
+        const HourlyCharts &shownCharts = *hourly->charts();
+        auto drawHourly = [this](HourlyCharts::Which which) {
+            return [this, which](QPainter &painter, const QSize &size) {
+                if (shown.hourly && shown.hourly->result)
+                    HourlyCharts::render(painter, size, which, shown.inputs, *shown.hourly->result,
+                                         hourly->week());
+            };
+        };
+        auto result = [this]() -> const Hourly::Result * {
+            return shown.hourly && shown.hourly->result ? &*shown.hourly->result : nullptr;
+        };
+        addExport(shownCharts.weekView, QStringLiteral("charge-over-a-week"),
+                  HourlyCharts::weekTitle(), drawHourly(HourlyCharts::Which::Week), [this, result] {
+                      return result() ? HourlyCharts::weekCsv(result()->run, hourly->week())
+                                      : QString();
+                  });
+        addExport(shownCharts.dailyView, QStringLiteral("daily-charge"), HourlyCharts::dailyTitle(),
+                  drawHourly(HourlyCharts::Which::Daily), [this, result] {
+                      return result() ? HourlyCharts::dailyCsv(shown.inputs, result()->run)
+                                      : QString();
+                  });
+        addExport(
+            shownCharts.histogramView, QStringLiteral("state-of-charge"),
+            HourlyCharts::histogramTitle(), drawHourly(HourlyCharts::Which::Histogram),
+            [result] { return result() ? HourlyCharts::histogramCsv(*result()) : QString(); });
+    });
 }
 
 void DesignAnswers::refresh(const DesignAssessment &assessment)
@@ -106,6 +138,7 @@ void DesignAnswers::refresh(const DesignAssessment &assessment)
     shown = assessment;
     verdict->setText(shown.verdictText());
     sizing->setDesign(shown);
+    hourly->setDesign(shown);
     if (form.badge)
         showBadge(form.badge, shown.verdict.outcome(), verdict->text());
     for (const QPointer<QWidget> &window : chartWindows) {
@@ -117,6 +150,11 @@ void DesignAnswers::refresh(const DesignAssessment &assessment)
 bool DesignAnswers::wantsMap() const
 {
     return sizing->isVisible();
+}
+
+bool DesignAnswers::wantsHourly() const
+{
+    return hourly->wantsAnswers();
 }
 
 void DesignAnswers::addExport(QWidget *view, const QString &fileName, const QString &title,
@@ -167,8 +205,10 @@ void DesignAnswers::saveReport()
     if (path.isEmpty())
         return;
     QString error;
-    // Off the Sizing tab the window leaves the sizing figures out; the report has them.
-    const DesignAssessment reported = shown.map ? shown : assess(shown.inputs);
+    // The window computes only what its shown tab needs; the report has everything, and the
+    // map of the Sizing tab where there is one.
+    DesignAssessment reported = assess(shown.inputs, Assessment::reportScope());
+    reported.map = shown.map;
     if (!ResultExport::writeReport(path, reported, &error))
         complain(tr("%1 could not be saved.").arg(QDir::toNativeSeparators(path)), error);
 }

@@ -19,6 +19,7 @@
 class QAction;
 class QLabel;
 class QTabWidget;
+class HourlyTab;
 class SizingPanel;
 
 class DesignAnswers : public QObject
@@ -41,6 +42,11 @@ public:
     void refresh(const DesignAssessment &assessment);
     // Whether the assessment should hold the feasibility map: the Sizing tab is shown.
     bool wantsMap() const;
+    // Whether it should hold the hour-by-hour answers: the Hour-by-hour tab is shown.
+    bool wantsHourly() const;
+
+    // The Hour-by-hour tab, for the window to place among its tabs.
+    HourlyTab *hourlyTab() const { return hourly; }
 
     // "Save report…", for the window's menu.
     QAction *reportAction() const { return report; }
@@ -51,6 +57,8 @@ signals:
     void designChosen(double area, double capacity);
     // The Sizing tab was shown while the last assessment has no map.
     void mapWanted();
+    // The Hour-by-hour tab was shown while the last assessment has no hour-by-hour answers.
+    void hourlyWanted();
 
 private:
     void addExport(QWidget *view, const QString &fileName, const QString &title,
@@ -63,6 +71,7 @@ private:
     DesignAssessment shown;
     QLabel *verdict;
     SizingPanel *sizing;
+    HourlyTab *hourly;
     QAction *report; // "Save report…", in every context menu and on Ctrl+P
     std::vector<QPointer<QWidget>> chartWindows; // drawn again with every design
 };

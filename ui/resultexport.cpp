@@ -1,6 +1,8 @@
 #include "resultexport.h"
 
 #include "feasibilitymapview.h"
+#include "hourly_days.h"
+#include "hourlycharts.h"
 #include "resultcharts.h"
 #include "summary.h"
 
@@ -271,6 +273,62 @@ QString reportHtml(const DesignAssessment &assessment)
     return html;
 }
 
+// The hour-by-hour section: what the model does, the verdict, the answers of the 36 months
+// and of the repeating period, and the margins at both resolutions.
+QString hourlyHtml(const DesignAssessment &assessment)
+{
+    using namespace DesignFigures;
+    QString html =
+        QStringLiteral("<h3>%1</h3><p>%2</p>")
+            .arg(tr("Hour by hour").toHtmlEscaped(),
+                 tr("Beside the monthly balance, the design is followed through its days and "
+                    "nights: every month has 30 days of 24 hours, and each day holds the "
+                    "month's hours of every illumination in one lit period centred on noon, "
+                    "the brightest in the middle. Between two changes of light the currents "
+                    "are constant, so the charge follows the exact solution from change to "
+                    "change, stopping where it meets full, empty or the reserve. The "
+                    "repeating period is the first year whose starting charge recurs.")
+                     .toHtmlEscaped());
+    const HourlyAssessment &hourly = *assessment.hourly;
+    if (!hourly.result) {
+        return html + QStringLiteral("<p>%1</p>")
+                          .arg(tr("This design cannot be followed hour by hour: %1.")
+                                   .arg(hourly.refusal)
+                                   .toHtmlEscaped());
+    }
+    const Hourly::Result &result = *hourly.result;
+    html += QStringLiteral("<p>%1</p>")
+                .arg(keepUnitsOn(hourlyVerdictText(result.runsForever) + QLatin1Char(' ') +
+                                 tr("Ride-through from full without light: %1.")
+                                     .arg(hoursText(result.rideThrough)))
+                         .toHtmlEscaped());
+    const auto cell = [](const QString &text, const char *align) {
+        return QStringLiteral("<td align=\"%1\" style=\"padding-right: 18px; white-space: "
+                              "nowrap\">%2</td>")
+            .arg(QLatin1String(align), keepUnitsOn(text).toHtmlEscaped());
+    };
+    html += QStringLiteral("<table><tr>") + cell(QString(), "left") +
+            cell(tr("36 months"), "right") + cell(periodText(result.period), "right") +
+            QStringLiteral("</tr>");
+    const std::vector<Figure> run = hourlyAnswerFigures(result.run.answers, result.supercapacitor);
+    const std::vector<Figure> period =
+        hourlyAnswerFigures(result.period.answers, result.supercapacitor);
+    for (std::size_t r = 0; r < run.size(); ++r)
+        html += QStringLiteral("<tr>") + cell(run[r].name, "left") +
+                QStringLiteral("<td align=\"right\" style=\"padding-right: 18px\"><b>%1</b></td>"
+                               "<td align=\"right\"><b>%2</b></td></tr>")
+                    .arg(keepUnitsOn(run[r].text).toHtmlEscaped(),
+                         keepUnitsOn(period[r].text).toHtmlEscaped());
+    html += QStringLiteral("</table><table>");
+    html += htmlRow(tr("Light may fall by, by the month"), marginText(assessment.margins.light));
+    html += htmlRow(tr("Light may fall by, hour by hour"), marginText(hourly.margins.light));
+    html += htmlRow(tr("Application current may rise by, by the month"),
+                    marginText(assessment.margins.load));
+    html += htmlRow(tr("Application current may rise by, hour by hour"),
+                    marginText(hourly.margins.load));
+    return html + QStringLiteral("</table>");
+}
+
 } // namespace
 
 namespace ResultExport {
@@ -408,6 +466,19 @@ QByteArray reportPdf(const DesignAssessment &assessment, QString *error)
         text.setHtml(reportHtml(assessment));
         text.setTextWidth(page.width());
 
+        // The hour-by-hour section, on a page of its own after the others.
+        const DesignAssessment whole = assessment.hourly && assessment.hourly->answered()
+                                           ? DesignAssessment()
+                                           : assess(inputs, Assessment::reportScope());
+        const DesignAssessment &withHourly =
+            assessment.hourly && assessment.hourly->answered() ? assessment : whole;
+        QTextDocument hourlyText;
+        hourlyText.documentLayout()->setPaintDevice(&printer);
+        hourlyText.setDocumentMargin(0);
+        hourlyText.setHtml(hourlyHtml(withHourly));
+        hourlyText.setTextWidth(page.width());
+        const std::optional<Hourly::Result> &hourly = withHourly.hourly->result;
+
         ReportCharts charts(inputs, assessment.result);
         FeasibilityMapView map;
         map.setMap(cells, inputs.cellArea, inputs.batteryCapacity);
@@ -419,30 +490,47 @@ QByteArray reportPdf(const DesignAssessment &assessment, QString *error)
             double smallest;
             double largest;
             std::function<void(const QRectF &)> draw;
+            bool newPage = false;
+        };
+        const auto drawText = [&](QTextDocument &document) {
+            return [&](const QRectF &target) {
+                painter.save();
+                painter.translate(target.topLeft());
+                painter.scale(1 / scale, 1 / scale);
+                document.drawContents(&painter);
+                painter.restore();
+            };
         };
         const double textHeight = text.size().height() / scale;
-        const std::vector<Block> blocks = {
-            {textHeight, textHeight,
-             [&](const QRectF &target) {
-                 painter.save();
-                 painter.translate(target.topLeft());
-                 painter.scale(1 / scale, 1 / scale);
-                 text.drawContents(&painter);
-                 painter.restore();
-             }},
+        const double hourlyHeight = hourlyText.size().height() / scale;
+        std::vector<Block> blocks = {
+            {textHeight, textHeight, drawText(text)},
             {240, 480,
              [&](const QRectF &t) { charts.draw(painter, charts.charts.trajectoryView, t); }},
             {200, 340,
              [&](const QRectF &t) { charts.draw(painter, charts.charts.harvestView, t); }},
             {200, 340, [&](const QRectF &t) { charts.draw(painter, charts.charts.netView, t); }},
             {340, 560, [&](const QRectF &t) { map.paintMap(painter, t.toRect()); }},
+            {hourlyHeight, hourlyHeight, drawText(hourlyText), true},
         };
+        if (hourly) {
+            const int worst = HourlyDays::worstWeek(hourly->run);
+            for (HourlyCharts::Which which :
+                 {HourlyCharts::Which::Week, HourlyCharts::Which::Daily})
+                blocks.push_back({220, 300, [&, which, worst](const QRectF &t) {
+                                      painter.save();
+                                      painter.translate(t.topLeft());
+                                      HourlyCharts::render(painter, t.size(), which, inputs,
+                                                           *hourly, worst);
+                                      painter.restore();
+                                  }});
+        }
 
         // Each block on the page where it first fits whole at its smallest.
         std::vector<std::vector<std::size_t>> pages(1);
         double y = 0;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-            if (y > 0 && y + blocks[i].smallest > height) {
+            if (y > 0 && (blocks[i].newPage || y + blocks[i].smallest > height)) {
                 pages.emplace_back();
                 y = 0;
             }

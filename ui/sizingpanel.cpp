@@ -89,6 +89,29 @@ void SizingPanel::build()
     balanceGrid->addWidget(noDeficitLabel, 1, 0);
     balanceGrid->addWidget(noDeficitArea, 1, 1);
     row->addWidget(balance);
+
+    auto *margins = new QGroupBox(tr("Margins that still run for ever"), contents);
+    margins->setObjectName(QStringLiteral("marginsBox"));
+    auto *marginGrid = new QGridLayout(margins);
+    lightMargin = figureLabel("lightMarginLabel", margins);
+    loadMargin = figureLabel("loadMarginLabel", margins);
+    hourlyLightMargin = figureLabel("hourlyLightMarginLabel", margins);
+    hourlyLoadMargin = figureLabel("hourlyLoadMarginLabel", margins);
+    auto *lightLabel = new QLabel(tr("Light may fall by:"), margins);
+    lightLabel->setToolTip(tr("How much all light may fall, the cell's power scaled down, with "
+                              "the design still running for ever"));
+    auto *loadLabel = new QLabel(tr("Application current may rise by:"), margins);
+    loadLabel->setToolTip(tr("How much the application's current may rise with the design "
+                             "still running for ever"));
+    marginGrid->addWidget(new QLabel(tr("By the month"), margins), 0, 1);
+    marginGrid->addWidget(new QLabel(tr("Hour by hour"), margins), 0, 2);
+    marginGrid->addWidget(lightLabel, 1, 0);
+    marginGrid->addWidget(lightMargin, 1, 1);
+    marginGrid->addWidget(hourlyLightMargin, 1, 2);
+    marginGrid->addWidget(loadLabel, 2, 0);
+    marginGrid->addWidget(loadMargin, 2, 1);
+    marginGrid->addWidget(hourlyLoadMargin, 2, 2);
+    row->addWidget(margins);
     row->addStretch(1);
     column->addLayout(row);
 
@@ -170,6 +193,15 @@ void SizingPanel::refresh()
                             *figures.smallestCapacity != inputs.batteryCapacity);
     energyNeutralArea->setText(areaText(figures.energyNeutralArea));
     noDeficitArea->setText(areaText(figures.noDeficitArea));
+    lightMargin->setText(marginText(design.margins.light));
+    loadMargin->setText(marginText(design.margins.load));
+    // The hour-by-hour margins, or why there are none.
+    const bool refused = design.hourly && !design.hourly->refusal.isEmpty();
+    const Sizing::Margins hourly = design.hourly ? design.hourly->margins : Sizing::Margins();
+    hourlyLightMargin->setText(refused ? tr("cannot be followed") : marginText(hourly.light));
+    hourlyLoadMargin->setText(refused ? tr("cannot be followed") : marginText(hourly.load));
+    for (QLabel *label : {hourlyLightMargin, hourlyLoadMargin})
+        label->setToolTip(refused ? design.hourly->refusal : QString());
     if (design.map)
         map->setMap(*design.map, inputs.cellArea, inputs.batteryCapacity);
 }

@@ -2,7 +2,8 @@
 
 // The Sizing tab: for the design the form shows, the smallest cell area and the smallest
 // battery capacity that run for ever (each with a button that puts it into the form), the
-// energy-neutral and no-deficit areas, and the feasibility map around the design, whose
+// energy-neutral and no-deficit areas, the margins of light and load by the month and by the
+// hour, and the feasibility map around the design, whose
 // cells put their area and capacity into the form when clicked. It shows the design's
 // assessment; its contents are built when it is first shown, and it asks for the map
 // (mapWanted()) when it is shown with an assessment that has none.
@@ -58,5 +59,10 @@ private:
     QPushButton *useCapacity = nullptr;
     QLabel *energyNeutralArea = nullptr;
     QLabel *noDeficitArea = nullptr;
+    // How far light may fall and the load rise, by the month and by the hour.
+    QLabel *lightMargin = nullptr;
+    QLabel *loadMargin = nullptr;
+    QLabel *hourlyLightMargin = nullptr;
+    QLabel *hourlyLoadMargin = nullptr;
     FeasibilityMapView *map = nullptr;
 };

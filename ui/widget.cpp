@@ -8,6 +8,7 @@
 #include "desktopopener.h"
 #include "devicetab.h"
 #include "helpdocument.h"
+#include "hourlytab.h"
 #include "numberedit.h"
 #include "ui_widget.h"
 #include "windowmenu.h"
@@ -169,6 +170,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     devicePage = new QWidget;
     devicePage->setObjectName(QStringLiteral("deviceTab"));
     ui->tabWidget->addTab(devicePage, tr("Device"));
+    ui->tabWidget->addTab(answers->hourlyTab(), tr("Hour by hour"));
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
         if (ui->tabWidget->widget(index) == devicePage)
             buildDeviceTab();
@@ -178,6 +180,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     connect(answers, &DesignAnswers::capacityChosen, ui->BattCapacity, &QDoubleSpinBox::setValue);
     connect(answers, &DesignAnswers::designChosen, this, &Widget::setCellAreaAndCapacity);
     connect(answers, SIGNAL(mapWanted()), this, SLOT(update()));
+    connect(answers, SIGNAL(hourlyWanted()), this, SLOT(update()));
     // The tab bar comes first in the focus chain, then the page's own controls; the window
     // still opens with the focus in the first field.
     ui->Idd->setFocus();
@@ -419,8 +422,8 @@ void Widget::dropEvent(QDropEvent *event)
 void Widget::update()
 {
     const SimulationInputs &inputs = design->inputs();
-    const DesignAssessment assessment =
-        assess(inputs, Assessment::windowScope(inputs, answers->wantsMap()));
+    const DesignAssessment assessment = assess(
+        inputs, Assessment::windowScope(inputs, answers->wantsMap(), answers->wantsHourly()));
     charts.refresh(assessment.result, inputs);
     answers->refresh(assessment);
 }

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -204,6 +205,8 @@ private slots:
     void reportOfWindowAndCommandLine();
     void deviceInputsAgree_data();
     void deviceInputsAgree();
+    void hourByHourAgrees_data();
+    void hourByHourAgrees();
 };
 
 void TestAgreement::windowAndCommandLineAgree_data()
@@ -440,6 +443,86 @@ void TestAgreement::deviceInputsAgree()
     for (const QString &item : listed)
         QVERIFY2(flat.contains(item.normalized(QString::NormalizationForm_KC)),
                  qPrintable(item + QStringLiteral(" not in: ") + flat));
+}
+
+void TestAgreement::hourByHourAgrees_data()
+{
+    QTest::addColumn<Design>("design");
+    QTest::newRow("default design") << Design{};
+    QTest::newRow("2.0 cm², 0.01 mAh: empty every night") << Design{2.0, 0.01, 0.01};
+    QTest::newRow("2.0 cm², 2.59 mAh") << Design{2.0, 2.59, 2.59};
+    QTest::newRow("December start, office light, amorphous cell")
+        << Design{4, 150, 100, 40, 3.7, QDate(2021, 12, 1), "indoor-office", "amorphous-silicon"};
+    QTest::newRow("too small a cell") << Design{0.5};
+}
+
+void TestAgreement::hourByHourAgrees()
+{
+    QFETCH(Design, design);
+    Widget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    type(window, design);
+    auto *tabs = child<QTabWidget>(window, "tabWidget");
+    tabs->setCurrentWidget(child<QWidget>(window, "hourlyTab"));
+
+    const QJsonObject root =
+        json(options(design) + QStringList{QStringLiteral("--resolution"), QStringLiteral("hour")});
+    const QJsonObject hourly = root.value(QStringLiteral("hourly")).toObject();
+    QVERIFY(!hourly.isEmpty());
+    // Each answer as the tab writes it, from pellix-sim's number.
+    auto fixed = [](const QJsonValue &value, int decimals, const char *unit) {
+        return QString::number(value.toDouble(), 'f', decimals) + QString::fromUtf8(unit);
+    };
+    auto column = [&](const QJsonObject &a) {
+        const QJsonObject lowest = a.value(QStringLiteral("lowest")).toObject();
+        return QStringList{
+            fixed(a.value(QStringLiteral("availability")), 2, " %"),
+            fixed(a.value(QStringLiteral("hoursOff")), 1, " h"),
+            fixed(a.value(QStringLiteral("daysWithOutage")), 1, " %"),
+            fixed(a.value(QStringLiteral("longestOutage")), 1, " h"),
+            fixed(a.value(QStringLiteral("chargeMissed")), 2, " mAh"),
+            fixed(a.value(QStringLiteral("hoursFull")), 1, " h"),
+            fixed(a.value(QStringLiteral("chargeLostAtFull")), 2, " mAh"),
+            QStringLiteral("%1 mAh on day %2 (%3) at %4 h")
+                .arg(QString::number(lowest.value(QStringLiteral("value")).toDouble(), 'f', 4))
+                .arg(lowest.value(QStringLiteral("day")).toInt())
+                .arg(lowest.value(QStringLiteral("weekday")).toString())
+                .arg(QString::number(lowest.value(QStringLiteral("hour")).toDouble(), 'f', 2))};
+    };
+    const auto *table = child<QTableWidget>(window, "hourlyAnswers");
+    const QJsonObject parts[] = {hourly.value(QStringLiteral("run")).toObject(),
+                                 hourly.value(QStringLiteral("period")).toObject()};
+    for (int c = 0; c < 2; ++c) {
+        QStringList shown;
+        for (int r = 0; r < table->rowCount(); ++r)
+            shown << table->item(r, c)->text();
+        QCOMPARE(shown, column(parts[c]));
+    }
+    const QJsonValue ride = hourly.value(QStringLiteral("rideThrough"));
+    const QString verdict = child<QLabel>(window, "hourlyVerdictLabel")->text();
+    QCOMPARE(verdict, QStringLiteral("%1 Ride-through from full without light: %2.")
+                          .arg(hourly.value(QStringLiteral("runsForever")).toBool()
+                                   ? QStringLiteral("Runs for ever hour by hour.")
+                                   : QStringLiteral("Does not run for ever hour by hour."),
+                               ride.isNull() ? QStringLiteral("never") : fixed(ride, 1, " h")));
+
+    // The Sizing tab's margins are the summary's and the hour-by-hour ones.
+    tabs->setCurrentIndex(1);
+    auto margin = [&](const QJsonObject &margins, const char *key) {
+        const QJsonValue value = margins.value(QLatin1String(key));
+        return value.isNull() ? QStringLiteral("none: it does not run for ever")
+                              : fixed(value, 1, " %");
+    };
+    const QJsonObject month = root.value(QStringLiteral("summary"))
+                                  .toObject()
+                                  .value(QStringLiteral("margins"))
+                                  .toObject();
+    const QJsonObject hour = hourly.value(QStringLiteral("margins")).toObject();
+    QCOMPARE(child<QLabel>(window, "lightMarginLabel")->text(), margin(month, "light"));
+    QCOMPARE(child<QLabel>(window, "loadMarginLabel")->text(), margin(month, "load"));
+    QCOMPARE(child<QLabel>(window, "hourlyLightMarginLabel")->text(), margin(hour, "light"));
+    QCOMPARE(child<QLabel>(window, "hourlyLoadMarginLabel")->text(), margin(hour, "load"));
 }
 
 QTEST_MAIN(TestAgreement)

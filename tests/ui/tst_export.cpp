@@ -471,8 +471,9 @@ void TestExport::report()
         QFile::copy(file, qEnvironmentVariable("PELLIX_KEEP_REPORT") + QTest::currentDataTag() +
                               QStringLiteral(".pdf"));
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+    // The monthly pages, then the hour-by-hour section on a page of its own.
     const int pages = pdfPages(file);
-    QVERIFY2(pages >= 1 && pages <= 2, qPrintable(QString::number(pages)));
+    QVERIFY2(pages >= 2 && pages <= 3, qPrintable(QString::number(pages)));
 
     // The inputs, the verdict line, the sizing figures (each beside its label) and the
     // titles of the charts and the map.
@@ -491,6 +492,21 @@ void TestExport::report()
              << QStringLiteral("Battery charge over 3 years (mAh)")
              << QStringLiteral("Output capacity extracted by month (mAh)")
              << QStringLiteral("Resulting capacity by month (mAh)") << FeasibilityMapView::title();
+    // The hour-by-hour section: the model's answers for the same design, and its margins.
+    const Hourly::Result hourly = Hourly::compute(in);
+    const Sizing::Margins hourlyMargins = Sizing::margins(in, Sizing::Resolution::Hour);
+    expected << QStringLiteral("Hour by hour")
+             << DesignFigures::hourlyVerdictText(hourly.runsForever) +
+                    QStringLiteral(" Ride-through from full without light: ") +
+                    DesignFigures::hoursText(hourly.rideThrough)
+             << QStringLiteral("Availability ") +
+                    DesignFigures::percentText(hourly.run.answers.availability, 2) +
+                    QLatin1Char(' ') +
+                    DesignFigures::percentText(hourly.period.answers.availability, 2)
+             << QStringLiteral("Light may fall by, hour by hour ") +
+                    DesignFigures::marginText(hourlyMargins.light)
+             << QStringLiteral("Battery charge hour by hour over a week (mAh)")
+             << QStringLiteral("Lowest and highest charge of each day (mAh)");
     for (const QString &item : expected)
         QVERIFY2(text.contains(plain(item)), qPrintable(item + " not in: " + text));
 }

@@ -114,6 +114,8 @@ private slots:
     void verdictWordingAtAReserve();
     void sizingFigures_data();
     void sizingFigures();
+    void marginsEqualTheModel_data();
+    void marginsEqualTheModel();
     void buttonsPutFiguresIntoTheForm();
     void clickOnMapChangesTheForm_data();
     void clickOnMapChangesTheForm();
@@ -152,13 +154,15 @@ void TestSizingTab::showSizingTab()
 void TestSizingTab::opensOnTheFirstTab()
 {
     auto *tabs = child<QTabWidget>(*window, "tabWidget");
-    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->widget(0), child<QWidget>(*window, "tab"));
     QCOMPARE(tabs->widget(1), child<QWidget>(*window, "sizingTab"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Sizing"));
     QCOMPARE(tabs->widget(2), child<QWidget>(*window, "deviceTab"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("Device"));
+    QCOMPARE(tabs->widget(3), child<QWidget>(*window, "hourlyTab"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Hour by hour"));
 
     // The verdict sits in the chart group below the charts, which keep their place; the
     // chart group keeps all the extra height.
@@ -353,6 +357,42 @@ void TestSizingTab::sizingFigures()
         // The worked values of the default scenario.
         QCOMPARE(figure("smallestAreaLabel")->text(), QStringLiteral("1.40 cm²"));
         QCOMPARE(figure("smallestCapacityLabel")->text(), QStringLiteral("66.05 mAh"));
+    }
+}
+
+void TestSizingTab::marginsEqualTheModel_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("runsForever");
+    QTest::newRow("default design") << Change{} << true;
+    // Enough by the month, not for the nights: the hour's margins are none.
+    QTest::newRow("2.0 cm², 0.01 mAh") << Change{2.0, 0.01, 0.01} << true;
+    QTest::newRow("2.0 cm², 2.59 mAh") << Change{2.0, 2.59, 2.59} << true;
+    QTest::newRow("runs empty") << Change{0.5} << false;
+}
+
+void TestSizingTab::marginsEqualTheModel()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, runsForever);
+    showSizingTab();
+    apply(*window, change);
+    const SimulationInputs in = formInputs(*window);
+    const Sizing::Margins month = Sizing::margins(in, Sizing::Resolution::Month);
+    const Sizing::Margins hour = Sizing::margins(in, Sizing::Resolution::Hour);
+    QCOMPARE(bool(month.light), runsForever);
+    const std::pair<const char *, std::optional<double>> shown[] = {
+        {"lightMarginLabel", month.light},
+        {"loadMarginLabel", month.load},
+        {"hourlyLightMarginLabel", hour.light},
+        {"hourlyLoadMarginLabel", hour.load}};
+    for (const auto &[name, margin] : shown) {
+        const QString text = child<QLabel>(*window, name)->text();
+        QCOMPARE(text, margin ? QString::number(*margin, 'f', 1) + QStringLiteral(" %")
+                              : QStringLiteral("none: it does not run for ever"));
+        // On the 0.1 % grid.
+        if (margin)
+            QCOMPARE(std::round(*margin * 10) / 10, *margin);
     }
 }
 

@@ -38,6 +38,7 @@ void readingCharts(NoteWriter &note, const NoteContext &context);
 void workedExample(NoteWriter &note, const NoteContext &context);
 void sizing(NoteWriter &note, const NoteContext &context);
 void ownDevice(NoteWriter &note, const NoteContext &context); // losses, load, light log, files
+void hourByHour(NoteWriter &note, const NoteContext &context);
 
 } // namespace Chapters
 

@@ -11,12 +11,13 @@ namespace {
 
 using Chapter = void (*)(NoteWriter &, const NoteContext &);
 
-// The note in reading order. The device's own inputs come last: their worked example
-// builds on the example and on its sizing.
+// The note in reading order. The device's own inputs come after the sizing: their worked
+// example builds on the example and on its sizing; the hour-by-hour view closes it.
 const Chapter kChapters[] = {
     Chapters::front,           Chapters::solarCell,   Chapters::technologies,
     Chapters::selectionInputs, Chapters::computation, Chapters::readingCharts,
     Chapters::workedExample,   Chapters::sizing,      Chapters::ownDevice,
+    Chapters::hourByHour,
 };
 
 // The note explains the harvest as per-category currents times hours; they must add up to

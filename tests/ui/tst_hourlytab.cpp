@@ -1,0 +1,369 @@
+// The Hour-by-hour tab driven as a user drives it: its answers against the model's
+// hour-by-hour run for the design the window holds, the week chart and its slider, the daily
+// range against a plain fine-step reference, a design that cannot be followed hour by hour,
+// and that a change of an input never leaves an old answer in sight.
+
+#include "chartprobe.h"
+#include "designdocument.h"
+#include "designfigures.h"
+#include "fine_steps.h"
+#include "hourlytab.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <memory>
+
+using namespace ChartProbe;
+
+namespace {
+
+// What a row of the table changes: device inputs beside the form's, given through the
+// document as the Device tab gives them.
+struct Design
+{
+    double area = 1.6;
+    double capacity = 220;
+    double initialCharge = 120;
+    double selfDischarge = -1; // < 0: as it is
+    double reserve = -1;
+};
+
+void apply(Widget &window, const Design &design)
+{
+    spinBox(window, "BattCapacity")->setValue(design.capacity);
+    spinBox(window, "ChargeInit")->setValue(design.initialCharge);
+    spinBox(window, "CellSize")->setValue(design.area);
+    SimulationInputs next = window.document().inputs();
+    if (design.selfDischarge >= 0)
+        next.selfDischarge = design.selfDischarge;
+    if (design.reserve >= 0)
+        next.reserve = design.reserve;
+    if (!DesignDocument::same(next, window.document().inputs()))
+        window.document().change(next, QStringLiteral("Change the device"));
+}
+
+QStringList column(const QTableWidget *table, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < table->rowCount(); ++r)
+        texts << (table->item(r, c) ? table->item(r, c)->text() : QString());
+    return texts;
+}
+
+// The answers as the tab must word them, from the model's words for each figure.
+QStringList expectedColumn(const Hourly::Answers &a)
+{
+    QStringList texts;
+    for (const DesignFigures::Figure &figure : DesignFigures::hourlyAnswerFigures(a))
+        texts << figure.text;
+    return texts;
+}
+
+double lowestOf(const QLineSeries *series)
+{
+    double lowest = qInf();
+    const auto points = series->points();
+    for (const QPointF &p : points)
+        lowest = std::min(lowest, p.y());
+    return lowest;
+}
+
+QString weekText(const QDate &first, const QDate &last)
+{
+    const QLocale english(QLocale::English, QLocale::AnyCountry);
+    return english.toString(first, QStringLiteral("ddd yyyy-MM-dd")) + QStringLiteral(" to ") +
+           english.toString(last, QStringLiteral("ddd yyyy-MM-dd"));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Design)
+
+class TestHourlyTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void builtWhenFirstShown();
+    void answersEqualTheModel_data();
+    void answersEqualTheModel();
+    void dailyRangeAgreesWithAFineStepReference();
+    void sliderMovesTheWeek();
+    void refusedDesignSaysWhy();
+    void inputChangeNeverLeavesAnOldAnswer();
+    void chartMenusCopyWhatIsShown_data();
+    void chartMenusCopyWhatIsShown();
+
+private:
+    void showTab();
+    HourlyTab *tab() const { return child<HourlyTab>(*window, "hourlyTab"); }
+
+    std::unique_ptr<Widget> window;
+};
+
+void TestHourlyTab::init()
+{
+    window = std::make_unique<Widget>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestHourlyTab::cleanup()
+{
+    window.reset();
+}
+
+void TestHourlyTab::showTab()
+{
+    auto *tabs = child<QTabWidget>(*window, "tabWidget");
+    tabs->setCurrentWidget(tab());
+    QVERIFY(tab()->isVisible());
+}
+
+void TestHourlyTab::builtWhenFirstShown()
+{
+    QVERIFY(!tab()->charts());
+    QVERIFY(!window->findChild<QTableWidget *>(QStringLiteral("hourlyAnswers")));
+    showTab();
+    QVERIFY(tab()->charts());
+    QVERIFY(child<QTableWidget>(*window, "hourlyAnswers")->isVisible());
+    QVERIFY(child<QChartView>(*window, "hourlyWeekChart")->isVisible());
+    QVERIFY(child<QChartView>(*window, "hourlyDailyChart")->isVisible());
+    QVERIFY(child<QChartView>(*window, "hourlyHistogram")->isVisible());
+}
+
+void TestHourlyTab::answersEqualTheModel_data()
+{
+    QTest::addColumn<Design>("design");
+    QTest::newRow("default design") << Design{};
+    // The headline case: the month calls 0.01 mAh enough; by the hour it is empty at night.
+    QTest::newRow("2.0 cm², 0.01 mAh") << Design{2.0, 0.01, 0.01};
+    QTest::newRow("2.0 cm², 2.59 mAh") << Design{2.0, 2.59, 2.59};
+    QTest::newRow("leaky, small cell") << Design{0.8, 220, 120, 5};
+    QTest::newRow("a reserve") << Design{1.6, 50, 50, -1, 10};
+}
+
+void TestHourlyTab::answersEqualTheModel()
+{
+    QFETCH(Design, design);
+    showTab();
+    apply(*window, design);
+    const SimulationInputs in = window->document().inputs();
+    QCOMPARE(in.cellArea, design.area);
+    const Hourly::Result expected = Hourly::compute(in);
+
+    const auto *table = child<QTableWidget>(*window, "hourlyAnswers");
+    QCOMPARE(column(table, 0), expectedColumn(expected.run.answers));
+    QCOMPARE(column(table, 1), expectedColumn(expected.period.answers));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), DesignFigures::periodText(expected.period));
+    const QString verdict = child<QLabel>(*window, "hourlyVerdictLabel")->text();
+    QVERIFY2(verdict.startsWith(DesignFigures::hourlyVerdictText(expected.runsForever)),
+             qPrintable(verdict));
+    QVERIFY2(verdict.contains(DesignFigures::hoursText(expected.rideThrough)), qPrintable(verdict));
+    QVERIFY(!child<QLabel>(*window, "hourlyRefusalLabel")->isVisible());
+
+    // The histogram's steps stand at the model's shares, a tenth of the capacity each.
+    const HourlyCharts &charts = *tab()->charts();
+    const auto steps = charts.histogramRun->upperSeries()->points();
+    QCOMPARE(steps.size(), 2 * Hourly::kHistogramBins);
+    for (int b = 0; b < Hourly::kHistogramBins; ++b) {
+        QCOMPARE(steps[2 * b].x(), b * 10.0);
+        QCOMPARE(steps[2 * b + 1].x(), (b + 1) * 10.0);
+        QCOMPARE(steps[2 * b].y(), expected.run.answers.histogram[std::size_t(b)]);
+    }
+
+    // The week shown first holds the run's lowest charge.
+    QCOMPARE(lowestOf(charts.weekCharge), expected.run.answers.lowest.value);
+    QCOMPARE(tab()->week(), expected.run.answers.lowest.day / 7);
+    QVERIFY(child<QLabel>(*window, "hourlyWeekLabel")->text().endsWith("(the lowest charge)"));
+    QVERIFY(!child<QPushButton>(*window, "hourlyWorstWeek")->isEnabled());
+}
+
+void TestHourlyTab::dailyRangeAgreesWithAFineStepReference()
+{
+    // Nights that empty the small battery, days that fill it: both bounds are met.
+    showTab();
+    apply(*window, Design{2.0, 1.0, 1.0});
+    const SimulationInputs in = window->document().inputs();
+    const HourlyCharts &charts = *tab()->charts();
+    const auto lowest = charts.dailyLowest->points();
+    const auto highest = charts.dailyHighest->points();
+    QCOMPARE(lowest.size(), (35 - in.startDate.month()) * 30);
+    QCOMPARE(highest.size(), lowest.size());
+
+    // Steps of a second: the lowest charge up to each day's end is the least of the days'
+    // lows, and each midnight's charge lies within the ranges of the days on both sides.
+    const double second = 1.0 / 3600;
+    double lowSoFar = qInf();
+    for (int day = 0; day < 12; ++day) {
+        lowSoFar = std::min(lowSoFar, lowest[day].y());
+        const FineSteps::Reference reference = FineSteps::run(in, day + 1, second);
+        QVERIFY2(std::abs(reference.lowest - lowSoFar) < 1e-3,
+                 qPrintable(QStringLiteral("day %1: %2, reference %3")
+                                .arg(day)
+                                .arg(lowSoFar)
+                                .arg(reference.lowest)));
+        QVERIFY(lowest[day].y() <= highest[day].y());
+        QVERIFY(reference.charge <= highest[day].y() + 1e-3);
+        QVERIFY(reference.charge >= lowest[day].y() - 1e-3);
+    }
+    // The first point stands on the first day of day 0, in the calendar.
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(lowest[0].x())).date(), QDate(2016, 6, 1));
+}
+
+void TestHourlyTab::sliderMovesTheWeek()
+{
+    showTab();
+    apply(*window, Design{2.0, 1.0, 1.0});
+    const SimulationInputs in = window->document().inputs();
+    const Hourly::Run run = Hourly::run(in, true);
+    auto *slider = child<QSlider>(*window, "hourlyWeekSlider");
+    auto *label = child<QLabel>(*window, "hourlyWeekLabel");
+    auto *worst = child<QPushButton>(*window, "hourlyWorstWeek");
+    const int weeks = ((35 - in.startDate.month()) * 30 + 6) / 7;
+    QCOMPARE(slider->maximum(), weeks - 1);
+    const int first = tab()->week();
+
+    // The keys a user presses on the slider: Home, one to the right, End.
+    slider->setFocus();
+    const struct
+    {
+        Qt::Key key;
+        int week;
+    } moves[] = {{Qt::Key_Home, 0}, {Qt::Key_Right, 1}, {Qt::Key_End, weeks - 1}};
+    for (const auto &move : moves) {
+        QTest::keyClick(slider, move.key);
+        QCOMPARE(tab()->week(), move.week);
+        const QDate start = QDate(2016, 6, 1).addDays(7 * move.week);
+        const int days = std::min(7, int(run.answers.hours / 24) - 7 * move.week);
+        const QString expected = QStringLiteral("Week %1 of %2: ").arg(move.week + 1).arg(weeks) +
+                                 weekText(start, start.addDays(days - 1));
+        QVERIFY2(label->text().startsWith(expected), qPrintable(label->text() + " / " + expected));
+        // The chart starts at the week's first midnight with the run's charge there.
+        const auto points = tab()->charts()->weekCharge->points();
+        QVERIFY(!points.isEmpty());
+        QCOMPARE(points.first().x(), 0.0);
+        QCOMPARE(points.last().x(), days * 24.0);
+        const double midnight = 7 * 24.0 * move.week;
+        const auto row = std::find_if(run.rows.begin(), run.rows.end(),
+                                      [&](const Hourly::Row &r) { return r.time >= midnight; });
+        QVERIFY(row != run.rows.end());
+        QCOMPARE(row->time, midnight);
+        QCOMPARE(points.first().y(), row->charge);
+        QCOMPARE(worst->isEnabled(), move.week != first);
+    }
+
+    // The slider stays on the user's week through a change; "Worst week" goes back.
+    spinBox(*window, "CellSize")->setValue(2.1);
+    QCOMPARE(tab()->week(), weeks - 1);
+    QTest::mouseClick(worst, Qt::LeftButton);
+    const Hourly::Run changed = Hourly::run(window->document().inputs());
+    QCOMPARE(tab()->week(), changed.answers.lowest.day / 7);
+    QCOMPARE(slider->value(), tab()->week());
+    QCOMPARE(lowestOf(tab()->charts()->weekCharge), changed.answers.lowest.value);
+}
+
+void TestHourlyTab::refusedDesignSaysWhy()
+{
+    showTab();
+    apply(*window, Design{1.6, 220, 120, 100});
+    const SimulationInputs in = window->document().inputs();
+    const QString why = Hourly::refusal(in);
+    QVERIFY(!why.isEmpty());
+    auto *refusal = child<QLabel>(*window, "hourlyRefusalLabel");
+    QVERIFY(refusal->isVisible());
+    QVERIFY2(refusal->text().contains(why), qPrintable(refusal->text()));
+    QVERIFY(!child<QTableWidget>(*window, "hourlyAnswers")->isVisible());
+    QVERIFY(!child<QChartView>(*window, "hourlyWeekChart")->isVisible());
+
+    // Undo brings the answers back.
+    window->document().undoStack()->undo();
+    QVERIFY(!refusal->isVisible());
+    QVERIFY(child<QTableWidget>(*window, "hourlyAnswers")->isVisible());
+    QCOMPARE(column(child<QTableWidget>(*window, "hourlyAnswers"), 0),
+             expectedColumn(Hourly::compute(window->document().inputs()).run.answers));
+}
+
+void TestHourlyTab::inputChangeNeverLeavesAnOldAnswer()
+{
+    showTab();
+    auto *table = child<QTableWidget>(*window, "hourlyAnswers");
+    auto *tabs = child<QTabWidget>(*window, "tabWidget");
+    // Each change, typed into the form, shows the answer of the design it makes at once,
+    // on the tab or when it is shown again after a change made elsewhere.
+    const double areas[] = {2.0, 0.5, 1.3};
+    for (double area : areas) {
+        spinBox(*window, "CellSize")->setValue(area);
+        QCOMPARE(column(table, 0),
+                 expectedColumn(Hourly::compute(window->document().inputs()).run.answers));
+    }
+    tabs->setCurrentIndex(0);
+    spinBox(*window, "CellSize")->setValue(2.0);
+    spinBox(*window, "BattCapacity")->setValue(3);
+    showTab();
+    QCOMPARE(column(table, 0),
+             expectedColumn(Hourly::compute(window->document().inputs()).run.answers));
+}
+
+void TestHourlyTab::chartMenusCopyWhatIsShown_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("week") << "hourlyWeekChart"
+                          << "time_h,charge_mAh,harvest_uA";
+    QTest::newRow("days") << "hourlyDailyChart"
+                          << "date,lowest_mAh,highest_mAh";
+    QTest::newRow("state of charge") << "hourlyHistogram"
+                                     << "bin,run_percent,period_percent";
+}
+
+void TestHourlyTab::chartMenusCopyWhatIsShown()
+{
+    QFETCH(QString, chart);
+    QFETCH(QString, header);
+    showTab();
+    apply(*window, Design{2.0, 1.0, 1.0});
+    auto *view = child<QChartView>(*window, chart.toLatin1().constData());
+    QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList texts;
+    const auto actions = view->actions();
+    for (QAction *action : actions)
+        if (!action->isSeparator())
+            texts << action->text();
+    QCOMPARE(texts, QStringList({"Save image…", "Copy data", "Open in a window", "Save report…"}));
+
+    actions[1]->trigger();
+    const QStringList lines =
+        QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first(), header);
+    // Each row holds, exactly, what the chart draws.
+    const HourlyCharts &charts = *tab()->charts();
+    const QList<QPointF> drawn =
+        chart == QLatin1String("hourlyWeekChart")    ? charts.weekCharge->points()
+        : chart == QLatin1String("hourlyDailyChart") ? charts.dailyLowest->points()
+                                                     : QList<QPointF>();
+    const Hourly::Result result = Hourly::compute(window->document().inputs());
+    const int rows = drawn.isEmpty() ? Hourly::kHistogramBins : int(drawn.size());
+    QCOMPARE(lines.size(), rows + 1);
+    for (int r = 0; r < rows; ++r) {
+        const double value = lines[r + 1].section(QLatin1Char(','), 1, 1).toDouble();
+        QCOMPARE(value,
+                 drawn.isEmpty() ? result.run.answers.histogram[std::size_t(r)] : drawn[r].y());
+    }
+    if (chart == QLatin1String("hourlyDailyChart"))
+        QVERIFY(lines[1].startsWith(QStringLiteral("2016-06-01,")));
+}
+
+QTEST_MAIN(TestHourlyTab)
+#include "tst_hourlytab.moc"

@@ -1,0 +1,357 @@
+#include "hourlycharts.h"
+
+#include "hourly_days.h"
+
+#include <QLocale>
+#include <QVBoxLayout>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using DesignFigures::exactText;
+
+QLocale chartLocale()
+{
+    return QLocale(QLocale::English, QLocale::AnyCountry);
+}
+
+QChartView *makeView(const QString &title)
+{
+    auto *view = new QChartView;
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setRenderHint(QPainter::Antialiasing);
+    QChart *chart = view->chart();
+    chart->setTitle(title);
+    chart->setLocale(chartLocale());
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return view;
+}
+
+QValueAxis *valueAxis(const QString &title)
+{
+    auto *axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    return axis;
+}
+
+void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y)
+{
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+// From 0 to a round number above `top`, with ticks at a round step; a top of 0 still shows a
+// scale. A change of an axis lays the chart out again, so an axis that would stay as it is
+// is left alone.
+void setUpper(QValueAxis *axis, double top)
+{
+    if (!(top > 0) || !std::isfinite(top))
+        top = 1;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(top / 4)));
+    double step = magnitude;
+    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        step = factor * magnitude;
+        if (top / step <= 4)
+            break;
+    }
+    const double upper = std::ceil(top / step - 1e-9) * step;
+    if (axis->tickType() != QValueAxis::TicksDynamic) {
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+    }
+    if (axis->tickInterval() != step)
+        axis->setTickInterval(step);
+    if (axis->min() != 0 || axis->max() != upper)
+        axis->setRange(0, upper);
+}
+
+// Noon of a day, so that no time zone moves it to another date.
+qreal dayTime(const QDate &date)
+{
+    return qreal(QDateTime(date, QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch());
+}
+
+} // namespace
+
+void HourlyCharts::render(QPainter &painter, const QSizeF &size, Which which,
+                          const SimulationInputs &inputs, const Hourly::Result &result, int week)
+{
+    // The holder is shown without reaching the screen, so that it lays the chart out at the
+    // size it is drawn at.
+    QWidget holder;
+    auto *area = new QVBoxLayout(&holder);
+    area->setContentsMargins(0, 0, 0, 0);
+    HourlyCharts charts;
+    charts.build();
+    // A page or a small image has less room for the labels than the tab.
+    if (size.width() < 900) {
+        charts.dayFormat = QStringLiteral("ddd d");
+        qobject_cast<QDateTimeAxis *>(charts.dailyView->chart()->axes(Qt::Horizontal).value(0))
+            ->setTickCount(5);
+    }
+    charts.weekView->chart()->setTitle(weekTitle() + QStringLiteral("<br>") +
+                                       weekName(inputs, result.run, week));
+    QChartView *const views[] = {charts.weekView, charts.dailyView, charts.histogramView};
+    QChartView *drawn = views[int(which)];
+    area->addWidget(drawn);
+    for (QChartView *view : views) {
+        if (view != drawn) {
+            view->setParent(&holder); // deleted with the holder, never shown
+            view->hide();
+        }
+    }
+    charts.refresh(inputs, result, week);
+    holder.setAttribute(Qt::WA_DontShowOnScreen);
+    holder.resize(size.toSize());
+    holder.show();
+    area->activate();
+    drawn->scene()->render(&painter, QRectF(QPointF(), size), drawn->sceneRect());
+}
+
+QString HourlyCharts::weekName(const SimulationInputs &inputs, const Hourly::Run &run, int week)
+{
+    const HourlyDays::Dates dates = HourlyDays::weekDates(inputs, run, week);
+    const QLocale english = chartLocale();
+    const QString format = QStringLiteral("ddd yyyy-MM-dd");
+    return QStringLiteral("Week %1 of %2: %3 to %4")
+        .arg(week + 1)
+        .arg(HourlyDays::weekCount(run))
+        .arg(english.toString(dates.first, format), english.toString(dates.last, format));
+}
+
+QString HourlyCharts::weekTitle()
+{
+    return QStringLiteral("Battery charge hour by hour over a week (mAh)");
+}
+
+QString HourlyCharts::dailyTitle()
+{
+    return QStringLiteral("Lowest and highest charge of each day (mAh)");
+}
+
+QString HourlyCharts::histogramTitle()
+{
+    return QStringLiteral("Time at each state of charge (%)");
+}
+
+QStringList HourlyCharts::binNames()
+{
+    QStringList names;
+    for (int b = 0; b < Hourly::kHistogramBins; ++b)
+        names << QStringLiteral("%1-%2").arg(b * 10).arg((b + 1) * 10);
+    return names;
+}
+
+void HourlyCharts::build()
+{
+    weekView = makeView(weekTitle());
+    QChart *week = weekView->chart();
+    weekHarvest = new QLineSeries;
+    weekLight = new QAreaSeries(weekHarvest);
+    weekHarvest->setParent(weekLight); // an area series does not own its edges
+    weekLight->setName(QStringLiteral("Harvest (µA, right)"));
+    weekLight->setColor(QColor(255, 213, 79, 110));
+    weekLight->setBorderColor(QColor(255, 179, 0, 160));
+    weekCharge = new QLineSeries;
+    weekCharge->setName(QStringLiteral("Charge (mAh)"));
+    weekCharge->setColor(QColor(21, 101, 192));
+    weekDays = new QCategoryAxis;
+    weekDays->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    weekDays->setStartValue(0);
+    auto *chargeAxis = valueAxis(QStringLiteral("mAh"));
+    auto *harvestAxis = valueAxis(QStringLiteral("µA"));
+    week->addAxis(weekDays, Qt::AlignBottom);
+    week->addAxis(chargeAxis, Qt::AlignLeft);
+    week->addAxis(harvestAxis, Qt::AlignRight);
+    // The light first, so that the charge is drawn over it.
+    attach(week, weekLight, weekDays, harvestAxis);
+    attach(week, weekCharge, weekDays, chargeAxis);
+
+    dailyView = makeView(dailyTitle());
+    // A thousand days a line, a pixel or less apart: smoothing their edges costs more than
+    // a change's whole update and shows nothing.
+    dailyView->setRenderHint(QPainter::Antialiasing, false);
+    QChart *daily = dailyView->chart();
+    dailyLowest = new QLineSeries;
+    dailyLowest->setName(QStringLiteral("Lowest"));
+    dailyLowest->setColor(QColor(198, 40, 40));
+    dailyHighest = new QLineSeries;
+    dailyHighest->setName(QStringLiteral("Highest"));
+    dailyHighest->setColor(QColor(46, 125, 50));
+    auto *dates = new QDateTimeAxis;
+    dates->setFormat(QStringLiteral("MMM-yyyy"));
+    dates->setTickCount(7);
+    auto *dailyAxis = valueAxis(QStringLiteral("mAh"));
+    daily->addAxis(dates, Qt::AlignBottom);
+    daily->addAxis(dailyAxis, Qt::AlignLeft);
+    attach(daily, dailyLowest, dates, dailyAxis);
+    attach(daily, dailyHighest, dates, dailyAxis);
+
+    // A histogram over the charge in % of the capacity: each tenth a step of the height of
+    // its time share, the two stretches over each other.
+    histogramView = makeView(histogramTitle());
+    QChart *histogram = histogramView->chart();
+    auto *charge = valueAxis(QStringLiteral("charge, % of the capacity"));
+    charge->setRange(0, 100);
+    charge->setTickCount(Hourly::kHistogramBins + 1);
+    auto *share = valueAxis(QStringLiteral("% of time"));
+    histogram->addAxis(charge, Qt::AlignBottom);
+    histogram->addAxis(share, Qt::AlignLeft);
+    const auto steps = [&](const QString &name, const QColor &colour) {
+        auto *edge = new QLineSeries;
+        auto *area = new QAreaSeries(edge);
+        edge->setParent(area);
+        area->setName(name);
+        QColor fill = colour;
+        fill.setAlpha(90);
+        area->setColor(fill);
+        area->setBorderColor(colour);
+        attach(histogram, area, charge, share);
+        return area;
+    };
+    histogramRun = steps(QStringLiteral("36 months"), QColor(33, 150, 243));
+    histogramPeriod = steps(QStringLiteral("Repeating year"), QColor(67, 160, 71));
+}
+
+void HourlyCharts::refresh(const SimulationInputs &inputs, const Hourly::Result &result, int week)
+{
+    showWeek(inputs, result.run, week);
+
+    const std::vector<HourlyDays::Range> ranges = HourlyDays::dailyRanges(result.run);
+    const QDate zero = Hourly::dayZero(inputs);
+    // A day's time costs a time-zone look-up; they change only with day 0 and the length.
+    if (zero != daysFrom || dayTimes.size() != int(ranges.size())) {
+        daysFrom = zero;
+        dayTimes.clear();
+        dayTimes.reserve(int(ranges.size()));
+        for (std::size_t d = 0; d < ranges.size(); ++d)
+            dayTimes.append(dayTime(zero.addDays(qint64(d))));
+    }
+    QVector<QPointF> lowest;
+    QVector<QPointF> highest;
+    lowest.reserve(int(ranges.size()));
+    highest.reserve(int(ranges.size()));
+    for (std::size_t d = 0; d < ranges.size(); ++d) {
+        const qreal x = dayTimes[int(d)];
+        lowest.append(QPointF(x, ranges[d].lowest));
+        highest.append(QPointF(x, ranges[d].highest));
+    }
+    dailyLowest->replace(lowest);
+    dailyHighest->replace(highest);
+    QChart *daily = dailyView->chart();
+    auto *dates = qobject_cast<QDateTimeAxis *>(daily->axes(Qt::Horizontal).value(0));
+    const QDateTime first(zero, QTime(0, 0), Qt::LocalTime);
+    const QDateTime last(zero.addDays(qint64(ranges.size())), QTime(0, 0), Qt::LocalTime);
+    if (dates->min() != first || dates->max() != last)
+        dates->setRange(first, last);
+    setUpper(qobject_cast<QValueAxis *>(daily->axes(Qt::Vertical).value(0)),
+             inputs.batteryCapacity);
+
+    const auto fill = [](QAreaSeries *area,
+                         const std::array<double, Hourly::kHistogramBins> &bins) {
+        QVector<QPointF> points;
+        const double width = 100.0 / Hourly::kHistogramBins;
+        for (int b = 0; b < int(bins.size()); ++b) {
+            points.append(QPointF(b * width, bins[std::size_t(b)]));
+            points.append(QPointF((b + 1) * width, bins[std::size_t(b)]));
+        }
+        area->upperSeries()->replace(points);
+    };
+    fill(histogramRun, result.run.answers.histogram);
+    fill(histogramPeriod, result.period.answers.histogram);
+    histogramPeriod->setName(DesignFigures::periodText(result.period));
+    double tallest = 0;
+    for (double bin : result.run.answers.histogram)
+        tallest = std::max(tallest, bin);
+    for (double bin : result.period.answers.histogram)
+        tallest = std::max(tallest, bin);
+    setUpper(qobject_cast<QValueAxis *>(histogramView->chart()->axes(Qt::Vertical).value(0)),
+             tallest);
+}
+
+void HourlyCharts::showWeek(const SimulationInputs &inputs, const Hourly::Run &run, int week)
+{
+    const std::vector<HourlyDays::Point> points = HourlyDays::weekPoints(run, week);
+    const double begin = week * HourlyDays::kHoursPerWeek;
+    QVector<QPointF> charge;
+    QVector<QPointF> harvest;
+    charge.reserve(int(points.size()));
+    harvest.reserve(2 * int(points.size()));
+    double mostHarvest = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const HourlyDays::Point &p = points[i];
+        charge.append(QPointF(p.time - begin, p.charge));
+        // The harvest holds from one point to the next: a step.
+        if (i + 1 < points.size()) {
+            harvest.append(QPointF(p.time - begin, p.harvest));
+            harvest.append(QPointF(points[i + 1].time - begin, p.harvest));
+            mostHarvest = std::max(mostHarvest, p.harvest);
+        }
+    }
+    weekCharge->replace(charge);
+    weekHarvest->replace(harvest);
+
+    const QStringList old = weekDays->categoriesLabels();
+    for (const QString &label : old)
+        weekDays->remove(label);
+    const HourlyDays::Dates dates = HourlyDays::weekDates(inputs, run, week);
+    const int days = int(dates.first.daysTo(dates.last)) + 1;
+    const QLocale english = chartLocale();
+    for (int d = 0; d < days; ++d)
+        weekDays->append(english.toString(dates.first.addDays(d), dayFormat),
+                         (d + 1) * Hourly::kHoursPerDay);
+    if (weekDays->min() != 0 || weekDays->max() != days * Hourly::kHoursPerDay)
+        weekDays->setRange(0, days * Hourly::kHoursPerDay);
+
+    QChart *chart = weekView->chart();
+    const auto vertical = chart->axes(Qt::Vertical);
+    for (QAbstractAxis *axis : vertical) {
+        auto *values = qobject_cast<QValueAxis *>(axis);
+        if (!values)
+            continue;
+        if (axis->alignment() == Qt::AlignLeft)
+            setUpper(values, inputs.batteryCapacity);
+        else
+            setUpper(values, mostHarvest);
+    }
+}
+
+QString HourlyCharts::weekCsv(const Hourly::Run &run, int week)
+{
+    QString text = QStringLiteral("time_h,charge_mAh,harvest_uA\n");
+    for (const HourlyDays::Point &p : HourlyDays::weekPoints(run, week))
+        text += exactText(p.time) + QLatin1Char(',') + exactText(p.charge) + QLatin1Char(',') +
+                exactText(p.harvest) + QLatin1Char('\n');
+    return text;
+}
+
+QString HourlyCharts::dailyCsv(const SimulationInputs &inputs, const Hourly::Run &run)
+{
+    QString text = QStringLiteral("date,lowest_mAh,highest_mAh\n");
+    const QDate zero = Hourly::dayZero(inputs);
+    const std::vector<HourlyDays::Range> ranges = HourlyDays::dailyRanges(run);
+    for (std::size_t d = 0; d < ranges.size(); ++d)
+        text += zero.addDays(qint64(d)).toString(Qt::ISODate) + QLatin1Char(',') +
+                exactText(ranges[d].lowest) + QLatin1Char(',') + exactText(ranges[d].highest) +
+                QLatin1Char('\n');
+    return text;
+}
+
+QString HourlyCharts::histogramCsv(const Hourly::Result &result)
+{
+    QString text = QStringLiteral("bin,run_percent,period_percent\n");
+    const QStringList names = binNames();
+    for (int b = 0; b < Hourly::kHistogramBins; ++b)
+        text += names[b] + QLatin1Char(',') +
+                exactText(result.run.answers.histogram[std::size_t(b)]) + QLatin1Char(',') +
+                exactText(result.period.answers.histogram[std::size_t(b)]) + QLatin1Char('\n');
+    return text;
+}
