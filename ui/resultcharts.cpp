@@ -3,6 +3,7 @@
 #include "chart_scale.h"
 
 #include <QDateTime>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QTextDocument>
@@ -167,13 +168,24 @@ void ResultCharts::refresh(const SimulationResult &result, const SimulationInput
     axisOf(trajectorySeries, Qt::Horizontal)->setRange(start, start.addYears(3));
 }
 
+void ResultCharts::tighten(QChartView *view)
+{
+    // Below the plot there is room enough for the month labels already; the labels of the
+    // value axis are sized against the chart's height less its bottom margins alone.
+    QChart *chart = view->chart();
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setMargins(QMargins(8, 6, 8, 0));
+}
+
 QSize ResultCharts::sizeForLabels(const QChartView *view)
 {
     // Qt Charts divides an axis into equal slots, one per label position, and shortens a
-    // label whose text is larger than its slot less 10 pixels of padding. The slots share
-    // the chart's width less 30 pixels, or its height less 19 (found on Qt 5.15 and 6.4, at
-    // 7 to 16 points). A pixel more is left for rounding: per slot across, where the width
-    // of the texts varies, and once upwards, where their height does not.
+    // label whose text is larger than its slot less 10 pixels of padding. With the chart's
+    // default margins (20 pixels, in a layout of 9), the slots share the chart's width less
+    // 30 pixels, or its height less 19 (found on Qt 5.15 and 6.4, at 7 to 16 points); other
+    // margins add what they differ by, across on both sides and upwards at the bottom alone.
+    // A pixel more is left for rounding: per slot across, where the width of the texts
+    // varies, and once upwards, where their height does not.
     const auto needed = [](int count, qreal text, int margins, qreal rounding) {
         return count > 0 ? int(std::ceil(count * (text + 10) + margins + rounding)) : 0;
     };
@@ -183,6 +195,11 @@ QSize ResultCharts::sizeForLabels(const QChartView *view)
     QSize size;
 
     const QChart *chart = view->chart();
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    chart->layout()->getContentsMargins(&left, &top, &right, &bottom);
+    const QMargins margins = chart->margins();
+    const int across = 30 - 58 + margins.left() + margins.right() + int(left + right);
+    const int upwards = 19 - 29 + margins.bottom() + int(bottom);
     if (QAbstractAxis *axis = chart->axes(Qt::Horizontal).value(0)) {
         // A category axis has a slot per category and one at either end, a date axis one
         // per tick.
@@ -206,12 +223,12 @@ QSize ResultCharts::sizeForLabels(const QChartView *view)
             text.setHtml(label);
             widest = std::max(widest, text.size().width());
         }
-        size.setWidth(needed(count, widest, 30, count));
+        size.setWidth(needed(count, widest, across, count));
     }
     if (auto *values = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0))) {
         text.setDefaultFont(values->labelsFont());
         text.setHtml(QString::number(values->max()));
-        size.setHeight(needed(values->tickCount(), text.size().height(), 19, 1));
+        size.setHeight(needed(values->tickCount(), text.size().height(), upwards, 1));
     }
     return size;
 }

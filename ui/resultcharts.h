@@ -39,6 +39,10 @@ struct ResultCharts
     // The size `view` needs for no label of its chart's axes to be shortened.
     static QSize sizeForLabels(const QChartView *view);
 
+    // Lets the chart of `view` fill its view, with room around the plot only at the top and
+    // the sides: the view then needs less room for the same labels.
+    static void tighten(QChartView *view);
+
 private:
     // The trajectory's dates, in milliseconds since the epoch, for the start monthsFrom.
     QDateTime monthsFrom;

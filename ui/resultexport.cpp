@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QLocale>
@@ -154,14 +156,39 @@ struct ReportCharts
     }
 
     // The chart's scene, not its view: a widget rendered to a printer becomes one large
-    // bitmap, the scene keeps its lines and its text.
+    // bitmap, the scene keeps its lines and its text. Where the target is too small for the
+    // labels at the chart's fonts, the chart is laid out larger, in the target's proportions,
+    // and drawn scaled down into it, so that no label is shortened.
     void draw(QPainter &painter, QChartView *view, const QRectF &target)
     {
         for (QChartView *chart : {charts.trajectoryView, charts.harvestView, charts.netView})
             chart->setVisible(chart == view);
-        holder.resize(target.size().toSize());
-        holder.layout()->activate();
+        const QSizeF size = target.size();
+        const QSize needs = ResultCharts::sizeForLabels(view);
+        qreal grow = std::max({1.0, needs.width() / size.width(), needs.height() / size.height()});
+        for (;;) {
+            holder.resize((size * grow).toSize());
+            holder.layout()->activate();
+            QCoreApplication::sendPostedEvents();
+            // The rule of sizeForLabels() is the window's; where it falls short, a little
+            // larger until the chart shows every label whole.
+            if (!shortensALabel(view) || grow > 3)
+                break;
+            grow *= 1.05;
+        }
         view->scene()->render(&painter, target, view->sceneRect());
+    }
+
+    static bool shortensALabel(const QChartView *view)
+    {
+        const auto items = view->scene()->items();
+        return std::any_of(items.begin(), items.end(), [](const QGraphicsItem *item) {
+            const auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+            if (!text || !text->isVisible())
+                return false;
+            const QString shown = text->toPlainText();
+            return shown.endsWith(QLatin1String("...")) || shown.endsWith(QChar(0x2026));
+        });
     }
 };
 

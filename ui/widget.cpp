@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QMimeData>
@@ -44,7 +45,7 @@ double shownValue(const QDoubleSpinBox *field)
 class FrameFit : public QObject
 {
 public:
-    explicit FrameFit(Widget *window) : QObject(window), window(window), formSize(window->size())
+    explicit FrameFit(Widget *window) : QObject(window), window(window)
     {
         window->windowHandle()->installEventFilter(this);
     }
@@ -67,15 +68,52 @@ private:
         const QRect frame = window->frameGeometry();
         if (available.contains(frame))
             return;
+        // The size it has, fitted or remembered, as far as the screen has room for it.
         const QSize frameExtent = frame.size() - window->size();
-        window->resize(window->fittingSize(available.size() - frameExtent, formSize));
+        window->resize(window->fittingSize(available.size() - frameExtent, window->size()));
         const QSize outer = window->size() + frameExtent;
         window->move(qBound(available.left(), frame.left(), available.right() + 1 - outer.width()),
                      qBound(available.top(), frame.top(), available.bottom() + 1 - outer.height()));
     }
 
     Widget *window;
-    QSize formSize;
+};
+
+// A first tab too low for the verdict line below the charts, but high enough for the rest,
+// leaves the line out rather than scroll: the badge in the tab bar's corner says the verdict,
+// its tool tip the whole line. Where the tab scrolls all the same, the line stays.
+class VerdictRoom : public QObject
+{
+public:
+    VerdictRoom(QScrollArea *area, QLabel *verdict, int spacing)
+        : QObject(area), area(area), verdict(verdict), spacing(spacing)
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        const bool shown = !verdict->isHidden();
+        const int width =
+            shown ? verdict->width() : verdict->parentWidget()->contentsRect().width();
+        const int line = verdict->heightForWidth(width) + spacing;
+        const int rest = area->widget()->minimumSizeHint().height() - (shown ? line : 0);
+        const int room = area->maximumViewportSize().height(); // without scroll bars
+        verdict->setVisible(rest + line <= room || rest > room);
+    }
+
+    QScrollArea *area;
+    QLabel *verdict;
+    int spacing;
 };
 
 // Brings the size hints cached in a widget's layout, and in the layouts inside it, up to date,
@@ -151,6 +189,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     // Nothing changes an input between the connections above and this point, so update()
     // never runs before the charts exist.
     charts.build(ui->vlOverTheYear);
+    for (QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView})
+        ResultCharts::tighten(view);
     new ChartToolTips(charts, this);
     // The verdict in short and the menu share the tab bar's corner, so both are in sight on
     // every tab.
@@ -162,6 +202,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     badge->setObjectName(QStringLiteral("verdictBadge"));
     cornerLayout->addWidget(badge);
     answers = new DesignAnswers({this, ui->tabWidget, ui->verticalLayout_2, badge}, charts);
+    new VerdictRoom(ui->scrollArea, findChild<QLabel *>(QStringLiteral("verdictLabel")),
+                    ui->verticalLayout_2->spacing());
     menu = new WindowMenu(this, design, answers->reportAction());
     cornerLayout->addWidget(menu->button());
     ui->tabWidget->setCornerWidget(corner, Qt::TopRightCorner);
@@ -244,8 +286,8 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
     relayout(this);
     // The window's minimum height stops at the tab widget's maximum; the height the content
     // needs may be more.
-    QSize wanted =
-        atLeast.expandedTo(QSize(minimumSizeHint().width(), areaNeeds.height() + chromeHeight));
+    const QSize needs(minimumSizeHint().width(), areaNeeds.height() + chromeHeight);
+    QSize wanted = atLeast.expandedTo(needs);
 
     ui->scrollArea->setMinimumSize(areaMinimum);
     for (int i = 0; i < 3; ++i)
@@ -255,12 +297,22 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
           static_cast<QWidget *>(ui->tabWidget), static_cast<QWidget *>(this)})
         relayout(widget);
 
-    // Where one direction does not fit, its scroll bar takes room from the other.
+    // Where the content does not fit one direction, its scroll bar takes room from the other;
+    // the verdict line below the charts gives way before a vertical one shows.
     const QSize room = available.boundedTo(layout()->maximumSize());
-    if (wanted.height() > room.height())
+    int verdictShare = 0;
+    if (const auto *verdict = findChild<QLabel *>(QStringLiteral("verdictLabel"));
+        verdict && !verdict->isHidden())
+        verdictShare = verdict->sizeHint().height() + ui->verticalLayout_2->spacing();
+    if (needs.height() - verdictShare > room.height())
         wanted.rwidth() += ui->scrollArea->verticalScrollBar()->sizeHint().width();
-    if (wanted.width() > room.width())
+    if (needs.width() > room.width())
         wanted.rheight() += ui->scrollArea->horizontalScrollBar()->sizeHint().height();
+    // At a fractional scale the window's size is rounded to whole device pixels, at worst
+    // down: a pixel more keeps the content whole.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio))
+        wanted += QSize(1, 1);
     return wanted.boundedTo(room);
 }
 
@@ -387,7 +439,22 @@ bool Widget::openFile(const QString &path)
 
 void Widget::restoreRememberedGeometry()
 {
-    menu->restoreGeometry();
+    // Remembered on another screen, on one since made smaller, or at a size the content does
+    // not fit: inside the screen it lands on, or the nearest one, at least as large as fitted.
+    const QSize fitted = size();
+    if (!menu->restoreGeometry())
+        return;
+    QScreen *on = QGuiApplication::screenAt(geometry().center());
+    if (!on)
+        on = screen();
+    const QRect available = on->availableGeometry();
+    const QSize sized = size().expandedTo(fitted).boundedTo(available.size());
+    const QRect frame = frameGeometry();
+    const QSize frameExtent = frame.size() - size();
+    resize(sized);
+    const QSize outer = sized + frameExtent;
+    move(qBound(available.left(), frame.left(), available.right() + 1 - outer.width()),
+         qBound(available.top(), frame.top(), available.bottom() + 1 - outer.height()));
 }
 
 void Widget::closeEvent(QCloseEvent *event)

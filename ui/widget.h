@@ -57,7 +57,9 @@ public:
     void openArguments(const QStringList &arguments);
     // Opens a scenario file, or imports a light log (".csv"), as a drop does.
     bool openFile(const QString &path);
-    // Keeps and restores the window's geometry through QSettings.
+    // Restores the geometry the window had when it was last closed (QSettings keeps it),
+    // corrected to lie inside the available area of a screen and to be no smaller than the
+    // size fitToScreen() gave, where the screen has room. Call it after fitToScreen().
     void restoreRememberedGeometry();
 
 protected:

@@ -296,11 +296,10 @@ void WindowMenu::rememberGeometry()
     settings().setValue(QStringLiteral("geometry"), window->saveGeometry());
 }
 
-void WindowMenu::restoreGeometry()
+bool WindowMenu::restoreGeometry()
 {
     const QByteArray geometry = settings().value(QStringLiteral("geometry")).toByteArray();
-    if (!geometry.isEmpty())
-        window->restoreGeometry(geometry);
+    return !geometry.isEmpty() && window->restoreGeometry(geometry);
 }
 
 void WindowMenu::complain(const QString &text, const QString &why)

@@ -49,7 +49,8 @@ public:
     bool maySave();
 
     void rememberGeometry();
-    void restoreGeometry();
+    // Whether a remembered geometry was restored.
+    bool restoreGeometry();
 
 signals:
     void helpRequested();

@@ -202,6 +202,7 @@ class TestAgreement : public QObject
 private slots:
     void windowAndCommandLineAgree_data();
     void windowAndCommandLineAgree();
+    void reportOfWindowAndCommandLine_data();
     void reportOfWindowAndCommandLine();
     void deviceInputsAgree_data();
     void deviceInputsAgree();
@@ -290,12 +291,24 @@ void TestAgreement::windowAndCommandLineAgree()
     QCOMPARE(QString::fromUtf8(written.readAll()), Endurance::mapCsv(shown));
 }
 
+void TestAgreement::reportOfWindowAndCommandLine_data()
+{
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QString>("verdictEnd");
+    QTest::newRow("an initial charge above the capacity")
+        << Design{4, 150, 200, 40, 3.7, QDate(2021, 12, 1), "indoor-office", "amorphous-silicon"}
+        << QStringLiteral(
+               "The initial charge of 200.00 mAh is above the capacity: it counts as 150.00 mAh.");
+    // A leap year at the start: the time axis has its widest labels ("Dec-2016").
+    QTest::newRow("the defaults") << Design{} << QStringLiteral("Year's net: +163.39 mAh.");
+}
+
 void TestAgreement::reportOfWindowAndCommandLine()
 {
+    QFETCH(Design, design);
+    QFETCH(QString, verdictEnd);
     if (!havePdfToText())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    const Design design{
-        4, 150, 200, 40, 3.7, QDate(2021, 12, 1), "indoor-office", "amorphous-silicon"};
     Widget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -309,17 +322,20 @@ void TestAgreement::reportOfWindowAndCommandLine()
     const QString fromSim = dir.filePath(QStringLiteral("sim.pdf"));
     QCOMPARE(sim(options(design) + QStringList{QStringLiteral("--report"), fromSim}).exitCode, 0);
 
-    // The same pages, word for word (the minute it was made aside), with the verdict that
-    // says that the capacity cuts the initial charge.
+    // The same pages, word for word (the minute it was made aside), with the verdict (one
+    // that says that the capacity cuts the initial charge).
     const QString shown = reportText(fromWindow);
     QVERIFY(!shown.isEmpty());
     const QString written = reportText(fromSim);
     QVERIFY2(written == shown, qPrintable(parting(written, shown)));
+    // The charts are laid out for their labels: none is shortened ("Dec-20...").
+    for (const QString &file : {fromWindow, fromSim}) {
+        const QString pages = pdfText(file);
+        QVERIFY2(!pages.contains(QLatin1String("...")) && !pages.contains(QChar(0x2026)),
+                 qPrintable(file + QStringLiteral(": ") + pages));
+    }
     const QString verdict = child<QLabel>(window, "verdictLabel")->text();
-    QVERIFY2(
-        verdict.endsWith(QStringLiteral(
-            "The initial charge of 200.00 mAh is above the capacity: it counts as 150.00 mAh.")),
-        qPrintable(verdict));
+    QVERIFY2(verdict.endsWith(verdictEnd), qPrintable(verdict));
     QVERIFY(shown.contains(verdict.simplified()));
 }
 

@@ -509,6 +509,9 @@ void TestExport::report()
              << QStringLiteral("Lowest and highest charge of each day (mAh)");
     for (const QString &item : expected)
         QVERIFY2(text.contains(plain(item)), qPrintable(item + " not in: " + text));
+    // No chart shortens a label to make it fit the page.
+    QVERIFY2(!text.contains(QLatin1String("...")) && !text.contains(QChar(0x2026)),
+             qPrintable(text));
 }
 
 void TestExport::reportFromTheSizingTab()

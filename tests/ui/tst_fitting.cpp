@@ -71,6 +71,7 @@ private slots:
     void boundedByTheArea_data();
     void boundedByTheArea();
     void smallerWindowScrolls();
+    void verdictLineGivesWay();
 };
 
 void TestFitting::cleanup()
@@ -98,8 +99,8 @@ void TestFitting::roomForEverything()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QSize size = window.fittingSize(QSize(4000, 3000), QSize(1042, 775));
-    // The fonts for which the form was laid out are smaller than these: it grows.
-    QVERIFY2(size.width() > 1042, qPrintable(QString::number(size.width())));
+    // Never below the form's size; larger where the text needs it.
+    QVERIFY2(size.width() >= 1042, qPrintable(QString::number(size.width())));
     QVERIFY2(size.height() >= 775, qPrintable(QString::number(size.height())));
     window.resize(size);
     QTRY_COMPARE(window.size(), size);
@@ -134,7 +135,7 @@ void TestFitting::boundedByTheArea_data()
     QTest::addColumn<bool>("bounded");
     QTest::newRow("room enough") << QSizeF(2, 2) << QSize(0, 0) << false;
     QTest::newRow("too low: room made for the vertical scroll bar")
-        << QSizeF(2, 0.8) << QSize(15, 0) << true;
+        << QSizeF(2, 0.7) << QSize(15, 0) << true;
     QTest::newRow("too narrow and too low") << QSizeF(0.8, 0.8) << QSize(0, 0) << true;
 }
 
@@ -171,6 +172,40 @@ void TestFitting::smallerWindowScrolls()
         QScrollArea *area = scrollArea(window);
         QVERIFY(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible());
     }
+}
+
+void TestFitting::verdictLineGivesWay()
+{
+    usePointSize(9);
+    Widget window;
+    window.fitToScreen(); // the charts keep the room their labels need
+    const QSize needs = window.fittingSize(QSize(4000, 3000), QSize());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *verdict = window.findChild<QLabel *>(QStringLiteral("verdictLabel"));
+    auto *badge = window.findChild<QLabel *>(QStringLiteral("verdictBadge"));
+    QVERIFY(verdict && badge);
+    QScrollArea *area = scrollArea(window);
+    const auto scrolls = [area] {
+        return area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible();
+    };
+    // Just too low for the line: it gives way, the badge's tool tip holds it.
+    window.resize(needs - QSize(0, 10));
+    QTRY_VERIFY(verdict->isHidden());
+    QCoreApplication::processEvents();
+    QVERIFY(!scrolls());
+    QCOMPARE(badge->toolTip(), verdict->text());
+    // Room for it again.
+    window.resize(needs);
+    QTRY_VERIFY(!verdict->isHidden());
+    QCoreApplication::processEvents();
+    QVERIFY(!scrolls());
+    QVERIFY(verdictWhole(window));
+    // Too low for the rest as well: the tab scrolls, with the line.
+    window.resize(needs - QSize(0, 80));
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(!verdict->isHidden());
+    QVERIFY(verdictWhole(window));
 }
 
 QTEST_MAIN(TestFitting)

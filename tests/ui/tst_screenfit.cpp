@@ -2,8 +2,9 @@
 // screen sizes and scale factors that CTest gives it; openbox is started here): it lies
 // inside the screen's available area, frame included; on a screen at least 1366 pixels
 // wide it needs no horizontal scroll bar, shows the logo button and Help whole, no chart
-// shortens a label and the verdict line below them shows its whole text; the about dialog
-// shows its texts whole at the desktop's fonts.
+// shortens a label and the verdict line below them shows its whole text; on every tab it
+// opens without scroll bars, the verdict badge whole in the tab bar's corner; the about
+// dialog shows its texts whole at the desktop's fonts.
 
 #include "aboutdialog.h"
 #include "fitprobe.h"
@@ -19,13 +20,22 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
+#include <cmath>
 #include <memory>
 
 namespace {
+
+// Where the window keeps its geometry between sessions.
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Pellix"), QStringLiteral("Solar System Simulator"));
+}
 
 QStringList shortenedLabels(const QChartView *view)
 {
@@ -53,9 +63,18 @@ private slots:
 
     void opensInsideTheScreen();
     void everythingVisibleWhereWideEnough();
+    void everyTabWithoutScrollBars_data();
+    void everyTabWithoutScrollBars();
     void aboutDialogTextsFit();
+    void geometryRemembered();
+    void rememberedGeometryCorrected_data();
+    void rememberedGeometryCorrected();
 
 private:
+    bool verdictShown() const;
+    // A window as the program opens it, fitted and with the geometry remembered, on screen.
+    std::unique_ptr<Widget> reopened();
+
     QProcess windowManager;
     QTemporaryDir folder;
     std::unique_ptr<Widget> window;
@@ -72,6 +91,7 @@ void TestScreenFit::initTestCase()
                          QStringLiteral("touch ") + ready});
     QVERIFY2(windowManager.waitForStarted(), qPrintable(windowManager.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 20000);
+    settings().clear(); // what an earlier run remembered
 
     window = std::make_unique<Widget>();
     window->fitToScreen();
@@ -117,8 +137,8 @@ void TestScreenFit::opensInsideTheScreen()
 
 void TestScreenFit::everythingVisibleWhereWideEnough()
 {
-    if (window->screen()->availableGeometry().width() < 1366)
-        QSKIP("a screen narrower than 1366 pixels may need the horizontal scroll bar");
+    if (window->screen()->availableGeometry().width() < 1280)
+        QSKIP("a screen narrower than 1280 pixels may need the horizontal scroll bar");
     auto *area = window->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
     QVERIFY(area);
     QVERIFY(!area->horizontalScrollBar()->isVisible());
@@ -127,12 +147,64 @@ void TestScreenFit::everythingVisibleWhereWideEnough()
         QVERIFY(button);
         QVERIFY2(wholeInView(area, button), name);
     }
-    QVERIFY(verdictWhole(*window));
+    QVERIFY(verdictShown());
     const ResultCharts &charts = window->resultCharts();
     for (const QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView})
         QVERIFY2(shortenedLabels(view).isEmpty(),
                  qPrintable(view->chart()->title() + QStringLiteral(": ") +
                             shortenedLabels(view).join(QStringLiteral(", "))));
+}
+
+void TestScreenFit::everyTabWithoutScrollBars_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("first tab") << QStringLiteral("tab");
+    QTest::newRow("Sizing") << QStringLiteral("sizingTab");
+    QTest::newRow("Device") << QStringLiteral("deviceTab");
+}
+
+void TestScreenFit::everyTabWithoutScrollBars()
+{
+    QFETCH(QString, page);
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QVERIFY(tabs);
+    auto *shown = tabs->findChild<QWidget *>(page);
+    QVERIFY(shown);
+    tabs->setCurrentWidget(shown);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    const QList<QScrollArea *> areas = shown->findChildren<QScrollArea *>();
+    QVERIFY(!areas.isEmpty());
+    for (const QScrollArea *area : areas) {
+        QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(area->objectName()));
+        QVERIFY2(!area->verticalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("%1: the content needs %2 pixels, the view has %3")
+                                .arg(area->objectName())
+                                .arg(area->widget()->minimumSizeHint().height())
+                                .arg(area->viewport()->height())));
+    }
+    // The verdict in short, whole in the tab bar's corner, on every tab.
+    auto *badge = window->findChild<QLabel *>(QStringLiteral("verdictBadge"));
+    QVERIFY(badge && badge->isVisible() && !badge->text().isEmpty());
+    QVERIFY(tabs->rect().contains(QRect(badge->mapTo(tabs, QPoint()), badge->size())));
+    QVERIFY(badge->fontMetrics().horizontalAdvance(badge->text()) <= badge->contentsRect().width());
+    if (page == QLatin1String("tab"))
+        QVERIFY(verdictShown());
+}
+
+bool TestScreenFit::verdictShown() const
+{
+    // The line below the charts, whole; on a screen too low for it, the badge's tool tip.
+    const auto *verdict = window->findChild<QLabel *>(QStringLiteral("verdictLabel"));
+    const auto *badge = window->findChild<QLabel *>(QStringLiteral("verdictBadge"));
+    if (!verdict || !badge)
+        return false;
+    if (verdict->isHidden()) {
+        qInfo("the verdict line is left out: %s", qPrintable(badge->toolTip()));
+        return window->screen()->availableGeometry().height() < 768 &&
+               badge->toolTip() == verdict->text() && !verdict->text().isEmpty();
+    }
+    return verdictWhole(*window);
 }
 
 void TestScreenFit::aboutDialogTextsFit()
@@ -152,6 +224,91 @@ void TestScreenFit::aboutDialogTextsFit()
     text.setTextWidth(description->contentsRect().width());
     QVERIFY(text.size().height() <= description->contentsRect().height());
     QVERIFY(dialog.rect().contains(description->geometry()));
+}
+
+std::unique_ptr<Widget> TestScreenFit::reopened()
+{
+    auto opened = std::make_unique<Widget>();
+    opened->fitToScreen();
+    opened->restoreRememberedGeometry();
+    opened->show();
+    if (!QTest::qWaitForWindowExposed(opened.get()))
+        return nullptr;
+    QTest::qWait(200); // the window manager's frame, and the fitting it brings
+    return opened;
+}
+
+void TestScreenFit::geometryRemembered()
+{
+    const QRect available = window->screen()->availableGeometry();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    // Wider than it opens, where the screen has room: a size the user chose.
+    const QSize chosen = window->size().expandedTo(
+        QSize(std::min(window->width() + 50, available.width() - frame.width()), 0));
+    {
+        Widget closed;
+        closed.fitToScreen();
+        closed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&closed));
+        QTest::qWait(200);
+        closed.resize(chosen);
+        QTRY_COMPARE(closed.size(), chosen);
+        QVERIFY(closed.close());
+    }
+    const std::unique_ptr<Widget> opened = reopened();
+    QVERIFY(opened);
+    // At a fractional scale a size goes through whole device pixels on its way back.
+    const qreal ratio = opened->devicePixelRatioF();
+    const int slack = ratio != std::floor(ratio) ? 1 : 0;
+    QVERIFY2(std::abs(opened->width() - chosen.width()) <= slack &&
+                 std::abs(opened->height() - chosen.height()) <= slack,
+             qPrintable(QStringLiteral("%1x%2, closed at %3x%4")
+                            .arg(opened->width())
+                            .arg(opened->height())
+                            .arg(chosen.width())
+                            .arg(chosen.height())));
+    QVERIFY(available.contains(opened->frameGeometry()));
+}
+
+void TestScreenFit::rememberedGeometryCorrected_data()
+{
+    // Geometries as another session could leave them, relative to the available area.
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("too small") << QPoint(40, 40) << QSize(500, 300);
+    QTest::newRow("past the right and bottom edges") << QPoint(5000, 4000) << QSize(0, 0);
+    QTest::newRow("above and left of the screen") << QPoint(-3000, -2000) << QSize(0, 0);
+    QTest::newRow("larger than the screen") << QPoint(0, 0) << QSize(4000, 3000);
+}
+
+void TestScreenFit::rememberedGeometryCorrected()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(QSize, size);
+    const QRect available = window->screen()->availableGeometry();
+    {
+        QWidget stored; // never shown: its geometry is what it is given
+        stored.setGeometry(
+            QRect(available.topLeft() + offset, size.isEmpty() ? window->size() : size));
+        settings().setValue(QStringLiteral("geometry"), stored.saveGeometry());
+    }
+    const std::unique_ptr<Widget> opened = reopened();
+    QVERIFY(opened);
+    QVERIFY2(available.contains(opened->frameGeometry()),
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                            .arg(opened->frameGeometry().x())
+                            .arg(opened->frameGeometry().y())
+                            .arg(opened->frameGeometry().width())
+                            .arg(opened->frameGeometry().height())));
+    // At least the size it opens at without a remembered geometry: the content fits.
+    QVERIFY2(opened->width() >= window->width() && opened->height() >= window->height(),
+             qPrintable(QStringLiteral("%1x%2, fitted %3x%4")
+                            .arg(opened->width())
+                            .arg(opened->height())
+                            .arg(window->width())
+                            .arg(window->height())));
+    auto *area = opened->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVERIFY(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestScreenFit)

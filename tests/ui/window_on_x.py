@@ -15,12 +15,13 @@ import x11window  # noqa: E402
 
 TITLE = "TARROW   "
 
-# Where the three charts sit inside the 1042 x 775 window, as fractions of its size:
-# the trajectory across the middle, the two bar charts side by side below it.
+# Where the three charts sit inside the window as it opens, as fractions of its size:
+# the trajectory across the middle, the two bar charts side by side below it, each region
+# with its chart's title and labels.
 CHART_REGIONS = {
     "trajectory": (0.10, 0.50, 0.96, 0.645),
-    "harvest": (0.06, 0.74, 0.53, 0.88),
-    "net": (0.56, 0.74, 0.97, 0.88),
+    "harvest": (0.06, 0.70, 0.48, 0.88),
+    "net": (0.52, 0.70, 0.95, 0.88),
 }
 
 
