@@ -121,7 +121,10 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
             const int row = grid->rowCount();
             grid->addWidget(label, row, 0);
             grid->addWidget(field, row, 1);
-            grid->addWidget(new QLabel(QString::fromUtf8(input->unit)), row, 2);
+            auto *unit = new QLabel(QString::fromUtf8(input->unit));
+            grid->addWidget(unit, row, 2);
+            if (input == &Scenario::kSelfDischarge)
+                batteryOnly = {label, field, unit};
             storage.push_back(field);
             storageInputs.push_back(input);
             const int key = kStorageKeys + int(storage.size()) - 1;
@@ -349,7 +352,12 @@ void DeviceTab::show(const SimulationInputs &inputs)
     const int kind = storageKind->findData(inputs.*Scenario::kStorageKind.field);
     if (storageKind->currentIndex() != kind)
         storageKind->setCurrentIndex(kind);
-    capacitor->setEnabled(inputs.storageKind == kSupercapacitorStorage);
+    // Only the chosen kind's inputs are shown: a supercapacitor has its leakage in place of
+    // the battery's self-discharge, and the tab fits a laptop's screen either way.
+    const bool supercapacitor = inputs.storageKind == kSupercapacitorStorage;
+    capacitor->setVisible(supercapacitor);
+    for (QWidget *widget : batteryOnly)
+        widget->setVisible(!supercapacitor);
 
     // The cells are changed in place: one of them may be in the middle of its edit.
     load->setRowCount(int(inputs.load.size()));

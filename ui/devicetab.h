@@ -54,7 +54,8 @@ private:
     std::vector<NumberEdit *> storage; // the fields of storageInputs, in their order
     std::vector<const Scenario::NumberInput *> storageInputs;
     QComboBox *storageKind;
-    QGroupBox *capacitor; // its fields, enabled for a supercapacitor
+    QGroupBox *capacitor;               // its fields, shown for a supercapacitor
+    std::vector<QWidget *> batteryOnly; // the self-discharge's row, hidden for a supercapacitor
     QTableWidget *load;
     QLabel *loadAverage;
     QGroupBox *cell;

@@ -39,9 +39,9 @@ double shownValue(const QDoubleSpinBox *field)
     return std::round(field->value() * scale) / scale;
 }
 
-// The window manager's frame is known only once the window is on the screen: at the first
-// exposure, a frame that reaches past the screen's available area makes the window smaller
-// by as much and moves it inside.
+// The window manager's frame is known only once the window is on the screen, at its first
+// exposure or, on a busy machine, a little later: a frame that reaches past the screen's
+// available area makes the window smaller by as much and moves it inside.
 class FrameFit : public QObject
 {
 public:
@@ -55,8 +55,7 @@ protected:
     {
         if (event->type() == QEvent::Expose && window->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
-            deleteLater();
-            fit();
+            QTimer::singleShot(0, this, [this] { fitOnceFramed(); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -76,7 +75,19 @@ private:
                      qBound(available.top(), frame.top(), available.bottom() + 1 - outer.height()));
     }
 
+    // The frame's extents and its position can come in separate steps, so the window is
+    // kept inside for the first two seconds, not only at the first sight of a frame.
+    void fitOnceFramed()
+    {
+        fit();
+        if (++waits < 20)
+            QTimer::singleShot(100, this, [this] { fitOnceFramed(); });
+        else
+            deleteLater();
+    }
+
     Widget *window;
+    int waits = 0;
 };
 
 // A first tab too low for the verdict line below the charts, but high enough for the rest,

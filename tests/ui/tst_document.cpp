@@ -248,7 +248,7 @@ void TestDocument::checkShows(const SimulationInputs &expected)
         for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs) {
             auto *field = child<QDoubleSpinBox>(*device, QLatin1String(input->name));
             QCOMPARE(field->value(), expected.*input->field);
-            QCOMPARE(field->isEnabled(), capacitor);
+            QCOMPARE(field->isVisibleTo(device), capacitor);
         }
         QCOMPARE(child<QComboBox>(*device, QLatin1String(Scenario::kStorageKind.name))
                      ->currentData()

@@ -234,7 +234,10 @@ std::unique_ptr<Widget> TestScreenFit::reopened()
     opened->show();
     if (!QTest::qWaitForWindowExposed(opened.get()))
         return nullptr;
-    QTest::qWait(200); // the window manager's frame, and the fitting it brings
+    // The window manager's frame, and the fitting it brings; a loaded machine takes longer.
+    if (!QTest::qWaitFor([&] { return opened->frameGeometry() != opened->geometry(); }, 5000))
+        return nullptr;
+    QTest::qWait(200);
     return opened;
 }
 
@@ -294,12 +297,13 @@ void TestScreenFit::rememberedGeometryCorrected()
     }
     const std::unique_ptr<Widget> opened = reopened();
     QVERIFY(opened);
-    QVERIFY2(available.contains(opened->frameGeometry()),
-             qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                            .arg(opened->frameGeometry().x())
-                            .arg(opened->frameGeometry().y())
-                            .arg(opened->frameGeometry().width())
-                            .arg(opened->frameGeometry().height())));
+    QTRY_VERIFY2_WITH_TIMEOUT(available.contains(opened->frameGeometry()),
+                              qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                             .arg(opened->frameGeometry().x())
+                                             .arg(opened->frameGeometry().y())
+                                             .arg(opened->frameGeometry().width())
+                                             .arg(opened->frameGeometry().height())),
+                              5000);
     // At least the size it opens at without a remembered geometry: the content fits.
     QVERIFY2(opened->width() >= window->width() && opened->height() >= window->height(),
              qPrintable(QStringLiteral("%1x%2, fitted %3x%4")
