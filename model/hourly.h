@@ -116,7 +116,7 @@ struct Run
 Run run(const SimulationInputs &inputs, bool rows = false);
 
 // The repeating regime: the first period (360 days from day 0 + 360 k; a week under a
-// schedule) whose starting charge
+// schedule, the log's period under a light log) whose starting charge
 // recurs within 1e-9 of the capacity, or, without one within kMostYears years, the last one
 // followed, with `repeats` false. A charge sinking towards its limit for ever without a
 // bound met is followed to that limit.
@@ -128,8 +128,19 @@ struct Period
     double startCharge = 0;
 };
 
+// Where the run's light comes from and after how many days it repeats.
+struct Light
+{
+    const char *source = "profile"; // "profile", "schedule" or "log"
+    int periodDays = kDaysPerPeriod;
+    const char *alignedBy = "month"; // "month", "weekday" or "time of day"
+};
+
+Light light(const SimulationInputs &inputs);
+
 struct Result
 {
+    Light light;
     bool runsForever = false;
     std::optional<double> rideThrough; // h from full to the reserve without light; none: never
     Run run;

@@ -158,7 +158,7 @@ void TestCliDevice::parse_data()
         << builtIn;
 
     SimulationInputs logged = device;
-    logged.customProfile = CustomProfile{QStringLiteral("hall"), loggedHours()};
+    logged.customProfile = LightLog::customProfile(*LightLog::readFile(file("hall.csv")).profile);
     QTest::newRow("a light log replaces the scenario's profile")
         << QStringList{"--scenario", file("device.json"), "--light-log", file("hall.csv")}
         << logged;
@@ -322,7 +322,7 @@ void TestCliDevice::lightLog()
                      qPrintable(QStringLiteral("month %1, category %2").arg(m).arg(c)));
     }
     SimulationInputs in = defaultInputs();
-    in.customProfile = CustomProfile{QStringLiteral("hall"), expected};
+    in.customProfile = CustomProfile{QStringLiteral("hall"), expected, {}};
     const SimulationResult r = EnergyBalance::compute(in);
     const QJsonArray harvest = root.value("monthlyHarvest").toArray();
     for (int m = 0; m < 12; ++m)
@@ -428,10 +428,8 @@ void TestCliDevice::roundTrip()
     const QString saved = file("saved.json");
     write(saved, ScenarioFile::write(parsed.request.inputs));
     const QByteArray again = reportFor(QStringList{"--scenario", saved} + others);
-    // A scenario keeps the profile, not what the light log's readings were.
-    SimRequest request = parsed.request;
-    request.lightLog.reset();
-    QCOMPARE(again, SimReport::forRequest(request).text);
+    // A scenario keeps the light log too, and reads what its readings were again.
+    QCOMPARE(again, SimReport::forRequest(parsed.request).text);
 }
 
 void TestCliDevice::badInput_data()

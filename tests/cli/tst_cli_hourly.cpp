@@ -4,10 +4,12 @@
 
 #include "default_inputs.h"
 #include "parsedcommandline.h"
+#include "scenario_file.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -166,10 +168,22 @@ void TestCliHourly::schedule()
     QVERIFY(QString::fromUtf8(reportFor({"--schedule", rules})).contains("weekly schedule"));
     for (const QStringList &arguments :
          {QStringList{"--schedule", "days=mon,from=9:00,to=10:00,lux=1"},
-          QStringList{"--schedule", rules, "--profile", "outdoor"},
-          QStringList{"--schedule", rules, "--save-scenario", "x.json"}})
+          QStringList{"--schedule", rules, "--profile", "outdoor"}})
         QVERIFY2(parse(arguments).outcome == SimOptions::Outcome::Error,
                  qPrintable(arguments.join(' ')));
+    // Saved in a scenario, the schedule reads back and gives the same run; a profile given
+    // beside the scenario replaces it.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("week.json"));
+    const Parsed withSchedule = parse({"--schedule", rules, "--save-scenario", saved});
+    QCOMPARE(withSchedule.outcome, SimOptions::Outcome::Run);
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ScenarioFile::write(withSchedule.request.inputs));
+    file.close();
+    QCOMPARE(reportFor({"--scenario", saved, "--resolution", "hour"}),
+             reportFor({"--schedule", rules, "--resolution", "hour"}));
+    QVERIFY(parse({"--scenario", saved, "--profile", "outdoor"}).request.inputs.schedule.empty());
 }
 
 QTEST_GUILESS_MAIN(TestCliHourly)
