@@ -693,7 +693,9 @@ Result compute(const SimulationInputs &inputs, bool rows)
     bool on = startsOn(device, charge);
     Period &period = result.period;
     bool limit = false;
-    for (int year = 0; year < kMostYears; ++year) {
+    // As many days as kMostYears years, whatever the light's period.
+    const int periods = std::max(kMostYears, kMostYears * kDaysPerPeriod / device.periodDays);
+    for (int year = 0; year < periods; ++year) {
         Tally tally(device.capacity);
         const Span span = follow(device, charge, on, device.firstMonth, periodWeekday(device, year),
                                  device.periodDays, &tally, nullptr, nullptr);

@@ -117,7 +117,8 @@ Run run(const SimulationInputs &inputs, bool rows = false);
 
 // The repeating regime: the first period (360 days from day 0 + 360 k; a week under a
 // schedule, the log's period under a light log) whose starting charge
-// recurs within 1e-9 of the capacity, or, without one within kMostYears years, the last one
+// recurs within 1e-9 of the capacity, or, without one within kMostYears years (of 360
+// days, in periods of the light's length), the last one
 // followed, with `repeats` false. A charge sinking towards its limit for ever without a
 // bound met is followed to that limit.
 struct Period

@@ -506,7 +506,7 @@ private:
             chunk.clear();
         } else {
             chunk.resize(int(count));
-            hash.addData(chunk.constData(), int(count));
+            hash.addData(chunk);
             total += count;
             if (total > LightLog::kLargestFile)
                 fail(0, QStringLiteral("the log is larger than %1 MiB, more than this program "

@@ -307,6 +307,9 @@ Problem readLightLog(const QJsonObject &root, const QString &folder, SimulationI
                              ? name
                              : QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(name);
     const QString shown = QLatin1Char('\'') + Scenario::printableName(file) + QLatin1Char('\'');
+    // A log is a file; a pipe or a device named here could keep the reader waiting.
+    if (QFileInfo::exists(file) && !QFileInfo(file).isFile())
+        return {member(path, kPath), shown + QStringLiteral(": not a file")};
     const LightLogResult read = LightLog::readFile(file, column.toString());
     if (!read.profile)
         return {member(path, kPath), shown + QStringLiteral(": ") + read.error};

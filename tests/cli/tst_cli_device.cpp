@@ -477,6 +477,12 @@ void TestCliDevice::badInput_data()
         "--light-log: 'no-such.csv': cannot read: No such file or directory");
     row("a light log with a negative reading", {"--light-log", file("negative.csv")},
         "--light-log: '" + file("negative.csv") + "': line 2: the lux value '-3' is negative");
+    row("a light column without a light log", {"--light-column", "lux"},
+        "--light-column: 'lux' is not allowed: give it with --light-log");
+    row("a light column the header does not name",
+        {"--light-log", file("hall.csv"), "--light-column", "Sensor 2"},
+        "--light-log: '" + file("hall.csv") +
+            "': line 1: the header 'timestamp,lux' names no column 'Sensor 2'");
     row("a light log beside a profile", {"--light-log", file("hall.csv"), "--profile", "outdoor"},
         "--profile: 'outdoor' is not allowed: the option cannot be given with --light-log, "
         "which takes the place of the profile");

@@ -152,6 +152,7 @@ private slots:
     void csvRows();
     void replayAgainstMinuteSteps_data();
     void replayAgainstMinuteSteps();
+    void shortPeriodFollowedForYears();
 };
 
 void TestHourly::januaryIndoorLayout()
@@ -748,6 +749,40 @@ void TestHourly::replayAgainstMinuteSteps()
     // The repeating period is the log's.
     QVERIFY(result.period.repeats);
     QCOMPARE(result.period.answers.hours, periodDays * 24.0);
+}
+
+// A log of one day repeats daily; a charge that climbs by a little each day is followed for
+// as many days as the years of a profile, not for as many periods.
+void TestHourly::shortPeriodFollowedForYears()
+{
+    QByteArray log = "timestamp,lux\n";
+    for (int h = 0; h < 24; ++h)
+        log += QStringLiteral("2026-03-02T%1:00,%2\n")
+                   .arg(h, 2, 10, QLatin1Char('0'))
+                   .arg(h >= 8 && h < 18 ? 5000 : 0)
+                   .toLatin1();
+    const LightLogResult read = LightLog::read(log, QStringLiteral("day"));
+    QVERIFY2(read.profile, qPrintable(read.error));
+    SimulationInputs in = defaultInputs();
+    in.customProfile = LightLog::customProfile(*read.profile);
+    in.initialCharge = 2; // through the first night
+    in.cellArea = 1;
+    // Ten hours of Good light a day bring 1 mAh more than the day's 3.12 mAh.
+    const double good = EnergyBalance::categoryCurrents(in)[kGood] / 1000; // mA per cm²
+    const double net = 1;
+    in.cellArea = (24 * 0.130 + net) / (10 * good);
+    const Hourly::Result result = Hourly::compute(in);
+    QCOMPARE(result.light.periodDays, 1);
+    QVERIFY(result.runsForever);
+    QVERIFY(result.period.repeats);
+    QVERIFY2(result.period.year > Hourly::kMostYears,
+             qPrintable(QString::number(result.period.year)));
+    // The charge at midnight climbs by `net` a day; a day's highest, at 18:00, stands
+    // `rise` above its midnight (8 dark hours, then 10 of Good light). The first day that
+    // meets the capacity there ends as every later one: the day after it repeats.
+    const double rise = 10 * (good * in.cellArea - 0.130) - 8 * 0.130;
+    const int full = int(std::ceil((in.batteryCapacity - rise - in.initialCharge) / net));
+    QCOMPARE(result.period.year, full + 1);
 }
 
 QTEST_APPLESS_MAIN(TestHourly)

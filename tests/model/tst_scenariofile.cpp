@@ -679,16 +679,19 @@ void TestScenarioFile::lightLogPath()
 void TestScenarioFile::lightLogRefused_data()
 {
     QTest::addColumn<QByteArray>("now"); // the log's text now; empty: gone
+    QTest::addColumn<bool>("folder");    // a folder in its place
     QTest::addColumn<QString>("error");  // %1: the log's path
-    QTest::newRow("missing") << QByteArray()
+    QTest::newRow("missing") << QByteArray() << false
                              << "customProfile.lightLog.path: '%1': cannot read: No such file or "
                                 "directory";
     QTest::newRow("one reading changed")
-        << QByteArray(kHall).replace("2300", "2301")
+        << QByteArray(kHall).replace("2300", "2301") << false
         << "customProfile.lightLog.sha256: '%1' has changed since the scenario was saved (its "
            "SHA-256 differs): give the log it was saved with, or import the log again";
+    QTest::newRow("a folder in its place")
+        << QByteArray() << true << "customProfile.lightLog.path: '%1': not a file";
     QTest::newRow("changed so that it reads no more")
-        << QByteArray("Time,Temperature\n2026-03-02 08:00,20\n")
+        << QByteArray("Time,Temperature\n2026-03-02 08:00,20\n") << false
         << "customProfile.lightLog.path: '%1': line 1: the header 'Time,Temperature' names no "
            "column 'Light (lx)'";
 }
@@ -696,6 +699,7 @@ void TestScenarioFile::lightLogRefused_data()
 void TestScenarioFile::lightLogRefused()
 {
     QFETCH(QByteArray, now);
+    QFETCH(bool, folder);
     QFETCH(QString, error);
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("hall.csv"));
@@ -711,6 +715,8 @@ void TestScenarioFile::lightLogRefused()
     QVERIFY(QFile::remove(logPath));
     if (!now.isEmpty())
         QVERIFY(writeText(logPath, now));
+    if (folder)
+        QVERIFY(QDir().mkdir(logPath));
     const ScenarioFile::ReadResult refused = ScenarioFile::readFile(scenario);
     QVERIFY(!refused.inputs);
     QCOMPARE(refused.error(), error.arg(logPath));
