@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -725,6 +726,17 @@ void TestHourly::replayAgainstMinuteSteps()
     in.batteryCapacity = 30;
     in.initialCharge = 20;
     in.cellArea = 10;
+    // The months take the binned profile: the replay leaves them as they are, to the bit.
+    SimulationInputs binned = in;
+    binned.customProfile->log.reset();
+    const SimulationResult withLog = EnergyBalance::compute(in);
+    const SimulationResult without = EnergyBalance::compute(binned);
+    QVERIFY(std::memcmp(&withLog.chargeTrajectory, &without.chargeTrajectory,
+                        sizeof withLog.chargeTrajectory) == 0);
+    QVERIFY(std::memcmp(&withLog.monthlyHarvest, &without.monthlyHarvest,
+                        sizeof withLog.monthlyHarvest) == 0);
+    QCOMPARE(QString::fromLatin1(Hourly::light(binned).source), QStringLiteral("profile"));
+
     const MinuteReference reference = minuteByMinute(in, log);
     QCOMPARE(reference.periodDays, periodDays);
     // Full at times and never empty: what the comparison covers is the light.
