@@ -693,12 +693,17 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
                               request.inputs.customProfile->log == request.lightLog->replay))
         request.lightLog.reset();
     // The hour-by-hour run cannot follow every input the month takes.
-    if (request.resolution == Sizing::Resolution::Hour || !request.hourlyCsvPath.isEmpty())
+    if (request.resolution == Sizing::Resolution::Hour || !request.hourlyCsvPath.isEmpty()) {
         if (const QString why = Hourly::refusal(request.inputs); !why.isEmpty()) {
-            error =
-                QStringLiteral("--%1: %2").arg(QLatin1String(Scenario::kSelfDischarge.option), why);
+            const QString option = !Hourly::decayRate(request.inputs.selfDischarge)
+                                       ? QLatin1String(Scenario::kSelfDischarge.option)
+                                   : parser.isSet(QStringLiteral("light-log"))
+                                       ? QStringLiteral("light-log")
+                                       : QStringLiteral("scenario");
+            error = QStringLiteral("--%1: %2").arg(option, why);
             return Outcome::Error;
         }
+    }
     // Checked last: an option given without its value takes the next option as its value
     // ("--area --capacity 5"), and its own error says so better than the stray "5" would.
     if (!parser.positionalArguments().isEmpty()) {

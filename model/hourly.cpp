@@ -91,7 +91,10 @@ Device deviceOf(const SimulationInputs &inputs)
     const IlluminationProfile hours = EnergyBalance::profileHours(inputs);
     const double drawn = (device.application + device.standby) * kHoursPerDay;
     device.weekly = !inputs.schedule.empty();
-    device.log = !device.weekly && inputs.customProfile ? inputs.customProfile->log.get() : nullptr;
+    device.log = !device.weekly && inputs.customProfile && inputs.customProfile->log &&
+                         inputs.customProfile->log->replayable()
+                     ? inputs.customProfile->log.get()
+                     : nullptr;
     device.periodDays = device.log ? device.log->periodDays : device.weekly ? 7 : kDaysPerPeriod;
     const std::size_t layouts = device.log      ? std::size_t(device.periodDays)
                                 : device.weekly ? 7
@@ -577,6 +580,12 @@ QString refusal(const SimulationInputs &inputs)
     if (!decayRate(inputs.selfDischarge))
         return QStringLiteral("a self-discharge of 100 % per month has no rate hour by hour: "
                               "give less than 100");
+    if (inputs.schedule.empty() && inputs.customProfile && inputs.customProfile->log &&
+        !inputs.customProfile->log->replayable())
+        return QStringLiteral("the light log spans %1 days, more than the %2 that are replayed "
+                              "hour by hour")
+            .arg(inputs.customProfile->log->periodDays)
+            .arg(LightLog::kLongestReplayDays);
     return {};
 }
 
@@ -670,7 +679,8 @@ Light light(const SimulationInputs &inputs)
         light.source = "schedule";
         light.periodDays = 7;
         light.alignedBy = "weekday";
-    } else if (inputs.customProfile && inputs.customProfile->log) {
+    } else if (inputs.customProfile && inputs.customProfile->log &&
+               inputs.customProfile->log->replayable()) {
         light.source = "log";
         light.periodDays = inputs.customProfile->log->periodDays;
         light.alignedBy = inputs.customProfile->log->byWeekday ? "weekday" : "time of day";

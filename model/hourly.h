@@ -50,7 +50,8 @@ std::vector<Stretch> dayLayout(const IlluminationProfile &hours, std::size_t mon
 // The self-discharge as a continuous decay rate, 1/h: the monthly share compounds over
 // 720 h. Nothing for a share of 100 % (or more), which no finite rate reaches.
 std::optional<double> decayRate(double selfDischargePercent);
-// Why the inputs cannot be run hour by hour, or empty text.
+// Why the inputs cannot be run hour by hour, or empty text: a self-discharge of 100 %, a
+// light log too long to replay.
 QString refusal(const SimulationInputs &inputs);
 
 // What the application does in a stretch of constant state.

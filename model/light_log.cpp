@@ -562,7 +562,11 @@ public:
     {
         const qint64 begin = from.utcMs + originMs;
         endMs = begin + durationMs;
-        if (slot == kDarkSlot || durationMs <= 0)
+        // Too long to replay: nothing more is kept.
+        if (endMs - startMs > LightLog::kLongestReplayDays * kMsPerDay)
+            lit.clear();
+        if (slot == kDarkSlot || durationMs <= 0 ||
+            endMs - startMs > LightLog::kLongestReplayDays * kMsPerDay)
             return;
         const int category = int(slot) - 1;
         if (!lit.empty() && lit.back().endMs == begin && lit.back().category == category)
@@ -582,6 +586,8 @@ public:
         replay->periodDays = int(period / kMsPerDay);
         replay->firstWeekday = weekday;
         replay->darkHours = double(missingMs) / kMsPerHour;
+        if (replay->periodDays > LightLog::kLongestReplayDays)
+            return replay;
 
         // What runs past the period's end wraps round to its start, before the first reading.
         std::vector<Lit> wrapped;

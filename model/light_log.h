@@ -63,6 +63,12 @@
 // the period's end wraps round to the time before the first reading. Time runs as the log's
 // elapsed time from its first reading (a change of offset neither adds nor loses any).
 // Memory grows with the changes of light category, not with the readings.
+namespace LightLog {
+// The longest period replayed hour by hour: 210 weeks, the four years of kLargestFile. A
+// log that spans more (two readings years apart, say) still gives its months.
+constexpr int kLongestReplayDays = 1470;
+} // namespace LightLog
+
 struct LightLogReplay
 {
     int periodDays = 1;
@@ -82,6 +88,8 @@ struct LightLogReplay
 
     // The period's day that the run's day `day` replays, the run's day 0 on `weekday`.
     int dayOf(int day, int weekday) const;
+    // False for a log longer than LightLog::kLongestReplayDays, which keeps no days.
+    bool replayable() const { return !dayBegins.empty(); }
 };
 
 struct LightLogProfile

@@ -146,6 +146,8 @@ private slots:
     void period();
     void margins();
     void refusesTotalSelfDischarge();
+    void refusesALogTooLongToReplay_data();
+    void refusesALogTooLongToReplay();
     void scheduleText_data();
     void scheduleText();
     void scheduleLayout();
@@ -580,6 +582,47 @@ void TestHourly::refusesTotalSelfDischarge()
     QVERIFY(Hourly::refusal(in).isEmpty());
     // 5 % a month compounds back to 5 % over 720 hours.
     QVERIFY(std::abs(std::exp(-*Hourly::decayRate(5) * 720) - 0.95) < 1e-15);
+}
+
+// A log of two readings years apart gives its months, but is too long to replay: the limit
+// is 210 weeks, and a log of exactly that many days still replays.
+void TestHourly::refusesALogTooLongToReplay_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<bool>("replayed");
+    QTest::newRow("five years") << QByteArray("2020-03-02T08:00,500\n2025-03-02T08:00,500\n")
+                                << false;
+    // 2022-03-07 08:00 + 1469 days 23 h, the last reading holding its hour: 1470 days.
+    QTest::newRow("210 weeks") << QByteArray("2022-03-07T08:00,500\n2026-03-16T07:00,500\n")
+                               << true;
+    QTest::newRow("210 weeks and a minute")
+        << QByteArray("2022-03-07T08:00,500\n2026-03-16T07:01,500\n") << false;
+}
+
+void TestHourly::refusesALogTooLongToReplay()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(bool, replayed);
+    const LightLogResult read = LightLog::read(log, QStringLiteral("years"));
+    QVERIFY2(read.profile, qPrintable(read.error));
+    QCOMPARE(read.profile->replay->replayable(), replayed);
+    SimulationInputs in = defaultInputs();
+    in.customProfile = LightLog::customProfile(*read.profile);
+    if (replayed) {
+        QVERIFY(Hourly::refusal(in).isEmpty());
+        QCOMPARE(read.profile->replay->periodDays, LightLog::kLongestReplayDays);
+        QCOMPARE(Hourly::light(in).periodDays, LightLog::kLongestReplayDays);
+        return;
+    }
+    QVERIFY(read.profile->replay->stretches.empty());
+    QCOMPARE(Hourly::refusal(in),
+             QStringLiteral("the light log spans %1 days, more than the 1470 that are replayed "
+                            "hour by hour")
+                 .arg(read.profile->replay->periodDays));
+    // A schedule in its place runs.
+    QString error;
+    in.schedule = Schedule::parse("days=mon,from=08:00,to=09:00,lux=500", error);
+    QVERIFY(Hourly::refusal(in).isEmpty());
 }
 
 void TestHourly::csvRows()
