@@ -5,8 +5,14 @@
 // read by LightLog::readFile in a child process of its own, so that the peak resident size
 // the system reports for the child is the reader's alone. Prints time, peak memory and the
 // outcome per log; the goal for the pathological ones is under 64 MB and under 2 s.
+// Last, a year of one-minute readings of an office (daylight through the seasons, lamps
+// on working days, a little noise): read (target 0.5 s), and replayed hour by hour by one
+// run of the 36 months (target 10 ms) and the "runs for ever" decision, against one
+// monthly compute; medians.
 
+#include "hourly.h"
 #include "light_log.h"
+#include "scenario.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -17,8 +23,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -77,6 +86,82 @@ void measure(const char *name, const QString &path)
     std::fflush(stdout);
 }
 
+// The median of `count` timings of `work`, in ns.
+double medianNs(int count, const std::function<void()> &work)
+{
+    std::vector<qint64> ns;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ns.push_back(timer.nsecsElapsed());
+    }
+    std::sort(ns.begin(), ns.end());
+    return double(ns[ns.size() / 2]);
+}
+
+bool officeYear(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
+    std::uint32_t noise = 12345;
+    QByteArray block;
+    for (int minute = 0; minute < 365 * 1440; ++minute) {
+        const QDateTime at = start.addSecs(60 * qint64(minute));
+        const int clock = minute % 1440;
+        const double season = std::cos(2 * M_PI * (minute / 1440 - 172) / 365.0); // 1 in June
+        const double halfDay = 6 + 2 * season;                                    // hours
+        const double fromNoon = std::abs(clock / 60.0 - 12.5);
+        double lux =
+            fromNoon < halfDay ? 8000 * (1 + season) * std::cos(M_PI / 2 * fromNoon / halfDay) : 0;
+        const bool workday = at.date().dayOfWeek() <= 5;
+        if (workday && clock >= 7 * 60 && clock < 19 * 60)
+            lux += 450;
+        noise = noise * 1664525 + 1013904223;
+        lux *= 0.95 + 0.1 * double(noise >> 8) / double(1 << 24);
+        block += at.toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(lux, 'f', 1) + '\n';
+        if (block.size() >= 1 << 20) {
+            if (file.write(block) != block.size())
+                return false;
+            block.clear();
+        }
+    }
+    return file.write(block) == block.size();
+}
+
+void replayYear(const QString &path)
+{
+    if (!officeYear(path)) {
+        std::printf("a year of one-minute readings: cannot write the log\n");
+        return;
+    }
+    LightLogResult log;
+    const double read = medianNs(3, [&] { log = LightLog::readFile(path); });
+    if (!log.profile) {
+        std::printf("a year of one-minute readings: %s\n", qPrintable(log.error));
+        return;
+    }
+    const LightLogReplay &replay = *log.profile->replay;
+    std::printf("\na year of one-minute readings (%d), read %.0f ms (target 500); replay: %d "
+                "days by %s, %zu stretches\n",
+                log.profile->readings, read / 1e6, replay.periodDays,
+                replay.byWeekday ? "weekday" : "time of day", replay.stretches.size());
+    SimulationInputs in = Scenario::defaultInputs();
+    in.customProfile = LightLog::customProfile(*log.profile);
+    in.cellArea = 4;
+    double sink = 0;
+    const double compute =
+        medianNs(201, [&] { sink += EnergyBalance::compute(in).chargeTrajectory.back(); });
+    const double run = medianNs(51, [&] { sink += Hourly::run(in).endCharge; });
+    const double decision = medianNs(51, [&] { sink += Hourly::runsForever(in) ? 1 : 0; });
+    std::printf("one monthly compute %.1f us; run of the 36 months %.2f ms (target 10, %.0f "
+                "computes); runs for ever %.2f ms (%s)\n",
+                compute / 1e3, run / 1e6, run / compute, decision / 1e6,
+                sink > 0 ? "checked" : "nothing");
+}
+
 } // namespace
 
 int main()
@@ -120,5 +205,6 @@ int main()
         measure(c.name, path);
         QFile::remove(path);
     }
+    replayYear(dir.filePath(QStringLiteral("office.csv")));
     return 0;
 }

@@ -50,9 +50,10 @@ void replace(const void *input, SimulationInputs &inputs)
 {
     if (input == &Scenario::kConsumption)
         inputs.load.clear();
-    else if (input == &Scenario::kProfile)
+    else if (input == &Scenario::kProfile) {
         inputs.customProfile.reset();
-    else if (input == &Scenario::kTechnology)
+        inputs.schedule.clear();
+    } else if (input == &Scenario::kTechnology)
         inputs.customTechnology.reset();
 }
 
@@ -140,7 +141,11 @@ Option scenarioOption()
                 return false;
             }
             request.inputs = *read.inputs;
+            request.lightLog = read.lightLog;
             request.inputFiles.emplace_back(QStringLiteral("--scenario"), value);
+            if (read.lightLog)
+                request.inputFiles.emplace_back(QStringLiteral("--scenario"),
+                                                read.lightLog->replay->path);
             return true;
         }};
     option.appliedFirst = true;
@@ -181,10 +186,12 @@ Option loadOption()
 Option lightLogOption()
 {
     return {QStringLiteral("light-log"), QStringLiteral("file"),
-            QStringLiteral("A lux logger's CSV of timestamp,lux. Its readings, binned by month "
+            QStringLiteral("A lux logger's CSV of timestamp,lux, or with a header that names "
+                           "its columns (the light found as lux, illuminance or light, other "
+                           "columns ignored). Its readings, binned by month "
                            "into hours of Low (from 10 lux), Normal (100), Good (1000) and Sunny "
                            "(10000) light, make a profile named after the file that takes the "
-                           "place of --profile."),
+                           "place of --profile; hour by hour the log itself is replayed."),
             QStringLiteral("give the name of a CSV file of timestamp,lux to read"),
             [](const QString &value, const QCommandLineParser &given, SimRequest &request,
                QString &error) {
@@ -198,16 +205,39 @@ Option lightLogOption()
                     error = SimOptions::fileRejected(name, value, problem);
                     return false;
                 }
-                const LightLogResult log = LightLog::readFile(value);
+                const QString column = QStringLiteral("light-column");
+                const LightLogResult log = LightLog::readFile(
+                    value, given.isSet(column) ? given.value(column) : QString());
                 if (!log.profile) {
                     error = SimOptions::fileRejected(name, value, log.error);
                     return false;
                 }
                 request.inputs.customProfile = LightLog::customProfile(*log.profile);
+                request.inputs.schedule.clear(); // a scenario's
                 request.inputFiles.emplace_back(QStringLiteral("--light-log"), value);
                 request.lightLog = log.profile;
                 return true;
             }};
+}
+
+Option lightColumnOption()
+{
+    return {
+        QStringLiteral("light-column"), QStringLiteral("name"),
+        QStringLiteral("The column of --light-log's header that holds the light, in place of "
+                       "the one named lux, illuminance or light (any case; its unit in "
+                       "brackets may be left out)."),
+        QStringLiteral("give the name of a column of the light log's header"),
+        [](const QString &value, const QCommandLineParser &given, SimRequest &, QString &error) {
+            if (value.trimmed().isEmpty())
+                return false;
+            if (!given.isSet(QStringLiteral("light-log"))) {
+                error = SimOptions::rejected(QStringLiteral("light-column"), value,
+                                             QStringLiteral("give it with --light-log"));
+                return false;
+            }
+            return true;
+        }};
 }
 
 Option scheduleOption()
@@ -230,13 +260,6 @@ Option scheduleOption()
                     excludes(name, QStringLiteral("light-log"), given,
                              QStringLiteral("which takes the place of the profile"), error))
                     return false;
-                if (given.isSet(QStringLiteral("save-scenario"))) {
-                    error = SimOptions::rejected(
-                        name, value,
-                        QStringLiteral("the option cannot be given with --save-scenario: "
-                                       "scenario files do not hold a schedule yet"));
-                    return false;
-                }
                 QString why;
                 request.inputs.schedule = Schedule::parse(value, why);
                 if (!why.isEmpty())
@@ -597,6 +620,7 @@ const std::vector<Option> &options()
             all.push_back(numberOption(*input));
         all.push_back(loadOption());
         all.push_back(lightLogOption());
+        all.push_back(lightColumnOption());
         all.push_back(scheduleOption());
         all.push_back(formatOption());
         all.push_back(solveOption());
@@ -730,13 +754,23 @@ Outcome parse(QCommandLineParser &parser, const QStringList &arguments, SimReque
             }
         }
     }
+    // What a light log rests on goes with the profile binned from it, not with one that
+    // replaced it.
+    if (request.lightLog && !(request.inputs.customProfile && request.inputs.schedule.empty() &&
+                              request.inputs.customProfile->log == request.lightLog->replay))
+        request.lightLog.reset();
     // The hour-by-hour run cannot follow every input the month takes.
-    if (request.resolution == Sizing::Resolution::Hour || !request.hourlyCsvPath.isEmpty())
+    if (request.resolution == Sizing::Resolution::Hour || !request.hourlyCsvPath.isEmpty()) {
         if (const QString why = Hourly::refusal(request.inputs); !why.isEmpty()) {
-            error =
-                QStringLiteral("--%1: %2").arg(QLatin1String(Scenario::kSelfDischarge.option), why);
+            const QString option = !Hourly::decayRate(request.inputs.selfDischarge)
+                                       ? QLatin1String(Scenario::kSelfDischarge.option)
+                                   : parser.isSet(QStringLiteral("light-log"))
+                                       ? QStringLiteral("light-log")
+                                       : QStringLiteral("scenario");
+            error = QStringLiteral("--%1: %2").arg(option, why);
             return Outcome::Error;
         }
+    }
     if (const QString why = storageConflict(parser, request); !why.isEmpty()) {
         error = why;
         return Outcome::Error;

@@ -527,12 +527,22 @@ QJsonObject answersJson(const Hourly::Answers &a)
             {QStringLiteral("histogram"), histogram}};
 }
 
+QJsonObject lightJson(const SimReport::HourlyFacts &h)
+{
+    const Hourly::Light &light = h.result.light;
+    return {{QStringLiteral("source"), QLatin1String(light.source)},
+            {QStringLiteral("periodDays"), light.periodDays},
+            {QStringLiteral("alignedBy"), QLatin1String(light.alignedBy)},
+            {QStringLiteral("warnings"), QJsonArray::fromStringList(h.lightWarnings)}};
+}
+
 QJsonObject hourlyJson(const SimReport::HourlyFacts &h)
 {
     QJsonObject period = answersJson(h.result.period.answers);
     period[QStringLiteral("repeats")] = h.result.period.repeats;
     period[QStringLiteral("startCharge")] = h.result.period.startCharge;
-    QJsonObject json{{QStringLiteral("runsForever"), h.result.runsForever},
+    QJsonObject json{{QStringLiteral("light"), lightJson(h)},
+                     {QStringLiteral("runsForever"), h.result.runsForever},
                      {QStringLiteral("rideThrough"), marginValue(h.result.rideThrough)},
                      {QStringLiteral("run"), answersJson(h.result.run.answers)},
                      {QStringLiteral("period"), period},
@@ -554,6 +564,11 @@ QString csvHourly(const SimReport::HourlyFacts &h)
     };
     if (json.contains(QStringLiteral("storage")))
         add(QStringLiteral("hourly.storage"), json.value(QStringLiteral("storage")));
+    const QJsonObject light = json.value(QStringLiteral("light")).toObject();
+    for (const char *key : {"source", "periodDays", "alignedBy"})
+        add(QStringLiteral("hourly.light.") + QLatin1String(key), light.value(QLatin1String(key)));
+    for (int i = 0; i < h.lightWarnings.size(); ++i)
+        add(QStringLiteral("hourly.light.warnings.%1").arg(i), h.lightWarnings.at(i));
     add(QStringLiteral("hourly.runsForever"), json.value(QStringLiteral("runsForever")));
     add(QStringLiteral("hourly.rideThrough"), json.value(QStringLiteral("rideThrough")));
     for (const QString &part : {QStringLiteral("run"), QStringLiteral("period")}) {
@@ -599,6 +614,13 @@ void addAnswerRows(Rows &rows, const Hourly::Answers &a, const QString &what, bo
 QString tableHourly(const SimReport::HourlyFacts &h)
 {
     Rows rows;
+    const Hourly::Light &light = h.result.light;
+    rows.append({QStringLiteral("Light"),
+                 QStringLiteral("%1, repeated every %2, aligned by %3")
+                     .arg(QLatin1String(light.source),
+                          light.periodDays == 1 ? QStringLiteral("day")
+                                                : QStringLiteral("%1 days").arg(light.periodDays),
+                          QLatin1String(light.alignedBy))});
     rows.append({QStringLiteral("Runs for ever hour by hour"),
                  h.result.runsForever ? QStringLiteral("yes") : QStringLiteral("no")});
     rows.append({QStringLiteral("Ride-through from full"), hoursText(h.result.rideThrough)});
@@ -606,10 +628,13 @@ QString tableHourly(const SimReport::HourlyFacts &h)
         rows.append({QString::fromUtf8(Scenario::kStorageKind.label),
                      QStringLiteral("supercapacitor (levels in V, histogram over Vmin to Vmax)")});
     addAnswerRows(rows, h.result.run.answers, QStringLiteral("36 months"), h.result.supercapacitor);
-    addAnswerRows(rows, h.result.period.answers, DesignFigures::periodText(h.result.period),
+    addAnswerRows(rows, h.result.period.answers, DesignFigures::periodText(h.result),
                   h.result.supercapacitor);
     addMarginRows(rows, h.margins, QStringLiteral(" (hour by hour)"));
-    return QStringLiteral("Hour by hour\n") + tableLines(rows);
+    QString warnings;
+    for (const QString &warning : h.lightWarnings)
+        warnings += QStringLiteral("  Warning: ") + warning + QLatin1Char('\n');
+    return QStringLiteral("Hour by hour\n") + tableLines(rows) + warnings;
 }
 
 } // namespace
@@ -744,9 +769,11 @@ Report forRequest(const SimRequest &request)
     const std::optional<HourlyAssessment> &assessed = report.assessment.hourly;
     if ((hour || !request.hourlyCsvPath.isEmpty()) && assessed && assessed->result)
         report.hourly =
-            HourlyFacts{*assessed->result, hour ? assessed->margins : Sizing::Margins()};
-    const HourlyFacts *hourly = hour && report.hourly ? &*report.hourly : nullptr;
+            HourlyFacts{*assessed->result, hour ? assessed->margins : Sizing::Margins(), {}};
     const LightLogProfile *log = request.lightLog ? &*request.lightLog : nullptr;
+    if (report.hourly && shown.schedule.empty() && shown.customProfile && shown.customProfile->log)
+        report.hourly->lightWarnings = LightLog::replayWarnings(*shown.customProfile->log, log);
+    const HourlyFacts *hourly = hour && report.hourly ? &*report.hourly : nullptr;
     report.text = report.solution ? solution(request.format, *request.solve, request.criterion,
                                              *report.solution, report.assessment, log, hourly)
                                   : scenario(request.format, report.assessment, log, hourly);

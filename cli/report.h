@@ -26,6 +26,8 @@ struct HourlyFacts
 {
     Hourly::Result result;
     Sizing::Margins margins;
+    // Where a replayed light log and the months differ (LightLog::replayWarnings).
+    QStringList lightWarnings;
 };
 
 struct SummaryField

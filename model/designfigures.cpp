@@ -222,9 +222,13 @@ QString hourlyVerdictText(bool runsForever)
                        : tr("Does not run for ever hour by hour.");
 }
 
-QString periodText(const Hourly::Period &period)
+QString periodText(const Hourly::Result &result)
 {
-    return period.repeats ? tr("Repeating year") : tr("Last year followed (no repeat)");
+    // A profile repeats every year; a schedule or a light log after a period of its own.
+    const bool year = result.light.periodDays == Hourly::kDaysPerPeriod;
+    if (result.period.repeats)
+        return year ? tr("Repeating year") : tr("Repeating period");
+    return year ? tr("Last year followed (no repeat)") : tr("Last period followed (no repeat)");
 }
 
 QString outcomeText(Endurance::Outcome outcome)

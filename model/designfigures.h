@@ -104,9 +104,9 @@ std::vector<Figure> hourlyAnswerFigures(const Hourly::Answers &answers, bool vol
 
 // Whether the design runs for ever hour by hour, as a sentence.
 QString hourlyVerdictText(bool runsForever);
-// The stretch a period's answers are for: "Repeating year", or "Last year followed (no
-// repeat)" where none repeats.
-QString periodText(const Hourly::Period &period);
+// The stretch a period's answers are for: "Repeating year" ("Repeating period" for a schedule's
+// or a light log's period), or "Last year followed (no repeat)" where none repeats.
+QString periodText(const Hourly::Result &result);
 
 // The criterion an outcome meets, for people ("Runs for ever"); Endurance::outcomeKey gives
 // the word for data files.

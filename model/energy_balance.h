@@ -17,6 +17,7 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,11 +29,17 @@ constexpr double kHoursPerMonth = 720;
 using MonthlyValues = std::array<double, kMonthCount>;
 using Trajectory = std::array<double, kTrajectoryMonths>;
 
+// A light log at its own resolution, for the hour-by-hour run (light_log.h).
+struct LightLogReplay;
+
 // An illumination profile of the device's own, measured or typed in.
 struct CustomProfile
 {
     QString name;
     IlluminationProfile hours{}; // per month (January first) and category, each month's at most 720
+    // The log these hours were binned from, when they were: the hour-by-hour run replays it.
+    // Shared and never changed, so that copying the inputs stays cheap.
+    std::shared_ptr<const LightLogReplay> log;
 };
 
 // A solar cell of the device's own, from its data sheet.

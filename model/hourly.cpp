@@ -1,5 +1,6 @@
 #include "hourly.h"
 
+#include "light_log.h"
 #include "schedule.h"
 #include "supercapacitor.h"
 
@@ -67,14 +68,19 @@ struct Device
         double limit = 0;
         double retained = 1;
     };
-    // Under a profile one per calendar month, under a schedule one per weekday.
+    // Under a profile one per calendar month, under a schedule one per weekday, under a
+    // light log one per day of its period.
     std::vector<std::vector<Piece>> days;
     std::vector<double> dailyNet; // mAh harvested minus drawn in each of those days
     bool weekly = false;
+    const LightLogReplay *log = nullptr;
     int periodDays = kDaysPerPeriod; // after which the light repeats
 
-    std::size_t layoutOf(int monthIndex, int weekday) const
+    // The light of day `day` of a stretch that begins at a multiple of periodDays from day 0.
+    std::size_t layoutOf(int day, int monthIndex, int weekday) const
     {
+        if (log)
+            return std::size_t(log->dayOf(day, firstWeekday));
         return weekly ? std::size_t(weekday - 1) : std::size_t(monthIndex) % kMonthCount;
     }
     int firstMonth = 0; // the model's month index of day 0
@@ -149,15 +155,31 @@ Device deviceOf(const SimulationInputs &inputs)
     const double drawn = (device.application + device.standby) * kHoursPerDay *
                          (device.capacitor ? device.lowVoltage : 1);
     device.weekly = !inputs.schedule.empty();
-    device.periodDays = device.weekly ? 7 : kDaysPerPeriod;
-    const std::size_t layouts = device.weekly ? 7 : kMonthCount;
+    device.log = !device.weekly && inputs.customProfile && inputs.customProfile->log &&
+                         inputs.customProfile->log->replayable()
+                     ? inputs.customProfile->log.get()
+                     : nullptr;
+    device.periodDays = device.log ? device.log->periodDays : device.weekly ? 7 : kDaysPerPeriod;
+    const std::size_t layouts = device.log      ? std::size_t(device.periodDays)
+                                : device.weekly ? 7
+                                                : kMonthCount;
     device.days.resize(layouts);
     device.dailyNet.resize(layouts);
     for (std::size_t m = 0; m < layouts; ++m) {
         double harvested = 0;
-        for (const Stretch &stretch : device.weekly
-                                          ? Schedule::dayLayout(inputs.schedule, int(m) + 1)
-                                          : dayLayout(hours, m)) {
+        const std::vector<Stretch> laidOut = device.log ? std::vector<Stretch>()
+                                             : device.weekly
+                                                 ? Schedule::dayLayout(inputs.schedule, int(m) + 1)
+                                                 : dayLayout(hours, m);
+        const Stretch *first = laidOut.data();
+        const Stretch *last = first + laidOut.size();
+        if (device.log) {
+            first = device.log->stretches.data() + device.log->dayBegins[m];
+            last = device.log->stretches.data() + device.log->dayBegins[m + 1];
+        }
+        device.days[m].reserve(std::size_t(last - first));
+        for (const Stretch *it = first; it != last; ++it) {
+            const Stretch &stretch = *it;
             Device::Piece piece;
             piece.begin = stretch.begin;
             piece.length = stretch.end - stretch.begin;
@@ -347,11 +369,10 @@ public:
         on = running;
     }
 
-    // Day `day` of the model's month index `monthIndex`.
-    void day(int monthIndex, int dayInMonth, int weekday)
+    // Day `day` of the model's month index `monthIndex`, with the light of `layout`.
+    void day(std::size_t layout, int monthIndex, int dayInMonth, int weekday)
     {
-        const std::vector<Device::Piece> &pieces =
-            device.days[device.layoutOf(monthIndex, weekday)];
+        const std::vector<Device::Piece> &pieces = device.days[layout];
         const double midnight = time;
         dayWentOff = false;
         if (!rows && quietDay(pieces, midnight)) {
@@ -596,7 +617,7 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         simulation.time = d * kHoursPerDay;
         const int month = firstMonth + d / kDaysPerMonth;
         const int dayOfWeek = (weekday - 1 + d) % 7 + 1;
-        const int layout = int(device.layoutOf(month, dayOfWeek));
+        const int layout = int(device.layoutOf(d, month, dayOfWeek));
         const double start = simulation.chargeNow();
         const bool startOn = simulation.isOn();
         if (!rows && layout == last.layout && start == last.start && startOn == last.startOn) {
@@ -606,7 +627,7 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         } else {
             if (tally)
                 last.before = tally->sofar();
-            simulation.day(month, d % kDaysPerMonth, dayOfWeek);
+            simulation.day(std::size_t(layout), month, d % kDaysPerMonth, dayOfWeek);
             last.layout = simulation.dayWentOff ? -1 : layout;
             last.start = start;
             last.startOn = startOn;
@@ -728,6 +749,12 @@ QString refusal(const SimulationInputs &inputs)
     if (!Supercapacitor::isUsed(inputs) && !decayRate(inputs.selfDischarge))
         return QStringLiteral("a self-discharge of 100 % per month has no rate hour by hour: "
                               "give less than 100");
+    if (inputs.schedule.empty() && inputs.customProfile && inputs.customProfile->log &&
+        !inputs.customProfile->log->replayable())
+        return QStringLiteral("the light log spans %1 days, more than the %2 that are replayed "
+                              "hour by hour")
+            .arg(inputs.customProfile->log->periodDays)
+            .arg(LightLog::kLongestReplayDays);
     return {};
 }
 
@@ -819,10 +846,27 @@ std::optional<double> rideThrough(const SimulationInputs &inputs)
     return std::log((device.capacity - limit) / (device.reserve - limit)) / device.decay;
 }
 
+Light light(const SimulationInputs &inputs)
+{
+    Light light;
+    if (!inputs.schedule.empty()) {
+        light.source = "schedule";
+        light.periodDays = 7;
+        light.alignedBy = "weekday";
+    } else if (inputs.customProfile && inputs.customProfile->log &&
+               inputs.customProfile->log->replayable()) {
+        light.source = "log";
+        light.periodDays = inputs.customProfile->log->periodDays;
+        light.alignedBy = inputs.customProfile->log->byWeekday ? "weekday" : "time of day";
+    }
+    return light;
+}
+
 Result compute(const SimulationInputs &inputs, bool rows)
 {
     Result result;
     result.supercapacitor = Supercapacitor::isUsed(inputs);
+    result.light = light(inputs);
     result.runsForever = runsForever(inputs);
     result.rideThrough = rideThrough(inputs);
     result.run = run(inputs, rows);
@@ -834,7 +878,9 @@ Result compute(const SimulationInputs &inputs, bool rows)
     bool on = startsOn(device, charge);
     Period &period = result.period;
     bool limit = false;
-    for (int year = 0; year < kMostYears; ++year) {
+    // As many days as kMostYears years, whatever the light's period.
+    const int periods = std::max(kMostYears, kMostYears * kDaysPerPeriod / device.periodDays);
+    for (int year = 0; year < periods; ++year) {
         Tally tally(device);
         const Span span = follow(device, charge, on, device.firstMonth, periodWeekday(device, year),
                                  device.periodDays, &tally, nullptr, nullptr);

@@ -56,7 +56,8 @@ std::vector<Stretch> dayLayout(const IlluminationProfile &hours, std::size_t mon
 // The self-discharge as a continuous decay rate, 1/h: the monthly share compounds over
 // 720 h. Nothing for a share of 100 % (or more), which no finite rate reaches.
 std::optional<double> decayRate(double selfDischargePercent);
-// Why the inputs cannot be run hour by hour, or empty text.
+// Why the inputs cannot be run hour by hour, or empty text: a self-discharge of 100 %, a
+// light log too long to replay.
 QString refusal(const SimulationInputs &inputs);
 
 // What the application does in a stretch of constant state.
@@ -124,8 +125,9 @@ struct Run
 Run run(const SimulationInputs &inputs, bool rows = false);
 
 // The repeating regime: the first period (360 days from day 0 + 360 k; a week under a
-// schedule) whose starting charge
-// recurs within 1e-9 of the capacity, or, without one within kMostYears years, the last one
+// schedule, the log's period under a light log) whose starting charge
+// recurs within 1e-9 of the capacity, or, without one within kMostYears years (of 360
+// days, in periods of the light's length), the last one
 // followed, with `repeats` false. A charge sinking towards its limit for ever without a
 // bound met is followed to that limit.
 struct Period
@@ -136,9 +138,20 @@ struct Period
     double startCharge = 0;
 };
 
+// Where the run's light comes from and after how many days it repeats.
+struct Light
+{
+    const char *source = "profile"; // "profile", "schedule" or "log"
+    int periodDays = kDaysPerPeriod;
+    const char *alignedBy = "month"; // "month", "weekday" or "time of day"
+};
+
+Light light(const SimulationInputs &inputs);
+
 struct Result
 {
     bool supercapacitor = false; // the levels are voltages
+    Light light;
     bool runsForever = false;
     std::optional<double> rideThrough; // h from full to the reserve without light; none: never
     Run run;

@@ -4,11 +4,13 @@
 #include "scenario.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -48,9 +50,8 @@ struct LineError
 // Bad input as an error line shows it: in quotes, control and invisible characters spelt
 // out so the message stays on one line and cannot drive the terminal, and cut short so a
 // line of binary noise does not flood it.
-QString printable(const QByteArray &bytes)
+QString printable(const QByteArray &bytes, int kLongest = 40)
 {
-    constexpr int kLongest = 40;
     const QString text = QString::fromUtf8(bytes);
     QString shown;
     int count = 0;
@@ -316,16 +317,105 @@ struct Reading
     double lux = 0;
 };
 
-// One line of data, or what is wrong with it.
-QString parseReading(const QByteArray &line, int fieldCount, Reading &reading)
+// Where the timestamp and the light stand in a line, and how many fields a line has.
+struct Columns
 {
-    if (fieldCount == 1)
-        return QStringLiteral("expected timestamp,lux but found no comma");
-    if (fieldCount != 2)
-        return QStringLiteral("expected timestamp,lux but found %1 fields").arg(fieldCount);
+    int fields = 2;
+    int stamp = 0;
+    int lux = 1;
+    int headerLine = 0; // 0: no header
+    QByteArray header;  // as written, for messages
+};
 
-    const qsizetype comma = line.indexOf(',');
-    reading.stampText = unquoted(line.left(comma));
+// The field at `index` of a line of `,`-separated fields.
+QByteArray fieldAt(const QByteArray &line, int index)
+{
+    qsizetype begin = 0;
+    for (int i = 0; i < index; ++i)
+        begin = line.indexOf(',', begin) + 1;
+    const qsizetype end = line.indexOf(',', begin);
+    return line.mid(begin, end < 0 ? -1 : end - begin);
+}
+
+// A column's name without its unit in brackets, in lower case: "Light (lx)" is "light".
+QString bareName(const QByteArray &field)
+{
+    QString name = QString::fromUtf8(unquoted(field)).trimmed().toLower();
+    static const QRegularExpression unit(QStringLiteral("\\s*[\\(\\[][^\\)\\]]*[\\)\\]]$"));
+    name.remove(unit);
+    return name.trimmed();
+}
+
+// The columns that a header names, or why it names no light.
+QString headerColumns(const QByteArray &line, const QString &wanted, Columns &columns)
+{
+    const QList<QByteArray> fields = line.split(',');
+    columns.fields = int(fields.size());
+    columns.header = line;
+    QStringList names;
+    for (const QByteArray &field : fields)
+        names << bareName(field);
+    columns.lux = -1;
+    if (!wanted.isEmpty()) {
+        const QString asked = wanted.trimmed().toLower();
+        for (int i = 0; i < names.size() && columns.lux < 0; ++i)
+            if (names[i] == asked ||
+                QString::fromUtf8(unquoted(fields[i])).trimmed().toLower() == asked)
+                columns.lux = i;
+        if (columns.lux < 0)
+            return QStringLiteral("the header %1 names no column '%2'")
+                .arg(printable(line, 200), Scenario::printableName(wanted));
+    } else {
+        static const QStringList light{QStringLiteral("lux"), QStringLiteral("illuminance"),
+                                       QStringLiteral("light")};
+        for (int i = 0; i < names.size() && columns.lux < 0; ++i)
+            if (light.contains(names[i]))
+                columns.lux = i;
+        // A header of two columns reads as timestamp,lux whatever it calls them.
+        if (columns.lux < 0 && columns.fields == 2)
+            columns.lux = 1;
+        if (columns.lux < 0)
+            return QStringLiteral("the header %1 names no column of light: name it lux, "
+                                  "illuminance or light (a unit in brackets allowed), or pick "
+                                  "the column")
+                .arg(printable(line, 200));
+    }
+    static const QStringList time{
+        QStringLiteral("timestamp"),  QStringLiteral("time stamp"), QStringLiteral("time"),
+        QStringLiteral("date"),       QStringLiteral("datetime"),   QStringLiteral("date time"),
+        QStringLiteral("date/time"),  QStringLiteral("date-time"),  QStringLiteral("date_time"),
+        QStringLiteral("local time"), QStringLiteral("utc")};
+    columns.stamp = -1;
+    for (int i = 0; i < names.size() && columns.stamp < 0; ++i)
+        if (i != columns.lux && time.contains(names[i]))
+            columns.stamp = i;
+    if (columns.stamp < 0)
+        columns.stamp = columns.lux == 0 ? 1 : 0;
+    if (columns.stamp >= columns.fields)
+        return QStringLiteral("the header %1 names no column for the timestamp besides the "
+                              "light")
+            .arg(printable(line, 200));
+    return {};
+}
+
+// One line of data, or what is wrong with it.
+QString parseReading(const QByteArray &line, int fieldCount, const Columns &columns,
+                     Reading &reading)
+{
+    if (columns.fields == 2 && fieldCount == 1)
+        return QStringLiteral("expected timestamp,lux but found no comma");
+    if (columns.headerLine == 0 || columns.fields == 2) {
+        if (fieldCount != 2)
+            return QStringLiteral("expected timestamp,lux but found %1 fields").arg(fieldCount);
+    } else if (fieldCount != columns.fields) {
+        return QStringLiteral("expected the %1 fields that the header on line %2 names but "
+                              "found %3")
+            .arg(columns.fields)
+            .arg(columns.headerLine)
+            .arg(fieldCount);
+    }
+
+    reading.stampText = unquoted(fieldAt(line, columns.stamp));
     switch (parseTimestamp(reading.stampText, reading.stamp)) {
     case Parsed::Ok:
         break;
@@ -337,7 +427,7 @@ QString parseReading(const QByteArray &line, int fieldCount, Reading &reading)
         return QStringLiteral("%1 is not a valid date and time").arg(printable(reading.stampText));
     }
 
-    const QByteArray luxText = unquoted(line.mid(comma + 1));
+    const QByteArray luxText = unquoted(fieldAt(line, columns.lux));
     bool isNumber = false;
     reading.lux = luxText.toDouble(&isNumber);
     if (!isNumber || !std::isfinite(reading.lux))
@@ -352,7 +442,7 @@ QString parseReading(const QByteArray &line, int fieldCount, Reading &reading)
 class LineReader
 {
 public:
-    explicit LineReader(QIODevice &device) : device(device) {}
+    LineReader(QIODevice &device, QCryptographicHash &hash) : device(device), hash(hash) {}
 
     // The next line, trimmed; false at the end or on an error (then error() is set).
     bool next(QByteArray &line)
@@ -416,6 +506,7 @@ private:
             chunk.clear();
         } else {
             chunk.resize(int(count));
+            hash.addData(chunk);
             total += count;
             if (total > LightLog::kLargestFile)
                 fail(0, QStringLiteral("the log is larger than %1 MiB, more than this program "
@@ -435,6 +526,7 @@ private:
 
     static constexpr int kChunk = 64 * 1024;
     QIODevice &device;
+    QCryptographicHash &hash;
     QByteArray chunk;
     int pos = 0;
     qint64 total = 0;
@@ -444,19 +536,133 @@ private:
     LineError problem;
 };
 
-QString utf16Problem(QIODevice &device)
+QString utf16Problem(QIODevice &device, QCryptographicHash &hash)
 {
     const QByteArray start = device.peek(2);
     if (start == "\xFF\xFE" || start == "\xFE\xFF")
         return QStringLiteral("the log is UTF-16 text; save it as UTF-8");
     if (device.peek(3) == "\xEF\xBB\xBF")
-        device.read(3);
+        hash.addData(device.read(3));
     return {};
 }
 
-LineError readLines(QIODevice &device, LightLogProfile &profile)
+// The replay from the readings' holding times, as they come: lit stretches only (the rest
+// is dark), neighbours of one category joined, in ms from the midnight of the first day.
+class ReplayBuilder
 {
-    if (const QString problem = utf16Problem(device); !problem.isEmpty())
+public:
+    void start(const Timestamp &first)
+    {
+        startMs = first.wallMs % kMsPerDay;
+        originMs = startMs - first.utcMs;
+        weekday = QDate::fromJulianDay(first.wallMs / kMsPerDay).dayOfWeek();
+    }
+
+    void add(const Timestamp &from, qint64 durationMs, std::size_t slot)
+    {
+        const qint64 begin = from.utcMs + originMs;
+        endMs = begin + durationMs;
+        // Too long to replay: nothing more is kept.
+        if (endMs - startMs > LightLog::kLongestReplayDays * kMsPerDay)
+            lit.clear();
+        if (slot == kDarkSlot || durationMs <= 0 ||
+            endMs - startMs > LightLog::kLongestReplayDays * kMsPerDay)
+            return;
+        const int category = int(slot) - 1;
+        if (!lit.empty() && lit.back().endMs == begin && lit.back().category == category)
+            lit.back().endMs = endMs;
+        else
+            lit.push_back({begin, endMs, category});
+    }
+
+    std::shared_ptr<LightLogReplay> finish(qint64 missingMs)
+    {
+        auto replay = std::make_shared<LightLogReplay>();
+        const qint64 length = endMs - startMs;
+        const qint64 week = 7 * kMsPerDay;
+        replay->byWeekday = length >= week;
+        const qint64 unit = replay->byWeekday ? week : kMsPerDay;
+        const qint64 period = std::max<qint64>(1, (length + unit - 1) / unit) * unit;
+        replay->periodDays = int(period / kMsPerDay);
+        replay->firstWeekday = weekday;
+        replay->darkHours = double(missingMs) / kMsPerHour;
+        if (replay->periodDays > LightLog::kLongestReplayDays)
+            return replay;
+
+        // What runs past the period's end wraps round to its start, before the first reading.
+        std::vector<Lit> wrapped;
+        std::vector<Lit> kept;
+        for (const Lit &piece : lit) {
+            if (piece.beginMs >= period) {
+                wrapped.push_back({piece.beginMs - period, piece.endMs - period, piece.category});
+            } else if (piece.endMs > period) {
+                kept.push_back({piece.beginMs, period, piece.category});
+                wrapped.push_back({0, piece.endMs - period, piece.category});
+            } else {
+                kept.push_back(piece);
+            }
+        }
+        lit.clear();
+        lit.shrink_to_fit();
+        wrapped.insert(wrapped.end(), kept.begin(), kept.end());
+
+        // Cut into days, the dark filled in.
+        auto &stretches = replay->stretches;
+        auto add = [&](qint64 day, qint64 from, qint64 to, int category) {
+            const double begin = double(from - day * kMsPerDay) / kMsPerHour;
+            const double end = double(to - day * kMsPerDay) / kMsPerHour;
+            if (!(end > begin))
+                return;
+            if (!stretches.empty() && stretches.size() > replay->dayBegins.back() &&
+                stretches.back().category == category)
+                stretches.back().end = end;
+            else
+                stretches.push_back({begin, end, category});
+        };
+        std::size_t next = 0;
+        for (qint64 day = 0; day < replay->periodDays; ++day) {
+            replay->dayBegins.push_back(stretches.size());
+            const qint64 dayEnd = (day + 1) * kMsPerDay;
+            qint64 at = day * kMsPerDay;
+            for (; next < wrapped.size() && wrapped[next].beginMs < dayEnd; ++next) {
+                const Lit &piece = wrapped[next];
+                add(day, at, piece.beginMs, Hourly::kDark);
+                add(day, piece.beginMs, std::min(piece.endMs, dayEnd), piece.category);
+                at = std::min(piece.endMs, dayEnd);
+                if (piece.endMs > dayEnd) {
+                    // The rest of it begins the next day.
+                    wrapped[next].beginMs = dayEnd;
+                    break;
+                }
+            }
+            add(day, at, dayEnd, Hourly::kDark);
+        }
+        replay->dayBegins.push_back(stretches.size());
+        stretches.shrink_to_fit();
+        return replay;
+    }
+
+private:
+    struct Lit
+    {
+        qint64 beginMs = 0; // from the first day's midnight
+        qint64 endMs = 0;
+        int category = 0;
+    };
+
+    std::vector<Lit> lit;
+    qint64 startMs = 0;  // the first reading, from its midnight
+    qint64 originMs = 0; // added to a UTC instant, ms from that midnight
+    qint64 endMs = 0;
+    int weekday = 1;
+};
+
+// The log's lines into the profile; `replay` is filled but for the file's path.
+LineError readLines(QIODevice &device, const QString &column, LightLogProfile &profile,
+                    std::shared_ptr<LightLogReplay> &replay)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (const QString problem = utf16Problem(device, hash); !problem.isEmpty())
         return {1, problem};
 
     MonthBins bins{};
@@ -469,8 +675,10 @@ LineError readLines(QIODevice &device, LightLogProfile &profile)
     bool seenContent = false;
     qint64 missingMs = 0;
     qint64 longestIntervalMs = 0;
+    Columns columns;
+    ReplayBuilder timeline;
 
-    LineReader lines(device);
+    LineReader lines(device, hash);
     QByteArray line;
     while (lines.next(line)) {
         const int lineNumber = lines.line();
@@ -486,11 +694,20 @@ LineError readLines(QIODevice &device, LightLogProfile &profile)
             const QByteArray first = unquoted(comma < 0 ? line : line.left(comma));
             if (first.isEmpty() || !std::isdigit(static_cast<unsigned char>(first.at(0)))) {
                 headerLine = lineNumber;
+                if (const QString problem = headerColumns(line, column, columns);
+                    !problem.isEmpty())
+                    return {lineNumber, problem};
+                columns.headerLine = lineNumber;
                 continue;
             }
+            if (!column.isEmpty())
+                return {lineNumber,
+                        QStringLiteral("the log has no header naming its columns, so no column "
+                                       "'%1' to read")
+                            .arg(Scenario::printableName(column))};
         }
         Reading reading;
-        const QString problem = parseReading(line, fieldCount, reading);
+        const QString problem = parseReading(line, fieldCount, columns, reading);
         if (!problem.isEmpty())
             return {lineNumber, problem};
         if (previousLine > 0) {
@@ -517,9 +734,11 @@ LineError readLines(QIODevice &device, LightLogProfile &profile)
             }
             longestIntervalMs = std::max(longestIntervalMs, interval);
             bin(bins, previous.stamp.wallMs, hold, slotOf(previous.lux));
+            timeline.add(previous.stamp, hold, slotOf(previous.lux));
             holds.add(hold);
         } else {
             firstReadingLine = lineNumber;
+            timeline.start(reading.stamp);
             profile.firstDay = QDate::fromJulianDay(reading.stamp.wallMs / kMsPerDay);
         }
         previous = reading;
@@ -543,6 +762,10 @@ LineError readLines(QIODevice &device, LightLogProfile &profile)
                 QStringLiteral("every reading has this timestamp, so no time is logged")};
     const qint64 lastHold = holds.median();
     bin(bins, previous.stamp.wallMs, lastHold, slotOf(previous.lux));
+    timeline.add(previous.stamp, lastHold, slotOf(previous.lux));
+    replay = timeline.finish(missingMs);
+    replay->sha256 = hash.result();
+    replay->column = column;
 
     fillHours(bins, profile);
     profile.lastDay = QDate::fromJulianDay(previous.stamp.wallMs / kMsPerDay);
@@ -556,6 +779,12 @@ LineError readLines(QIODevice &device, LightLogProfile &profile)
 
 } // namespace
 
+int LightLogReplay::dayOf(int day, int weekday) const
+{
+    const int shift = byWeekday ? ((weekday - firstWeekday) % 7 + 7) % 7 : 0;
+    return (day + shift) % periodDays;
+}
+
 namespace LightLog {
 
 std::optional<IlluminationCategory> categoryOf(double lux)
@@ -567,13 +796,19 @@ std::optional<IlluminationCategory> categoryOf(double lux)
     return std::nullopt;
 }
 
-LightLogResult read(QIODevice &device, const QString &profileName)
+namespace {
+
+LightLogResult readFrom(QIODevice &device, const QString &profileName, const QString &column,
+                        const QString &path)
 {
     LightLogProfile profile;
-    const LineError error = readLines(device, profile);
+    std::shared_ptr<LightLogReplay> replay;
+    const LineError error = readLines(device, column, profile, replay);
     LightLogResult result;
     if (error.message.isEmpty()) {
         profile.name = profileName;
+        replay->path = path;
+        profile.replay = std::move(replay);
         result.profile = profile;
     } else {
         result.errorLine = error.line;
@@ -585,15 +820,22 @@ LightLogResult read(QIODevice &device, const QString &profileName)
     return result;
 }
 
-LightLogResult read(const QByteArray &csv, const QString &profileName)
+} // namespace
+
+LightLogResult read(QIODevice &device, const QString &profileName, const QString &column)
+{
+    return readFrom(device, profileName, column, QString());
+}
+
+LightLogResult read(const QByteArray &csv, const QString &profileName, const QString &column)
 {
     QBuffer buffer;
     buffer.setData(csv);
     buffer.open(QIODevice::ReadOnly);
-    return read(buffer, profileName);
+    return read(buffer, profileName, column);
 }
 
-LightLogResult readFile(const QString &path)
+LightLogResult readFile(const QString &path, const QString &column)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -601,7 +843,19 @@ LightLogResult readFile(const QString &path)
         result.error = QStringLiteral("cannot read: %1").arg(file.errorString());
         return result;
     }
-    return read(file, QFileInfo(path).completeBaseName());
+    return readFrom(file, QFileInfo(path).completeBaseName(), column,
+                    QFileInfo(path).absoluteFilePath());
+}
+
+QStringList replayWarnings(const LightLogReplay &replay, const LightLogProfile *profile)
+{
+    if (!(replay.darkHours > 0))
+        return {};
+    return QStringList{QStringLiteral("%1 h of gaps between readings, beyond the hour each "
+                                      "reading holds, are dark hour by hour, where the months "
+                                      "leave them out")
+                           .arg(QString::number(replay.darkHours, 'f', 1))} +
+           (profile ? coverageWarnings(*profile) : QStringList());
 }
 
 QStringList coverageWarnings(const LightLogProfile &profile)
@@ -632,7 +886,7 @@ QStringList coverageWarnings(const LightLogProfile &profile)
 CustomProfile customProfile(const LightLogProfile &profile)
 {
     const QString name = Scenario::printableName(profile.name);
-    return {name.isEmpty() ? QStringLiteral("light log") : name, profile.hours};
+    return {name.isEmpty() ? QStringLiteral("light log") : name, profile.hours, profile.replay};
 }
 
 } // namespace LightLog

@@ -7,8 +7,14 @@
 //
 // What a log may look like: an optional UTF-8 byte order mark, LF, CRLF or CR line ends, blank
 // lines anywhere, and one optional header line, the first non-blank one, recognised by a
-// first field that does not start with a digit. Every other line is `timestamp,lux`, with
-// spaces allowed around each field and each field optionally in double quotes. The
+// first field that does not start with a digit. Without a header, or with a header of two
+// columns that names no light column, every other line is `timestamp,lux`. A header names
+// the columns as a logger exports them: the light is the column named lux, illuminance or
+// light (any case, a unit in brackets allowed: "Light (lx)", "Illuminance [lux]"), or the
+// one the caller names; the timestamp is the column named timestamp, time, date, datetime
+// and the like, or else the first other one; every other column is ignored, and every line
+// has the header's number of fields. Spaces are allowed around each field and each field
+// may be in double quotes. The
 // timestamp is ISO 8601 extended: `2026-03-01T08:00:00`, the `T` also a space or lower case,
 // seconds optional, a fraction of a second after a point (kept to the millisecond; a
 // decimal comma would split the field), and an optional UTC offset `Z`, `+01:00`, `+0100`
@@ -35,6 +41,7 @@
 // byte, are errors naming their line.
 
 #include "energy_balance.h"
+#include "hourly.h"
 #include "reference_data.h"
 
 #include <QByteArray>
@@ -44,7 +51,46 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
+
+// The log at its own resolution, for the hour-by-hour run: each reading holds until the
+// next, at most an hour, and the rest of a longer gap is dark. The log repeats with a period
+// of its length rounded up to whole days, aligned by time of day, or to whole weeks aligned
+// by weekday when it spans seven days or more. Days of the period from midnight to midnight
+// (of the first reading's day, in the time as written): the part of the log that runs past
+// the period's end wraps round to the time before the first reading. Time runs as the log's
+// elapsed time from its first reading (a change of offset neither adds nor loses any).
+// Memory grows with the changes of light category, not with the readings.
+namespace LightLog {
+// The longest period replayed hour by hour: 210 weeks, the four years of kLargestFile. A
+// log that spans more (two readings years apart, say) still gives its months.
+constexpr int kLongestReplayDays = 1470;
+} // namespace LightLog
+
+struct LightLogReplay
+{
+    int periodDays = 1;
+    bool byWeekday = false; // else by time of day
+    int firstWeekday = 1;   // of the period's day 0, 1 = Monday
+    // Day d of the period is stretches[dayBegins[d]] to stretches[dayBegins[d + 1]], from 0 to
+    // 24 h without a hole, neighbours of different categories.
+    std::vector<Hourly::Stretch> stretches;
+    std::vector<std::size_t> dayBegins;
+    double darkHours = 0; // of gaps beyond an hour: dark here, left out of the months' shares
+
+    // The file: its absolute path (empty for a log read from memory), its SHA-256, and the
+    // light column asked for (empty: found by its name).
+    QString path;
+    QByteArray sha256;
+    QString column;
+
+    // The period's day that the run's day `day` replays, the run's day 0 on `weekday`.
+    int dayOf(int day, int weekday) const;
+    // False for a log longer than LightLog::kLongestReplayDays, which keeps no days.
+    bool replayable() const { return !dayBegins.empty(); }
+};
 
 struct LightLogProfile
 {
@@ -63,6 +109,7 @@ struct LightLogProfile
     double lastReadingSeconds = 0; // how long the last reading holds
     QDate firstDay;                // of the first and the last reading, as written
     QDate lastDay;
+    std::shared_ptr<const LightLogReplay> replay;
 };
 
 // Either a profile or, when the log cannot be used, why not.
@@ -89,14 +136,23 @@ constexpr double kFewestHoursPerMonth = 24;
 // The category of one reading, or nothing for a dark one (lower bounds inclusive).
 std::optional<IlluminationCategory> categoryOf(double lux);
 
-LightLogResult read(const QByteArray &csv, const QString &profileName);
+// `column` names the light column of the header (any case, with or without its unit in
+// brackets); empty: the column named lux, illuminance or light.
+LightLogResult read(const QByteArray &csv, const QString &profileName,
+                    const QString &column = QString());
 // The same from a device opened for reading, read to its end or to the first error.
-LightLogResult read(QIODevice &device, const QString &profileName);
+LightLogResult read(QIODevice &device, const QString &profileName,
+                    const QString &column = QString());
 
 // Reads the file and names the profile after it (its name without the last suffix).
 // A file that cannot be read gives "cannot read: <reason>", one larger than kLargestFile
 // (or a device that never ends) an error that says so.
-LightLogResult readFile(const QString &path);
+LightLogResult readFile(const QString &path, const QString &column = QString());
+
+// Why the hour-by-hour run and the months see the log differently, one line each, empty
+// when they agree: the gaps beyond an hour, dark hour by hour but left out of the months,
+// and then, with the profile at hand, its coverage warnings.
+QStringList replayWarnings(const LightLogReplay &replay, const LightLogProfile *profile = nullptr);
 
 // What a user should know before trusting the profile, one line each, empty when nothing:
 // the months with under kFewestHoursPerMonth logged hours, and the months most of whose
@@ -105,6 +161,7 @@ QStringList coverageWarnings(const LightLogProfile &profile);
 
 // The profile as the simulation takes it in place of a built-in one, its name made fit for
 // a report and a scenario file (Scenario::printableName; "light log" when it has none).
+// It carries the replay, so that the hour-by-hour run follows the log itself.
 CustomProfile customProfile(const LightLogProfile &profile);
 
 } // namespace LightLog

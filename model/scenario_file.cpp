@@ -1,10 +1,14 @@
 #include "scenario_file.h"
 
 #include "output_set.h"
+#include "schedule.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -25,6 +29,15 @@ const QString kHours = QStringLiteral("hours");
 const QString kYields = QStringLiteral("yields");
 const QString kCurrent = QStringLiteral("current");
 const QString kSeconds = QStringLiteral("seconds");
+const QString kLightLog = QStringLiteral("lightLog");
+const QString kPath = QStringLiteral("path");
+const QString kSha256 = QStringLiteral("sha256");
+const QString kColumn = QStringLiteral("column");
+const QString kSchedule = QStringLiteral("schedule");
+const QString kDays = QStringLiteral("days");
+const QString kFrom = QStringLiteral("from");
+const QString kTo = QStringLiteral("to");
+const QString kLux = QStringLiteral("lux");
 
 // A value of the wrong type reads as one that no check accepts, so that the check of the
 // value names the member and says what it may be, in one wording for both faults.
@@ -69,8 +82,8 @@ QStringList storageKeys()
 }
 
 const QStringList kRootKeys{
-    QStringLiteral("format"), QStringLiteral("version"), kInputs, kStorage, kLoad,
-    kCustomProfile,           kCustomTechnology};
+    QStringLiteral("format"), QStringLiteral("version"), kInputs,  kStorage, kLoad,
+    kCustomProfile,           kCustomTechnology,         kSchedule};
 
 // An object of at most these members; a typo must not pass silently.
 Problem objectProblem(const QJsonValue &value, const QString &path, const QStringList &keys)
@@ -193,7 +206,8 @@ Problem readCustomProfile(const QJsonObject &root, SimulationInputs &inputs)
 {
     if (!root.contains(kCustomProfile))
         return {};
-    if (Problem p = objectProblem(root.value(kCustomProfile), kCustomProfile, {kName, kHours});
+    if (Problem p =
+            objectProblem(root.value(kCustomProfile), kCustomProfile, {kName, kHours, kLightLog});
         !p.isNull())
         return p;
     const QJsonObject object = root.value(kCustomProfile).toObject();
@@ -235,6 +249,88 @@ Problem readCustomTechnology(const QJsonObject &root, SimulationInputs &inputs)
         !p.isNull())
         return p;
     inputs.customTechnology = technology;
+    return {};
+}
+
+Problem readSchedule(const QJsonObject &root, SimulationInputs &inputs)
+{
+    if (!root.contains(kSchedule))
+        return {};
+    const QJsonValue value = root.value(kSchedule);
+    if (!value.isArray())
+        return {kSchedule, QStringLiteral("give a list of rules, each an object with the members "
+                                          "days, from, to and lux")};
+    const QJsonArray rules = value.toArray();
+    const QStringList keys{kDays, kFrom, kTo, kLux};
+    const QString time = QStringLiteral("give a time of day as HH:MM from 00:00 to 24:00");
+    for (int i = 0; i < rules.size(); ++i) {
+        const QString path = indexed(kSchedule, i);
+        if (Problem p = objectProblem(rules.at(i), path, keys); !p.isNull())
+            return p;
+        const QJsonObject object = rules.at(i).toObject();
+        ScheduleRule rule;
+        rule.days = Schedule::daysFromText(object.value(kDays).toString().trimmed().toLower());
+        if (rule.days == 0)
+            return {member(path, kDays),
+                    QStringLiteral("give a day or a range of days, such as mon, mon-fri or "
+                                   "sat-sun")};
+        rule.from = Schedule::hoursFromText(object.value(kFrom).toString());
+        if (rule.from < 0)
+            return {member(path, kFrom), time};
+        rule.to = Schedule::hoursFromText(object.value(kTo).toString());
+        if (rule.to < 0)
+            return {member(path, kTo), time};
+        if (!(rule.to > rule.from))
+            return {member(path, kTo), QStringLiteral("give a time after from")};
+        rule.lux = numberOf(object, kLux, kNoNumber);
+        if (!(rule.lux >= 0) || !std::isfinite(rule.lux))
+            return {member(path, kLux), QStringLiteral("give a number of lux from 0")};
+        inputs.schedule.push_back(rule);
+    }
+    return {};
+}
+
+// The light log of the custom profile, read again and checked against its SHA-256.
+Problem readLightLog(const QJsonObject &root, const QString &folder, SimulationInputs &inputs,
+                     std::optional<LightLogProfile> &log)
+{
+    const QJsonObject profile = root.value(kCustomProfile).toObject();
+    if (!inputs.customProfile || !profile.contains(kLightLog))
+        return {};
+    const QString path = member(kCustomProfile, kLightLog);
+    if (Problem p = objectProblem(profile.value(kLightLog), path, {kPath, kSha256, kColumn});
+        !p.isNull())
+        return p;
+    const QJsonObject object = profile.value(kLightLog).toObject();
+    const QString name = object.value(kPath).toString();
+    if (name.isEmpty() || Scenario::printableName(name) != name)
+        return {member(path, kPath), QStringLiteral("give the light log's file name as text")};
+    const QString sha256 = object.value(kSha256).toString();
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    if (!hex.match(sha256).hasMatch())
+        return {member(path, kSha256),
+                QStringLiteral("give the log's SHA-256 as 64 hexadecimal digits (0-9, a-f)")};
+    const QJsonValue column = object.value(kColumn);
+    if (!column.isUndefined() && (!column.isString() || column.toString().trimmed().isEmpty()))
+        return {member(path, kColumn), QStringLiteral("give the light column's name as text")};
+
+    const QString file = QDir::isAbsolutePath(name)
+                             ? name
+                             : QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(name);
+    const QString shown = QLatin1Char('\'') + Scenario::printableName(file) + QLatin1Char('\'');
+    // A log is a file; a pipe or a device named here could keep the reader waiting.
+    if (QFileInfo::exists(file) && !QFileInfo(file).isFile())
+        return {member(path, kPath), shown + QStringLiteral(": not a file")};
+    const LightLogResult read = LightLog::readFile(file, column.toString());
+    if (!read.profile)
+        return {member(path, kPath), shown + QStringLiteral(": ") + read.error};
+    if (QString::fromLatin1(read.profile->replay->sha256.toHex()) != sha256)
+        return {member(path, kSha256),
+                shown + QStringLiteral(" has changed since the scenario was saved (its SHA-256 "
+                                       "differs): give the log it was saved with, or import the "
+                                       "log again")};
+    inputs.customProfile->log = read.profile->replay;
+    log = read.profile;
     return {};
 }
 
@@ -393,14 +489,47 @@ template <std::size_t N> QJsonArray rowJson(const std::array<double, N> &row)
     return array;
 }
 
-QJsonValue customProfileJson(const SimulationInputs &inputs)
+// Whether the custom profile names the light log it was binned from.
+bool hasLightLog(const SimulationInputs &inputs)
+{
+    return inputs.customProfile && inputs.customProfile->log &&
+           !inputs.customProfile->log->path.isEmpty();
+}
+
+QJsonValue customProfileJson(const SimulationInputs &inputs, const QString &folder)
 {
     if (!inputs.customProfile)
         return QJsonValue::Null;
     QJsonArray hours;
     for (const CategoryValues &month : inputs.customProfile->hours)
         hours.append(rowJson(month));
-    return QJsonObject{{kName, inputs.customProfile->name}, {kHours, hours}};
+    QJsonObject profile{{kName, inputs.customProfile->name}, {kHours, hours}};
+    if (hasLightLog(inputs)) {
+        const LightLogReplay &log = *inputs.customProfile->log;
+        QString path = log.path;
+        if (!folder.isEmpty()) {
+            const QString relative = QDir(folder).relativeFilePath(log.path);
+            if (!QDir::isAbsolutePath(relative) && !relative.startsWith(QLatin1String("../")))
+                path = relative;
+        }
+        QJsonObject file{{kPath, path}, {kSha256, QString::fromLatin1(log.sha256.toHex())}};
+        if (!log.column.isEmpty())
+            file[kColumn] = log.column;
+        profile[kLightLog] = file;
+    }
+    return profile;
+}
+
+QJsonArray scheduleJson(const SimulationInputs &inputs)
+{
+    QJsonArray rules;
+    for (const ScheduleRule &rule : inputs.schedule)
+        for (const int days : Schedule::dayRuns(rule.days))
+            rules.append(QJsonObject{{kDays, Schedule::daysText(days)},
+                                     {kFrom, Schedule::timeText(rule.from)},
+                                     {kTo, Schedule::timeText(rule.to)},
+                                     {kLux, rule.lux}});
+    return rules;
 }
 
 QJsonValue customTechnologyJson(const SimulationInputs &inputs)
@@ -415,7 +544,7 @@ QJsonValue customTechnologyJson(const SimulationInputs &inputs)
 
 namespace ScenarioFile {
 
-ReadResult read(const QByteArray &json)
+ReadResult read(const QByteArray &json, const QString &folder)
 {
     ReadResult result;
     if (json.size() > kLargestFile) {
@@ -449,14 +578,19 @@ ReadResult read(const QByteArray &json)
     if (!result.problem.isNull())
         return result;
     SimulationInputs inputs = Scenario::defaultInputs();
-    for (auto reader :
-         {readInputs, readStorage, readLoad, readCustomProfile, readCustomTechnology}) {
+    for (auto reader : {readInputs, readStorage, readLoad, readCustomProfile, readCustomTechnology,
+                        readSchedule}) {
         if (Problem p = reader(root, inputs); !p.isNull()) {
             result.problem = p;
             return result;
         }
     }
     if (Problem p = Scenario::check(inputs); !p.isNull()) {
+        result.problem = p;
+        return result;
+    }
+    // Last, as the one member that reads another file.
+    if (Problem p = readLightLog(root, folder, inputs, result.lightLog); !p.isNull()) {
         result.problem = p;
         return result;
     }
@@ -475,11 +609,11 @@ ReadResult readFile(const QString &path)
         result.problem.text = QStringLiteral("cannot read: %1").arg(file.errorString());
         return result;
     }
-    return read(json);
+    return read(json, QFileInfo(path).absolutePath());
 }
 
 // Whether the scenario needs version 2: one of the chip's thresholds away from its default,
-// or a supercapacitor.
+// a supercapacitor, a light log or a schedule.
 bool hasThresholds(const SimulationInputs &inputs)
 {
     if (inputs.storageKind != Scenario::kStorageKind.defaultId)
@@ -487,10 +621,10 @@ bool hasThresholds(const SimulationInputs &inputs)
     for (const Scenario::NumberInput *input : Scenario::kThresholdInputs)
         if (!Scenario::isDefault(*input, inputs))
             return true;
-    return false;
+    return hasLightLog(inputs) || !inputs.schedule.empty();
 }
 
-QJsonObject toJson(const SimulationInputs &inputs)
+QJsonObject toJson(const SimulationInputs &inputs, const QString &folder)
 {
     QJsonObject in;
     for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
@@ -508,15 +642,17 @@ QJsonObject toJson(const SimulationInputs &inputs)
     if (!inputs.load.empty())
         root[kLoad] = loadJson(inputs);
     if (inputs.customProfile)
-        root[kCustomProfile] = customProfileJson(inputs);
+        root[kCustomProfile] = customProfileJson(inputs, folder);
     if (inputs.customTechnology)
         root[kCustomTechnology] = customTechnologyJson(inputs);
+    if (!inputs.schedule.empty())
+        root[kSchedule] = scheduleJson(inputs);
     return root;
 }
 
-QByteArray write(const SimulationInputs &inputs)
+QByteArray write(const SimulationInputs &inputs, const QString &folder)
 {
-    return QJsonDocument(toJson(inputs)).toJson(QJsonDocument::Indented);
+    return QJsonDocument(toJson(inputs, folder)).toJson(QJsonDocument::Indented);
 }
 
 QString writeFile(const QString &path, const SimulationInputs &inputs)
@@ -524,7 +660,8 @@ QString writeFile(const QString &path, const SimulationInputs &inputs)
     OutputSet output;
     QString error;
     const int file = output.add(QStringLiteral("the scenario"), path, error);
-    if (file < 0 || !output.stage(file, write(inputs), error) || !output.commit(error))
+    if (file < 0 || !output.stage(file, write(inputs, QFileInfo(path).absolutePath()), error) ||
+        !output.commit(error))
         return error.isEmpty() ? QStringLiteral("cannot write it") : error;
     return {};
 }
@@ -533,7 +670,7 @@ QJsonObject deviceJson(const SimulationInputs &inputs)
 {
     return {{kStorage, storageJson(inputs)},
             {kLoad, loadJson(inputs)},
-            {kCustomProfile, customProfileJson(inputs)},
+            {kCustomProfile, customProfileJson(inputs, QString())},
             {kCustomTechnology, customTechnologyJson(inputs)}};
 }
 

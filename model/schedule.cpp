@@ -22,8 +22,10 @@ const QStringList kDayNames{QStringLiteral("mon"), QStringLiteral("tue"), QStrin
                             QStringLiteral("thu"), QStringLiteral("fri"), QStringLiteral("sat"),
                             QStringLiteral("sun")};
 
+} // namespace
+
 // Days as a mask, bit 0 Monday; 0 for what is no day or range of days.
-int daysOf(const QString &text)
+int daysFromText(const QString &text)
 {
     const QStringList ends = text.split(QLatin1Char('-'));
     if (ends.size() > 2)
@@ -42,7 +44,7 @@ int daysOf(const QString &text)
 }
 
 // HH:MM as hours, 00:00 to 24:00; -1 for anything else.
-double hoursOf(const QString &text)
+double hoursFromText(const QString &text)
 {
     static const QRegularExpression time(QStringLiteral("^([0-9]{2}):([0-5][0-9])$"));
     const QRegularExpressionMatch match = time.match(text);
@@ -52,7 +54,46 @@ double hoursOf(const QString &text)
     return hours <= Hourly::kHoursPerDay ? hours : -1;
 }
 
-} // namespace
+std::vector<int> dayRuns(int days)
+{
+    days &= 0x7f;
+    if (days == 0x7f)
+        return {days};
+    std::vector<int> runs;
+    for (int d = 0; d < 7; ++d) {
+        // A run begins where the day before is not in the mask; it may go on past Sunday.
+        if (!(days & (1 << d)) || (days & (1 << ((d + 6) % 7))))
+            continue;
+        int run = 0;
+        for (int e = d; days & (1 << e); e = (e + 1) % 7)
+            run |= 1 << e;
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+QString daysText(int days)
+{
+    const std::vector<int> runs = dayRuns(days);
+    if (runs.size() != 1)
+        return {};
+    int first = 0;
+    if (days != 0x7f)
+        while (!(days & (1 << first)) || (days & (1 << ((first + 6) % 7))))
+            ++first;
+    int last = first;
+    while ((days & (1 << ((last + 1) % 7))) && (last + 1) % 7 != first)
+        last = (last + 1) % 7;
+    return first == last ? kDayNames[first] : kDayNames[first] + QLatin1Char('-') + kDayNames[last];
+}
+
+QString timeText(double hours)
+{
+    const long minutes = std::lround(hours * 60);
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
 
 std::vector<Hourly::Stretch> dayLayout(const std::vector<ScheduleRule> &rules, int weekday)
 {
@@ -107,13 +148,13 @@ std::vector<ScheduleRule> parse(const QString &text, QString &error)
             const QString key = field.section(QLatin1Char('='), 0, 0).trimmed();
             const QString value = field.section(QLatin1Char('='), 1).trimmed();
             if (key == QLatin1String("days")) {
-                rule.days = daysOf(value.toLower());
+                rule.days = daysFromText(value.toLower());
                 days = rule.days != 0;
             } else if (key == QLatin1String("from")) {
-                rule.from = hoursOf(value);
+                rule.from = hoursFromText(value);
                 from = rule.from >= 0;
             } else if (key == QLatin1String("to")) {
-                rule.to = hoursOf(value);
+                rule.to = hoursFromText(value);
                 to = rule.to >= 0;
             } else if (key == QLatin1String("lux")) {
                 bool ok = false;

@@ -25,4 +25,15 @@ IlluminationProfile profile(const std::vector<ScheduleRule> &rules);
 // to 24:00, to after from; lux a number from 0. The rules, or why not in `error`.
 std::vector<ScheduleRule> parse(const QString &text, QString &error);
 
+// The parts of a rule as text, both ways, as the command line and scenario files write
+// them: days as a mask (bit 0 Monday; 0 for no day or range of days) and times of day as
+// hours (-1 for no time HH:MM from 00:00 to 24:00).
+int daysFromText(const QString &text);
+double hoursFromText(const QString &text);
+// "mon", "mon-fri", "fri-mon", "mon-sun" for a run of days; nothing for a mask of more runs.
+QString daysText(int days);
+QString timeText(double hours); // "08:30"
+// The runs of days of a mask, each as a mask, in week order from Monday.
+std::vector<int> dayRuns(int days);
+
 } // namespace Schedule

@@ -267,7 +267,7 @@ void HourlyCharts::refresh(const SimulationInputs &inputs, const Hourly::Result 
     };
     fill(histogramRun, result.run.answers.histogram);
     fill(histogramPeriod, result.period.answers.histogram);
-    histogramPeriod->setName(DesignFigures::periodText(result.period));
+    histogramPeriod->setName(DesignFigures::periodText(result));
     double tallest = 0;
     for (double bin : result.run.answers.histogram)
         tallest = std::max(tallest, bin);

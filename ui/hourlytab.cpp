@@ -177,7 +177,7 @@ void HourlyTab::refresh()
     verdict->setText(DesignFigures::hourlyVerdictText(result.runsForever) + QLatin1Char(' ') +
                      tr("Ride-through from full without light: %1.")
                          .arg(DesignFigures::hoursText(result.rideThrough)));
-    const QString periodName = DesignFigures::periodText(result.period);
+    const QString periodName = DesignFigures::periodText(result);
     table->horizontalHeaderItem(1)->setText(periodName);
     const std::vector<DesignFigures::Figure> columns[] = {
         DesignFigures::hourlyAnswerFigures(result.run.answers, result.supercapacitor),

@@ -335,7 +335,7 @@ QString hourlyHtml(const DesignAssessment &assessment)
             .arg(QLatin1String(align), keepUnitsOn(text).toHtmlEscaped());
     };
     html += QStringLiteral("<table><tr>") + cell(QString(), "left") +
-            cell(tr("36 months"), "right") + cell(periodText(result.period), "right") +
+            cell(tr("36 months"), "right") + cell(periodText(result), "right") +
             QStringLiteral("</tr>");
     const std::vector<Figure> run = hourlyAnswerFigures(result.run.answers, result.supercapacitor);
     const std::vector<Figure> period =

@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -207,7 +209,10 @@ int run(int argc, char **argv)
             return fail(SimOptions::fileRejected(QLatin1String(file->option), file->path, error),
                         SimOptions::kBadInput);
     }
-    if (request.lightLog) {
+    // Once, when the log is imported; a scenario that names it reads it again silently.
+    const bool imported = std::any_of(request.inputFiles.begin(), request.inputFiles.end(),
+                                      [](const auto &file) { return file.first == "--light-log"; });
+    if (request.lightLog && imported) {
         for (const QString &line : LightLog::coverageWarnings(*request.lightLog))
             warn(QStringLiteral("--light-log: ") + line);
     }
@@ -215,7 +220,8 @@ int run(int argc, char **argv)
     // The scenario is the run's inputs as given, whatever a solver makes of them; it is
     // saved even when the solver finds nothing, when there is no picture and no map.
     if (scenario.index >= 0)
-        scenario.bytes = ScenarioFile::write(request.inputs);
+        scenario.bytes =
+            ScenarioFile::write(request.inputs, QFileInfo(request.scenarioPath).absolutePath());
     const SimReport::Report report = SimReport::forRequest(request);
     const bool answered = report.answered();
     const DesignAssessment &design = report.assessment;

@@ -160,7 +160,7 @@ void TestCliDevice::parse_data()
         << builtIn;
 
     SimulationInputs logged = device;
-    logged.customProfile = CustomProfile{QStringLiteral("hall"), loggedHours()};
+    logged.customProfile = LightLog::customProfile(*LightLog::readFile(file("hall.csv")).profile);
     QTest::newRow("a light log replaces the scenario's profile")
         << QStringList{"--scenario", file("device.json"), "--light-log", file("hall.csv")}
         << logged;
@@ -324,7 +324,7 @@ void TestCliDevice::lightLog()
                      qPrintable(QStringLiteral("month %1, category %2").arg(m).arg(c)));
     }
     SimulationInputs in = defaultInputs();
-    in.customProfile = CustomProfile{QStringLiteral("hall"), expected};
+    in.customProfile = CustomProfile{QStringLiteral("hall"), expected, {}};
     const SimulationResult r = EnergyBalance::compute(in);
     const QJsonArray harvest = root.value("monthlyHarvest").toArray();
     for (int m = 0; m < 12; ++m)
@@ -502,10 +502,8 @@ void TestCliDevice::roundTrip()
     const QString saved = file("saved.json");
     write(saved, ScenarioFile::write(parsed.request.inputs));
     const QByteArray again = reportFor(QStringList{"--scenario", saved} + others);
-    // A scenario keeps the profile, not what the light log's readings were.
-    SimRequest request = parsed.request;
-    request.lightLog.reset();
-    QCOMPARE(again, SimReport::forRequest(request).text);
+    // A scenario keeps the light log too, and reads what its readings were again.
+    QCOMPARE(again, SimReport::forRequest(parsed.request).text);
 }
 
 void TestCliDevice::badInput_data()
@@ -553,6 +551,12 @@ void TestCliDevice::badInput_data()
         "--light-log: 'no-such.csv': cannot read: No such file or directory");
     row("a light log with a negative reading", {"--light-log", file("negative.csv")},
         "--light-log: '" + file("negative.csv") + "': line 2: the lux value '-3' is negative");
+    row("a light column without a light log", {"--light-column", "lux"},
+        "--light-column: 'lux' is not allowed: give it with --light-log");
+    row("a light column the header does not name",
+        {"--light-log", file("hall.csv"), "--light-column", "Sensor 2"},
+        "--light-log: '" + file("hall.csv") +
+            "': line 1: the header 'timestamp,lux' names no column 'Sensor 2'");
     row("a light log beside a profile", {"--light-log", file("hall.csv"), "--profile", "outdoor"},
         "--profile: 'outdoor' is not allowed: the option cannot be given with --light-log, "
         "which takes the place of the profile");

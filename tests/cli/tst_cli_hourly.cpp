@@ -40,6 +40,8 @@ private slots:
     void supercapacitor();
     void storageRefusals_data();
     void storageRefusals();
+    void lightLog_data();
+    void lightLog();
 };
 
 void TestCliHourly::monthByDefault()
@@ -173,10 +175,98 @@ void TestCliHourly::schedule()
     QVERIFY(QString::fromUtf8(reportFor({"--schedule", rules})).contains("weekly schedule"));
     for (const QStringList &arguments :
          {QStringList{"--schedule", "days=mon,from=9:00,to=10:00,lux=1"},
-          QStringList{"--schedule", rules, "--profile", "outdoor"},
-          QStringList{"--schedule", rules, "--save-scenario", "x.json"}})
+          QStringList{"--schedule", rules, "--profile", "outdoor"}})
         QVERIFY2(parse(arguments).outcome == SimOptions::Outcome::Error,
                  qPrintable(arguments.join(' ')));
+    // Saved in a scenario, the schedule reads back and gives the same run; a profile given
+    // beside the scenario replaces it.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("week.json"));
+    const Parsed withSchedule = parse({"--schedule", rules, "--save-scenario", saved});
+    QCOMPARE(withSchedule.outcome, SimOptions::Outcome::Run);
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ScenarioFile::write(withSchedule.request.inputs));
+    file.close();
+    QCOMPARE(reportFor({"--scenario", saved, "--resolution", "hour"}),
+             reportFor({"--schedule", rules, "--resolution", "hour"}));
+    QVERIFY(parse({"--scenario", saved, "--profile", "outdoor"}).request.inputs.schedule.empty());
+}
+
+void TestCliHourly::lightLog_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("periodDays");
+    QTest::addColumn<QString>("alignedBy");
+    QTest::addColumn<int>("warnings"); // lines, the gaps' first
+    // 2026-03-02 is a Monday: 08:00 for 3.5 days, a gap of a day in it.
+    QTest::newRow("3.5 days, a gap")
+        << QByteArray("time,lux,battery\n2026-03-02T08:00,500,3\n2026-03-03T09:00,500,3\n"
+                      "2026-03-05T19:00,500,3\n2026-03-05T20:00,500,3\n")
+        << QStringList() << 4 << "time of day" << 2;
+    QTest::newRow("10 days, a column picked")
+        << QByteArray("time,lux,Sensor 2 (lx)\n2026-03-02T08:00,500,50\n"
+                      "2026-03-02T09:00,500,60\n2026-03-12T07:00,500,70\n")
+        << QStringList{"--light-column", "sensor 2"} << 14 << "weekday" << 2;
+    QTest::newRow("without gaps, no warning")
+        << QByteArray("2026-03-02T08:00,500\n2026-03-02T09:00,50\n2026-03-02T10:00,5\n")
+        << QStringList() << 1 << "time of day" << 0;
+}
+
+// The replayed log's period and alignment in every format, and where it and the months
+// differ, the warnings.
+void TestCliHourly::lightLog()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QStringList, options);
+    QFETCH(int, periodDays);
+    QFETCH(QString, alignedBy);
+    QFETCH(int, warnings);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hall.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(log);
+    file.close();
+    const QStringList arguments =
+        QStringList{"--light-log", path, "--resolution", "hour"} + options;
+
+    const QJsonObject light =
+        jsonFor(arguments).value("hourly").toObject().value("light").toObject();
+    QCOMPARE(light.value("source").toString(), QString("log"));
+    QCOMPARE(light.value("periodDays").toInt(), periodDays);
+    QCOMPARE(light.value("alignedBy").toString(), alignedBy);
+    const QJsonArray lines = light.value("warnings").toArray();
+    QCOMPARE(lines.size(), warnings);
+    if (warnings > 0)
+        QVERIFY2(lines.at(0).toString().contains("dark hour by hour, where the months leave them "
+                                                 "out"),
+                 qPrintable(lines.at(0).toString()));
+    // The same model answers behind it.
+    const SimRequest request = acceptedRequest(arguments);
+    QCOMPARE(Hourly::light(request.inputs).periodDays, periodDays);
+
+    const QString table = QString::fromUtf8(reportFor(arguments));
+    QVERIFY2(
+        table.contains(QStringLiteral("  Light ")) &&
+            table.contains(QStringLiteral("log, repeated every %1, aligned by %2\n")
+                               .arg(periodDays == 1 ? QStringLiteral("day")
+                                                    : QStringLiteral("%1 days").arg(periodDays),
+                                    alignedBy)),
+        qPrintable(table));
+    QCOMPARE(int(table.count(QStringLiteral("\n  Warning: "))), warnings);
+    const QString csv = QString::fromUtf8(reportFor(arguments + QStringList{"--format", "csv"}));
+    QVERIFY(csv.contains(QStringLiteral("\nhourly.light.source,log\nhourly.light.periodDays,%1\n"
+                                        "hourly.light.alignedBy,%2\n")
+                             .arg(periodDays)
+                             .arg(alignedBy)));
+    // A built-in profile says its own.
+    const QJsonObject builtIn =
+        jsonFor({"--resolution", "hour"}).value("hourly").toObject().value("light").toObject();
+    QCOMPARE(builtIn.value("source").toString(), QString("profile"));
+    QCOMPARE(builtIn.value("periodDays").toInt(), 360);
+    QCOMPARE(builtIn.value("alignedBy").toString(), QString("month"));
 }
 
 void TestCliHourly::supercapacitor()

@@ -389,7 +389,7 @@ SimulationInputs withDevice(SimulationInputs in, Bytes &bytes)
     const unsigned char own = bytes.raw<std::uint8_t>();
     const QString name = kNames[(own >> 2) % 4];
     if (own & 1) {
-        CustomProfile profile{name, {}};
+        CustomProfile profile{name, {}, {}};
         for (CategoryValues &month : profile.hours)
             for (double &hours : month)
                 hours = bytes.number();

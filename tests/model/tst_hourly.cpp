@@ -5,12 +5,17 @@
 #include "default_inputs.h"
 #include "fine_steps.h"
 #include "hourly.h"
+#include "light_log.h"
 #include "schedule.h"
 #include "sizing.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -25,6 +30,91 @@ SimulationInputs headline(double capacity)
     in.cellArea = 2.0;
     in.batteryCapacity = capacity;
     return in;
+}
+
+// A log of a reading every 15 minutes from `first` for `minutes`, the lux of each from
+// `lux(minute)`, with no reading in [gapFrom, gapTo) minutes.
+QByteArray quarterHourLog(const QDateTime &first, int minutes,
+                          const std::function<double(int)> &lux, int gapFrom, int gapTo)
+{
+    QByteArray text = "Time,Temperature (C),Illuminance (lx),Battery (V)\n";
+    for (int minute = 0; minute < minutes; minute += 15) {
+        if (minute >= gapFrom && minute < gapTo)
+            continue;
+        text += first.addSecs(60 * minute).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1() +
+                ",21.5," + QByteArray::number(lux(minute)) + ",3.0\n";
+    }
+    return text;
+}
+
+// A plain reference of the replay, minute by minute, from the log's readings (whole
+// minutes, no offsets) rather than the reader's stretches: each reading holds until the
+// next, at most an hour, the last for the median hold; the log wraps round its period.
+struct MinuteReference
+{
+    std::vector<double> monthEnds;
+    double lowest = 0;
+    int periodDays = 0;
+};
+
+MinuteReference minuteByMinute(const SimulationInputs &in, const QByteArray &log)
+{
+    struct Reading
+    {
+        qint64 minute; // from the first reading's midnight
+        double lux;
+    };
+    std::vector<Reading> readings;
+    QDateTime midnight;
+    for (const QByteArray &line : log.split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() < 3 || !std::isdigit(static_cast<unsigned char>(line.at(0))))
+            continue;
+        const QDateTime at = QDateTime::fromString(QString::fromLatin1(fields[0]),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (!midnight.isValid())
+            midnight = QDateTime(at.date(), QTime(0, 0));
+        readings.push_back({midnight.secsTo(at) / 60, fields[2].toDouble()});
+    }
+    std::vector<qint64> holds;
+    for (std::size_t i = 0; i + 1 < readings.size(); ++i)
+        holds.push_back(std::min<qint64>(readings[i + 1].minute - readings[i].minute, 60));
+    std::vector<qint64> sorted = holds;
+    std::sort(sorted.begin(), sorted.end());
+    holds.push_back(sorted[sorted.size() / 2]); // an odd count in every case below
+    const qint64 length = readings.back().minute + holds.back() - readings.front().minute;
+    const qint64 unit = length >= 7 * 1440 ? 7 * 1440 : 1440;
+    const qint64 period = (length + unit - 1) / unit * unit;
+
+    std::vector<int> category(std::size_t(period), Hourly::kDark);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const std::optional<IlluminationCategory> c = LightLog::categoryOf(readings[i].lux);
+        for (qint64 m = readings[i].minute; m < readings[i].minute + holds[i]; ++m)
+            category[std::size_t(m % period)] = c ? int(*c) : Hourly::kDark;
+    }
+
+    const CategoryValues current = EnergyBalance::categoryCurrents(in);
+    const double stored = EnergyBalance::percentFraction(in.chargeEfficiency);
+    const double load = (EnergyBalance::applicationCurrent(in) + in.standbyCurrent) / 1000;
+    const QDate zero = Hourly::dayZero(in);
+    const int shift = unit > 1440 ? ((zero.dayOfWeek() - midnight.date().dayOfWeek()) + 7) % 7 : 0;
+    const int days = (int(kTrajectoryMonths) - in.startDate.month() - 1) * 30;
+    MinuteReference r;
+    r.periodDays = int(period / 1440);
+    double q = std::min(in.initialCharge, in.batteryCapacity);
+    r.lowest = q;
+    for (int d = 0; d < days; ++d) {
+        const qint64 day = (d + shift) % r.periodDays;
+        for (int m = 0; m < 1440; ++m) {
+            const int c = category[std::size_t(day * 1440 + m)];
+            const double harvest = c == Hourly::kDark ? 0 : stored * current[std::size_t(c)] / 1000;
+            q = std::clamp(q + (harvest - load) / 60, 0.0, in.batteryCapacity);
+            r.lowest = std::min(r.lowest, q);
+        }
+        if (d % 30 == 29)
+            r.monthEnds.push_back(q);
+    }
+    return r;
 }
 
 } // namespace
@@ -56,11 +146,16 @@ private slots:
     void period();
     void margins();
     void refusesTotalSelfDischarge();
+    void refusesALogTooLongToReplay_data();
+    void refusesALogTooLongToReplay();
     void scheduleText_data();
     void scheduleText();
     void scheduleLayout();
     void weekdaysLowestOnMondayMorning();
     void csvRows();
+    void replayAgainstMinuteSteps_data();
+    void replayAgainstMinuteSteps();
+    void shortPeriodFollowedForYears();
 };
 
 void TestHourly::januaryIndoorLayout()
@@ -504,6 +599,47 @@ void TestHourly::refusesTotalSelfDischarge()
     QVERIFY(std::abs(std::exp(-*Hourly::decayRate(5) * 720) - 0.95) < 1e-15);
 }
 
+// A log of two readings years apart gives its months, but is too long to replay: the limit
+// is 210 weeks, and a log of exactly that many days still replays.
+void TestHourly::refusesALogTooLongToReplay_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<bool>("replayed");
+    QTest::newRow("five years") << QByteArray("2020-03-02T08:00,500\n2025-03-02T08:00,500\n")
+                                << false;
+    // 2022-03-07 08:00 + 1469 days 23 h, the last reading holding its hour: 1470 days.
+    QTest::newRow("210 weeks") << QByteArray("2022-03-07T08:00,500\n2026-03-16T07:00,500\n")
+                               << true;
+    QTest::newRow("210 weeks and a minute")
+        << QByteArray("2022-03-07T08:00,500\n2026-03-16T07:01,500\n") << false;
+}
+
+void TestHourly::refusesALogTooLongToReplay()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(bool, replayed);
+    const LightLogResult read = LightLog::read(log, QStringLiteral("years"));
+    QVERIFY2(read.profile, qPrintable(read.error));
+    QCOMPARE(read.profile->replay->replayable(), replayed);
+    SimulationInputs in = defaultInputs();
+    in.customProfile = LightLog::customProfile(*read.profile);
+    if (replayed) {
+        QVERIFY(Hourly::refusal(in).isEmpty());
+        QCOMPARE(read.profile->replay->periodDays, LightLog::kLongestReplayDays);
+        QCOMPARE(Hourly::light(in).periodDays, LightLog::kLongestReplayDays);
+        return;
+    }
+    QVERIFY(read.profile->replay->stretches.empty());
+    QCOMPARE(Hourly::refusal(in),
+             QStringLiteral("the light log spans %1 days, more than the 1470 that are replayed "
+                            "hour by hour")
+                 .arg(read.profile->replay->periodDays));
+    // A schedule in its place runs.
+    QString error;
+    in.schedule = Schedule::parse("days=mon,from=08:00,to=09:00,lux=500", error);
+    QVERIFY(Hourly::refusal(in).isEmpty());
+}
+
 void TestHourly::csvRows()
 {
     const SimulationInputs in = defaultInputs();
@@ -606,6 +742,117 @@ void TestHourly::weekdaysLowestOnMondayMorning()
     QCOMPARE(result.period.answers.lowest.hour, 8.0);
     // From Friday 18:00 to Monday 08:00 at 130 µA: 62 h below full.
     QVERIFY(std::abs(result.period.answers.lowest.value - (220 - 62 * 0.130)) < 1e-9);
+}
+
+void TestHourly::replayAgainstMinuteSteps_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("periodDays");
+    // Daylight from 07:00 to 19:00, brightest at noon; lamps at 300 lux in the evening.
+    const auto office = [](int minute) {
+        const int clock = minute % 1440;
+        if (clock >= 7 * 60 && clock < 19 * 60)
+            return 200 + 30000 * std::sin(M_PI * (clock - 420) / 720.0);
+        return clock >= 19 * 60 && clock < 22 * 60 ? 300.0 : 2.0;
+    };
+    // 3.5 days from 20:00, so its last 20 hours wrap round to before the start; a gap of
+    // four hours on the second day.
+    QTest::newRow("3.5 days from 20:00, a gap: 4 days by time of day")
+        << quarterHourLog(QDateTime(QDate(2026, 3, 2), QTime(20, 0)), int(3.5 * 1440) - 15, office,
+                          1440 + 600, 1440 + 840)
+        << 4;
+    // 10 days from a Thursday, dark at the weekend: two weeks by weekday.
+    const auto weekdays = [office](int minute) {
+        const int day = minute / 1440; // 0 = Thursday
+        return day % 7 == 2 || day % 7 == 3 ? 0.0 : office(minute);
+    };
+    QTest::newRow("10 days from a Thursday: 14 days by weekday")
+        << quarterHourLog(QDateTime(QDate(2026, 3, 5), QTime(9, 30)), 10 * 1440 - 15, weekdays, -1,
+                          -1)
+        << 14;
+}
+
+void TestHourly::replayAgainstMinuteSteps()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, periodDays);
+    const LightLogResult read = LightLog::read(log, QStringLiteral("office"));
+    QVERIFY2(read.profile, qPrintable(read.error));
+    SimulationInputs in = defaultInputs();
+    in.customProfile = LightLog::customProfile(*read.profile);
+    // Five dark days in the 14 of the second log: 15.6 mAh.
+    in.batteryCapacity = 30;
+    in.initialCharge = 20;
+    in.cellArea = 10;
+    // The months take the binned profile: the replay leaves them as they are, to the bit.
+    SimulationInputs binned = in;
+    binned.customProfile->log.reset();
+    const SimulationResult withLog = EnergyBalance::compute(in);
+    const SimulationResult without = EnergyBalance::compute(binned);
+    QVERIFY(std::memcmp(&withLog.chargeTrajectory, &without.chargeTrajectory,
+                        sizeof withLog.chargeTrajectory) == 0);
+    QVERIFY(std::memcmp(&withLog.monthlyHarvest, &without.monthlyHarvest,
+                        sizeof withLog.monthlyHarvest) == 0);
+    QCOMPARE(QString::fromLatin1(Hourly::light(binned).source), QStringLiteral("profile"));
+
+    const MinuteReference reference = minuteByMinute(in, log);
+    QCOMPARE(reference.periodDays, periodDays);
+    // Full at times and never empty: what the comparison covers is the light.
+    QVERIFY(reference.lowest > 0.5);
+    QVERIFY(reference.lowest < in.initialCharge);
+
+    const Hourly::Result result = Hourly::compute(in);
+    QCOMPARE(result.light.periodDays, periodDays);
+    QCOMPARE(QString::fromLatin1(result.light.source), QStringLiteral("log"));
+    QCOMPARE(QString::fromLatin1(result.light.alignedBy),
+             periodDays % 7 == 0 ? QStringLiteral("weekday") : QStringLiteral("time of day"));
+    QCOMPARE(result.run.monthEnds.size(), reference.monthEnds.size());
+    for (std::size_t i = 0; i < reference.monthEnds.size(); ++i)
+        QVERIFY2(std::abs(result.run.monthEnds[i] - reference.monthEnds[i]) < 1e-9,
+                 qPrintable(QStringLiteral("month end %1: %2 against %3")
+                                .arg(i)
+                                .arg(result.run.monthEnds[i], 0, 'g', 17)
+                                .arg(reference.monthEnds[i], 0, 'g', 17)));
+    QVERIFY(std::abs(result.run.answers.lowest.value - reference.lowest) < 1e-9);
+    QCOMPARE(result.run.answers.hoursOff, 0.0);
+    QVERIFY(result.run.answers.hoursFull > 0);
+    // The repeating period is the log's.
+    QVERIFY(result.period.repeats);
+    QCOMPARE(result.period.answers.hours, periodDays * 24.0);
+}
+
+// A log of one day repeats daily; a charge that climbs by a little each day is followed for
+// as many days as the years of a profile, not for as many periods.
+void TestHourly::shortPeriodFollowedForYears()
+{
+    QByteArray log = "timestamp,lux\n";
+    for (int h = 0; h < 24; ++h)
+        log += QStringLiteral("2026-03-02T%1:00,%2\n")
+                   .arg(h, 2, 10, QLatin1Char('0'))
+                   .arg(h >= 8 && h < 18 ? 5000 : 0)
+                   .toLatin1();
+    const LightLogResult read = LightLog::read(log, QStringLiteral("day"));
+    QVERIFY2(read.profile, qPrintable(read.error));
+    SimulationInputs in = defaultInputs();
+    in.customProfile = LightLog::customProfile(*read.profile);
+    in.initialCharge = 2; // through the first night
+    in.cellArea = 1;
+    // Ten hours of Good light a day bring 1 mAh more than the day's 3.12 mAh.
+    const double good = EnergyBalance::categoryCurrents(in)[kGood] / 1000; // mA per cm²
+    const double net = 1;
+    in.cellArea = (24 * 0.130 + net) / (10 * good);
+    const Hourly::Result result = Hourly::compute(in);
+    QCOMPARE(result.light.periodDays, 1);
+    QVERIFY(result.runsForever);
+    QVERIFY(result.period.repeats);
+    QVERIFY2(result.period.year > Hourly::kMostYears,
+             qPrintable(QString::number(result.period.year)));
+    // The charge at midnight climbs by `net` a day; a day's highest, at 18:00, stands
+    // `rise` above its midnight (8 dark hours, then 10 of Good light). The first day that
+    // meets the capacity there ends as every later one: the day after it repeats.
+    const double rise = 10 * (good * in.cellArea - 0.130) - 8 * 0.130;
+    const int full = int(std::ceil((in.batteryCapacity - rise - in.initialCharge) / net));
+    QCOMPARE(result.period.year, full + 1);
 }
 
 QTEST_APPLESS_MAIN(TestHourly)

@@ -48,11 +48,17 @@ private slots:
     void noMoreThanAMonth();
     void formats_data();
     void formats();
+    void columns_data();
+    void columns();
+    void replayPeriod_data();
+    void replayPeriod();
     void report_data();
     void report();
     void wholeMonthMinuteByMinute();
     void errors_data();
     void errors();
+    void columnErrors_data();
+    void columnErrors();
     void coverage_data();
     void coverage();
     void medianOfManyHolds();
@@ -276,6 +282,142 @@ void TestLightLog::formats()
     }
 }
 
+void TestLightLog::columns_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("column"); // asked for; empty: found by name
+    // Each log holds the readings of formats()' plain log in its light column.
+    QTest::newRow("a logger's export: temperature, humidity, battery")
+        << lines({"Timestamp,Temperature (°C),Humidity (%),Light (lx),Battery (V)",
+                  "2026-03-01 08:00:00,21.5,40,50,3.01", "2026-03-01 08:30:00,21.6,40,500,3.01",
+                  "2026-03-01 08:45:00,21.6,41,5000,3.00",
+                  "2026-03-01 09:00:00,21.9,42,50000,3.00"})
+        << QString();
+    QTest::newRow("illuminance with a unit in square brackets, quoted")
+        << lines({R"("No.","Date Time","Illuminance [lux]","RH")",
+                  R"("1","2026-03-01T08:00","50","40")", R"("2","2026-03-01T08:30","500","40")",
+                  R"("3","2026-03-01T08:45","5000","40")",
+                  R"("4","2026-03-01T09:00","50000","40")"})
+        << QString();
+    QTest::newRow("the light first, the time found by its name")
+        << lines({"LUX,battery,TIME", "50,3.0,2026-03-01T08:00", "500,3.0,2026-03-01T08:30",
+                  "5000,3.0,2026-03-01T08:45", "50000,3.0,2026-03-01T09:00"})
+        << QString();
+    QTest::newRow("no column named as a time: the first one")
+        << lines({"when,light,temperature", "2026-03-01T08:00+01:00,50,20",
+                  "2026-03-01T08:30+01:00,500,20", "2026-03-01T08:45+01:00,5000,20",
+                  "2026-03-01T09:00+01:00,50000,20"})
+        << QString();
+    QTest::newRow("a column asked for by name, without its unit")
+        << lines({"time,lux,Sensor 2 (lx)", "2026-03-01T08:00,7,50", "2026-03-01T08:30,7,500",
+                  "2026-03-01T08:45,7,5000", "2026-03-01T09:00,7,50000"})
+        << QStringLiteral("sensor 2");
+    QTest::newRow("a column asked for with its unit, over a light column")
+        << lines({"time,Light (lx),Sensor 2 (lx)", "2026-03-01T08:00,7,50",
+                  "2026-03-01T08:30,7,500", "2026-03-01T08:45,7,5000", "2026-03-01T09:00,7,50000"})
+        << QStringLiteral("Sensor 2 (LX)");
+    QTest::newRow("two columns named otherwise read as timestamp,lux")
+        << lines({"Zeit,Wert", "2026-03-01T08:00,50", "2026-03-01T08:30,500",
+                  "2026-03-01T08:45,5000", "2026-03-01T09:00,50000"})
+        << QString();
+}
+
+void TestLightLog::columns()
+{
+    const QByteArray plain = lines({"2026-03-01T08:00:00,50", "2026-03-01T08:30:00,500",
+                                    "2026-03-01T08:45:00,5000", "2026-03-01T09:00:00,50000"});
+    const LightLogResult expected = LightLog::read(plain, QStringLiteral("Test"));
+    QFETCH(QByteArray, log);
+    QFETCH(QString, column);
+    const LightLogResult result = LightLog::read(log, QStringLiteral("Test"), column);
+    QVERIFY2(result.profile, qPrintable(result.error));
+    QCOMPARE(result.profile->readings, 4);
+    QVERIFY(result.profile->hours == expected.profile->hours);
+    QVERIFY(result.profile->loggedHours == expected.profile->loggedHours);
+    QCOMPARE(result.profile->replay->column, column);
+}
+
+void TestLightLog::replayPeriod_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("periodDays");
+    QTest::addColumn<bool>("byWeekday");
+    // The lit stretches of the period, as "day:from-to:category" in hours, dark left out.
+    QTest::addColumn<QStringList>("lit");
+    // The run's day 0 on this weekday replays the period's day `replayed`.
+    QTest::addColumn<int>("runWeekday");
+    QTest::addColumn<int>("replayed");
+
+    // 2026-03-02 is a Monday. Readings under 10 lux are dark.
+    QTest::newRow("3.5 days from 08:00: 4 days by time of day")
+        << lines({"2026-03-02T08:00,500", "2026-03-02T09:00,0", "2026-03-05T19:30,2000",
+                  "2026-03-05T20:00,0"})
+        << 4 << false << QStringList{"0:8-9:1", "3:19.5-20:2"} << 3 << 0;
+    // The log ends past the fourth midnight: that part wraps round to before its start.
+    QTest::newRow("3.5 days from 20:00: its end before its start")
+        << lines({"2026-03-02T20:00,0", "2026-03-06T07:00,50", "2026-03-06T07:30,0",
+                  "2026-03-06T08:00,0"})
+        << 4 << false << QStringList{"0:7-7.5:0"} << 1 << 0;
+    QTest::newRow("two hours over midnight: one day")
+        << lines({"2026-03-02T23:00,20000", "2026-03-03T00:00,20000", "2026-03-03T01:00,0"}) << 1
+        << false << QStringList{"0:0-1:3", "0:23-24:3"} << 5 << 0;
+    QTest::newRow("10 days: 14 days by weekday")
+        << lines({"2026-03-02T12:00,150", "2026-03-02T12:30,0", "2026-03-12T12:00,0"}) << 14 << true
+        << QStringList{"0:12-12.5:1"} << 3 << 2;
+    QTest::newRow("exactly 7 days: a week by weekday")
+        << lines({"2026-03-04T00:00,0", "2026-03-10T23:00,1500"}) << 7 << true
+        << QStringList{"6:23-24:2"} << 1 << 5;
+    QTest::newRow("a gap beyond the hour is dark, without a header")
+        << lines({"2026-03-02T10:00,500", "2026-03-02T13:00,500", "2026-03-02T13:30,0"}) << 1
+        << false << QStringList{"0:10-11:1", "0:13-13.5:1"} << 2 << 0;
+    // With offsets the time runs as the log's elapsed time from its first reading.
+    QTest::newRow("a change of offset")
+        << lines({"2026-03-29T01:00+01:00,500", "2026-03-29T03:30+02:00,0",
+                  "2026-03-29T04:00+02:00,500", "2026-03-29T04:30+02:00,0"})
+        << 1 << false << QStringList{"0:1-2:1", "0:3-3.5:1"} << 7 << 0;
+}
+
+void TestLightLog::replayPeriod()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, periodDays);
+    QFETCH(bool, byWeekday);
+    QFETCH(QStringList, lit);
+    QFETCH(int, runWeekday);
+    QFETCH(int, replayed);
+    const LightLogResult result = LightLog::read(log, QStringLiteral("Test"));
+    QVERIFY2(result.profile, qPrintable(result.error));
+    const LightLogReplay &replay = *result.profile->replay;
+    QCOMPARE(replay.periodDays, periodDays);
+    QCOMPARE(replay.byWeekday, byWeekday);
+    QCOMPARE(int(replay.dayBegins.size()), periodDays + 1);
+    QStringList shown;
+    for (int d = 0; d < periodDays; ++d) {
+        // Every day runs from midnight to midnight without a hole, neighbours differing.
+        double at = 0;
+        int previous = -2;
+        for (std::size_t i = replay.dayBegins[std::size_t(d)];
+             i < replay.dayBegins[std::size_t(d) + 1]; ++i) {
+            const Hourly::Stretch &stretch = replay.stretches[i];
+            QCOMPARE(stretch.begin, at);
+            QVERIFY(stretch.end > stretch.begin);
+            QVERIFY(stretch.category != previous);
+            at = stretch.end;
+            previous = stretch.category;
+            if (stretch.category != Hourly::kDark)
+                shown << QStringLiteral("%1:%2-%3:%4")
+                             .arg(d)
+                             .arg(stretch.begin)
+                             .arg(stretch.end)
+                             .arg(stretch.category);
+        }
+        QCOMPARE(at, 24.0);
+    }
+    QCOMPARE(shown, lit);
+    QCOMPARE(replay.dayOf(0, runWeekday), replayed);
+    QCOMPARE(replay.dayOf(periodDays, runWeekday), replayed);
+}
+
 void TestLightLog::report_data()
 {
     QTest::addColumn<QByteArray>("log");
@@ -418,6 +560,21 @@ void TestLightLog::errors_data()
                                     << "line 2: expected timestamp,lux but found 3 fields";
     QTest::newRow("decimal comma") << QByteArray(first + "2026-03-01T08:30,50,5\n") << 2
                                    << "line 2: expected timestamp,lux but found 3 fields";
+    QTest::newRow("a header that names no light")
+        << QByteArray("Time,Temperature (°C),Humidity (%)\n2026-03-01T08:00,20,40\n") << 1
+        << "line 1: the header 'Time,Temperature (°C),Humidity (%)' names no column of light: "
+           "name it lux, illuminance or light (a unit in brackets allowed), or pick the column";
+    QTest::newRow("a line short of the header's fields")
+        << QByteArray("Time,Lux,Temperature\n2026-03-01T08:00,50,20\n2026-03-01T08:30,50\n") << 3
+        << "line 3: expected the 3 fields that the header on line 1 names but found 2";
+    QTest::newRow("a line beyond the header's fields")
+        << QByteArray("Time,Lux,Temperature\n2026-03-01T08:00,50,20,1\n") << 2
+        << "line 2: expected the 3 fields that the header on line 1 names but found 4";
+    QTest::newRow("a bad value in the light column")
+        << QByteArray("Time,Temperature,Lux\n2026-03-01T08:00,20,dark\n") << 2
+        << "line 2: 'dark' is not a lux value (a number from 0)";
+    QTest::newRow("a bad timestamp in its column")
+        << QByteArray("Lux,Time\n50,01/03/2026 08:00\n") << 2 << notIso.arg("01/03/2026 08:00");
     QTest::newRow("UTF-16") << QByteArray("\xFF\xFEt\0i\0m\0e\0", 10) << 1
                             << "line 1: the log is UTF-16 text; save it as UTF-8";
 
@@ -462,6 +619,29 @@ void TestLightLog::errors()
     QVERIFY(!result.profile);
     QCOMPARE(result.error, error);
     QCOMPARE(result.errorLine, line);
+}
+
+void TestLightLog::columnErrors_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a column the header does not name")
+        << QByteArray("timestamp,lux\n2026-03-01T08:00,50\n") << "Light 2"
+        << "line 1: the header 'timestamp,lux' names no column 'Light 2'";
+    QTest::newRow("no header to name it")
+        << QByteArray("\n2026-03-01T08:00,50\n2026-03-01T08:30,50\n") << "lux"
+        << "line 2: the log has no header naming its columns, so no column 'lux' to read";
+}
+
+void TestLightLog::columnErrors()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, column);
+    QFETCH(QString, error);
+    const LightLogResult result = LightLog::read(log, QStringLiteral("Test"), column);
+    QVERIFY(!result.profile);
+    QCOMPARE(result.error, error);
 }
 
 void TestLightLog::coverage_data()

@@ -5,6 +5,7 @@
 #include "default_inputs.h"
 #include "light_log.h"
 #include "scenario_file.h"
+#include "schedule.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -72,6 +73,24 @@ QString difference(const SimulationInputs &a, const SimulationInputs &b)
                 if (!same(a.customProfile->hours[m][c], b.customProfile->hours[m][c]))
                     return QStringLiteral("hours[%1][%2]").arg(m).arg(c);
     }
+    // A log read from memory has no file to name, and is not kept.
+    const auto named = [](const SimulationInputs &in) {
+        return in.customProfile && in.customProfile->log && !in.customProfile->log->path.isEmpty();
+    };
+    if (named(a) != named(b))
+        return QStringLiteral("light log given");
+    if (named(a) && (a.customProfile->log->sha256 != b.customProfile->log->sha256 ||
+                     a.customProfile->log->path != b.customProfile->log->path ||
+                     a.customProfile->log->column != b.customProfile->log->column))
+        return QStringLiteral("light log");
+    if (a.schedule.size() != b.schedule.size())
+        return QStringLiteral("schedule size");
+    for (std::size_t i = 0; i < a.schedule.size(); ++i)
+        if (a.schedule[i].days != b.schedule[i].days ||
+            !same(a.schedule[i].from, b.schedule[i].from) ||
+            !same(a.schedule[i].to, b.schedule[i].to) ||
+            !same(a.schedule[i].lux, b.schedule[i].lux))
+            return QStringLiteral("schedule rule %1").arg(i);
     if (a.customTechnology) {
         if (a.customTechnology->name != b.customTechnology->name)
             return QStringLiteral("cell name");
@@ -151,6 +170,11 @@ private slots:
     void badFile();
     void files();
     void thresholdsNeedVersion2();
+    void lightLogPath_data();
+    void lightLogPath();
+    void lightLogRefused_data();
+    void lightLogRefused();
+    void schedule();
 };
 
 void TestScenarioFile::roundTrip_data()
@@ -188,6 +212,16 @@ void TestScenarioFile::roundTrip_data()
     chip.reserve = 10;
     chip.restartCharge = 30;
     QTest::newRow("the chip's thresholds") << chip;
+
+    SimulationInputs week = defaultInputs();
+    QString error;
+    week.schedule = Schedule::parse("days=mon-fri,from=08:00,to=18:00,lux=500;"
+                                    "days=sat,from=10:20,to=12:40,lux=20000.25;"
+                                    "days=fri-mon,from=22:00,to=24:00,lux=0.1;"
+                                    "days=sun-sat,from=00:00,to=00:01,lux=1e-300",
+                                    error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QTest::newRow("a weekly schedule") << week;
 }
 
 // Written and read again, the record is the same to the bit, and so is the text written.
@@ -276,7 +310,7 @@ void TestScenarioFile::badFile_data()
         "the file is not JSON: invalid termination by number at line 3, column 15");
     row("an array", "[1, 2]",
         "the file holds no JSON object with the members format, version, inputs, storage, "
-        "load, customProfile, customTechnology");
+        "load, customProfile, customTechnology, schedule");
     row("no format", withoutMember("format"),
         "format: give \"pellix-scenario\"; this is not a scenario of this program");
     row("another format", withMember("format", "pellix-report"),
@@ -296,7 +330,7 @@ void TestScenarioFile::badFile_data()
     // Unknown members: a typo never passes.
     row("unknown member", withMember("colour", "red"),
         "colour: unknown member; the members are format, version, inputs, storage, load, "
-        "customProfile, customTechnology");
+        "customProfile, customTechnology, schedule");
     row("typo in inputs", withMember("inputs.cellArae", 1.6),
         "inputs.cellArae: unknown member; the members are consumption, batteryVoltage, "
         "batteryCapacity, initialCharge, startDate, profile, technology, cellArea");
@@ -311,7 +345,7 @@ void TestScenarioFile::badFile_data()
     row("unknown member of the profile",
         withMember("customProfile",
                    QJsonObject{{"name", "W"}, {"hours", hoursWith(0, 0, 0)}, {"lux", 3}}),
-        "customProfile.lux: unknown member; the members are name, hours");
+        "customProfile.lux: unknown member; the members are name, hours, lightLog");
     row("control character in an unknown member", withMember("inputs.a\x1b[2Jb", 1),
         "inputs.a\\u001b[2Jb: unknown member; the members are consumption, batteryVoltage, "
         "batteryCapacity, initialCharge, startDate, profile, technology, cellArea");
@@ -443,6 +477,64 @@ void TestScenarioFile::badFile_data()
         head + R"("customProfile": {"hours": [[1, 2, 3, 4]], "name": "x", "name": "y"}})",
         "customProfile.name" + twice);
 
+    // The weekly schedule, rule by rule.
+    const auto rule = [](const char *members) {
+        return QByteArray(R"({"format": "pellix-scenario", "version": 2, "schedule": [)"
+                          R"({"days": "mon", "from": "08:00", "to": "09:00", "lux": 1}, )") +
+               members + "]}";
+    };
+    row("schedule: not a list", withMember("schedule", QJsonObject()),
+        "schedule: give a list of rules, each an object with the members days, from, to and lux");
+    row("schedule: a rule not an object", rule("5"),
+        "schedule[1]: give an object with the members days, from, to, lux");
+    row("schedule: an unknown member",
+        rule(R"({"days": "mon", "from": "08:00", "to": "09:00", "lux": 1, "colour": 1})"),
+        "schedule[1].colour: unknown member; the members are days, from, to, lux");
+    const QString time = QStringLiteral("give a time of day as HH:MM from 00:00 to 24:00");
+    row("schedule: days not a day",
+        rule(R"({"days": "weekdays", "from": "08:00", "to": "09:00", "lux": 1})"),
+        "schedule[1].days: give a day or a range of days, such as mon, mon-fri or sat-sun");
+    row("schedule: days left out", rule(R"({"from": "08:00", "to": "09:00", "lux": 1})"),
+        "schedule[1].days: give a day or a range of days, such as mon, mon-fri or sat-sun");
+    row("schedule: from without its minutes",
+        rule(R"({"days": "mon", "from": "8", "to": "09:00", "lux": 1})"),
+        "schedule[1].from: " + time);
+    row("schedule: from a number", rule(R"({"days": "mon", "from": 8, "to": "09:00", "lux": 1})"),
+        "schedule[1].from: " + time);
+    row("schedule: to past midnight",
+        rule(R"({"days": "mon", "from": "08:00", "to": "24:01", "lux": 1})"),
+        "schedule[1].to: " + time);
+    row("schedule: to before from",
+        rule(R"({"days": "mon", "from": "08:00", "to": "08:00", "lux": 1})"),
+        "schedule[1].to: give a time after from");
+    row("schedule: lux negative",
+        rule(R"({"days": "mon", "from": "08:00", "to": "09:00", "lux": -1})"),
+        "schedule[1].lux: give a number of lux from 0");
+    row("schedule: lux as text",
+        rule(R"({"days": "mon", "from": "08:00", "to": "09:00", "lux": "500"})"),
+        "schedule[1].lux: give a number of lux from 0");
+    // The light log of a custom profile, before any file is looked for.
+    const auto logged = [](const char *log) {
+        return QByteArray(R"({"format": "pellix-scenario", "version": 2, "customProfile": )"
+                          R"({"name": "hall", "hours": [)") +
+               QByteArray("[0, 240, 0, 0], ").repeated(11) +
+               "[0, 240, 0, 0]], \"lightLog\": " + log + "}}";
+    };
+    const QByteArray sha(64, 'a');
+    row("lightLog: not an object", logged("\"hall.csv\""),
+        "customProfile.lightLog: give an object with the members path, sha256, column");
+    row("lightLog: no path", logged(R"({"sha256": "aaaa"})"),
+        "customProfile.lightLog.path: give the light log's file name as text");
+    row("lightLog: a control character in the path",
+        logged(R"({"path": "a\u001b.csv", "sha256": "aaaa"})"),
+        "customProfile.lightLog.path: give the light log's file name as text");
+    row("lightLog: a short SHA-256", logged(R"({"path": "hall.csv", "sha256": "aaaa"})"),
+        "customProfile.lightLog.sha256: give the log's SHA-256 as 64 hexadecimal digits "
+        "(0-9, a-f)");
+    row("lightLog: a column not text",
+        logged(QByteArray(R"({"path": "hall.csv", "column": 3, "sha256": ")") + sha + "\"}"),
+        "customProfile.lightLog.column: give the light column's name as text");
+
     // Outside input that tries the reader: nesting, size.
     row("nested a thousand deep", QByteArray(5000, '['),
         "the file is not JSON: too deeply nested document at line 1, column 1026");
@@ -501,6 +593,158 @@ void TestScenarioFile::thresholdsNeedVersion2()
         R"({"format": "pellix-scenario", "version": 2, "storage": {"reserve": -1}})");
     QVERIFY(!bad.inputs);
     QVERIFY2(bad.error().startsWith("storage.reserve: "), qPrintable(bad.error()));
+}
+
+namespace {
+
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+const QByteArray kHall = "Time,Temperature,Light (lx),Sensor 2 (lx)\n"
+                         "2026-03-02 08:00,20,450,5\n"
+                         "2026-03-02 08:15,20,2300,5\n"
+                         "2026-03-05 20:00,20,180,5\n";
+
+} // namespace
+
+// Where the log lies, the scenario names it: relative to its folder, beside it or below,
+// else by its absolute path; read again, the scenario replays the same log.
+void TestScenarioFile::lightLogPath_data()
+{
+    QTest::addColumn<QString>("log");     // under the scenario's folder, or "/" + elsewhere
+    QTest::addColumn<QString>("column");  // asked for
+    QTest::addColumn<QString>("written"); // the path in the file; empty: absolute
+    QTest::newRow("beside the scenario") << "hall.csv" << QString() << "hall.csv";
+    QTest::newRow("in a folder below it")
+        << "logs/March/hall.csv" << QString() << "logs/March/hall.csv";
+    QTest::newRow("elsewhere") << "/hall.csv" << QString() << QString();
+    QTest::newRow("with a column asked for") << "hall.csv"
+                                             << "Sensor 2"
+                                             << "hall.csv";
+}
+
+void TestScenarioFile::lightLogPath()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, column);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString folder = dir.filePath(QStringLiteral("design"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString logPath =
+        log.startsWith('/') ? elsewhere.filePath(log.mid(1)) : folder + QLatin1Char('/') + log;
+    QVERIFY(writeText(logPath, kHall));
+    const LightLogResult read = LightLog::readFile(logPath, column);
+    QVERIFY2(read.profile, qPrintable(read.error));
+    SimulationInputs in = defaultInputs();
+    in.customProfile = LightLog::customProfile(*read.profile);
+
+    const QString scenario = folder + QStringLiteral("/design.json");
+    QCOMPARE(ScenarioFile::writeFile(scenario, in), QString());
+    QFile file(scenario);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(root.value("version").toInt(), 2);
+    const QJsonObject member = root.value("customProfile").toObject().value("lightLog").toObject();
+    QCOMPARE(member.value("path").toString(),
+             written.isEmpty() ? QFileInfo(logPath).absoluteFilePath() : written);
+    QCOMPARE(
+        member.value("sha256").toString(),
+        QString::fromLatin1(QCryptographicHash::hash(kHall, QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(member.value("column").toString(), column);
+
+    // The folder moves with its log: a relative path still finds it.
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    QVERIFY(QDir().rename(folder, moved));
+    const QString logNow = written.isEmpty() ? logPath : moved + QLatin1Char('/') + log;
+    const ScenarioFile::ReadResult again = ScenarioFile::readFile(moved + "/design.json");
+    QVERIFY2(again.inputs, qPrintable(again.error()));
+    const LightLogReplay &replay = *again.inputs->customProfile->log;
+    QCOMPARE(replay.path, QFileInfo(logNow).absoluteFilePath());
+    QCOMPARE(replay.sha256, read.profile->replay->sha256);
+    QCOMPARE(replay.column, column);
+    QCOMPARE(replay.periodDays, 4);
+    QVERIFY(replay.stretches.size() == read.profile->replay->stretches.size());
+    QVERIFY(again.lightLog);
+    QCOMPARE(again.lightLog->readings, 3);
+    QVERIFY(again.inputs->customProfile->hours == in.customProfile->hours);
+    // Its hour-by-hour run is the log's, as the first one was.
+    QCOMPARE(Hourly::run(*again.inputs).monthEnds, Hourly::run(in).monthEnds);
+}
+
+// A log that is missing or has changed is refused, naming the file.
+void TestScenarioFile::lightLogRefused_data()
+{
+    QTest::addColumn<QByteArray>("now"); // the log's text now; empty: gone
+    QTest::addColumn<bool>("folder");    // a folder in its place
+    QTest::addColumn<QString>("error");  // %1: the log's path
+    QTest::newRow("missing") << QByteArray() << false
+                             << "customProfile.lightLog.path: '%1': cannot read: No such file or "
+                                "directory";
+    QTest::newRow("one reading changed")
+        << QByteArray(kHall).replace("2300", "2301") << false
+        << "customProfile.lightLog.sha256: '%1' has changed since the scenario was saved (its "
+           "SHA-256 differs): give the log it was saved with, or import the log again";
+    QTest::newRow("a folder in its place")
+        << QByteArray() << true << "customProfile.lightLog.path: '%1': not a file";
+    QTest::newRow("changed so that it reads no more")
+        << QByteArray("Time,Temperature\n2026-03-02 08:00,20\n") << false
+        << "customProfile.lightLog.path: '%1': line 1: the header 'Time,Temperature' names no "
+           "column 'Light (lx)'";
+}
+
+void TestScenarioFile::lightLogRefused()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(bool, folder);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("hall.csv"));
+    QVERIFY(writeText(logPath, kHall));
+    const LightLogResult read = LightLog::readFile(logPath, QStringLiteral("Light (lx)"));
+    QVERIFY2(read.profile, qPrintable(read.error));
+    SimulationInputs in = defaultInputs();
+    in.customProfile = LightLog::customProfile(*read.profile);
+    const QString scenario = dir.filePath(QStringLiteral("design.json"));
+    QCOMPARE(ScenarioFile::writeFile(scenario, in), QString());
+    QVERIFY(ScenarioFile::readFile(scenario).inputs);
+
+    QVERIFY(QFile::remove(logPath));
+    if (!now.isEmpty())
+        QVERIFY(writeText(logPath, now));
+    if (folder)
+        QVERIFY(QDir().mkdir(logPath));
+    const ScenarioFile::ReadResult refused = ScenarioFile::readFile(scenario);
+    QVERIFY(!refused.inputs);
+    QCOMPARE(refused.error(), error.arg(logPath));
+}
+
+// A schedule is written as rules of days and times, version 2; without one nothing changes.
+void TestScenarioFile::schedule()
+{
+    QString error;
+    SimulationInputs in = defaultInputs();
+    in.schedule = Schedule::parse("days=mon-fri,from=08:00,to=18:00,lux=500;"
+                                  "days=SAT,from=09:30,to=24:00,lux=20000",
+                                  error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QJsonObject root = ScenarioFile::toJson(in);
+    QCOMPARE(root.value("version").toInt(), 2);
+    const QJsonArray expected{
+        QJsonObject{{"days", "mon-fri"}, {"from", "08:00"}, {"to", "18:00"}, {"lux", 500}},
+        QJsonObject{{"days", "sat"}, {"from", "09:30"}, {"to", "24:00"}, {"lux", 20000}}};
+    QCOMPARE(root.value("schedule").toArray(), expected);
+    QVERIFY(!ScenarioFile::toJson(defaultInputs()).contains("schedule"));
+    // Read back, the monthly profile and the hour-by-hour run are the schedule's.
+    const ScenarioFile::ReadResult read = ScenarioFile::read(ScenarioFile::write(in));
+    QVERIFY2(read.inputs, qPrintable(read.error()));
+    QVERIFY(EnergyBalance::profileHours(*read.inputs) == EnergyBalance::profileHours(in));
+    QCOMPARE(Hourly::run(*read.inputs).monthEnds, Hourly::run(in).monthEnds);
 }
 
 QTEST_GUILESS_MAIN(TestScenarioFile)

@@ -98,18 +98,15 @@ void TestSimScenario::saveAndReadBack()
     QCOMPARE(saved.err, warnings);
     QCOMPARE(saved.out, expected);
     QCOMPARE(entries(dir), (QStringList{"june.csv", "run.json"}));
-    QCOMPARE(contents(dir.filePath("run.json")), ScenarioFile::write(request.inputs));
+    // A light log beside the scenario is named by its path from there.
+    QCOMPARE(contents(dir.filePath("run.json")), ScenarioFile::write(request.inputs, dir.path()));
 
-    // Read back, it prints the same but what the light log rested on, which a scenario
-    // does not keep.
+    // Read back, it prints the same, what a light log rested on too (the scenario reads
+    // the log again), without the warnings the import gave.
     const Run read = sim(QStringList{"--scenario", "run.json"} + others, dir.path());
     QCOMPARE(read.exitCode, 0);
     QVERIFY2(read.err.isEmpty(), read.err.constData());
-    SimRequest withoutLog = request;
-    withoutLog.lightLog.reset();
-    QCOMPARE(read.out, SimReport::forRequest(withoutLog).text);
-    if (!request.lightLog)
-        QCOMPARE(read.out, saved.out);
+    QCOMPARE(read.out, saved.out);
 }
 
 // Exit code 3 answers the sizing question; the scenario it was asked of is still saved.

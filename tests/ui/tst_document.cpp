@@ -71,7 +71,7 @@ SimulationInputs deviceDesign()
     inputs.load = {{QStringLiteral("sleep"), 2, 59}, {QStringLiteral("send"), 5000, 1}};
     CustomTechnology cell{QStringLiteral("My cell"), {{3.1, 35, 420, 5900}}};
     inputs.customTechnology = cell;
-    CustomProfile light{QStringLiteral("Warehouse"), {}};
+    CustomProfile light{QStringLiteral("Warehouse"), {}, {}};
     for (auto &month : light.hours)
         month = {{0, 240, 0, 0}};
     inputs.customProfile = light;
@@ -400,7 +400,7 @@ void TestDocument::editUndoRedo_data()
 
     // A table of hours starts from the profile's; one hour typed.
     expected = defaults;
-    CustomProfile light{QStringLiteral("My profile"), {}};
+    CustomProfile light{QStringLiteral("My profile"), {}, {}};
     const auto hours = ReferenceData::profileHours(defaults.profileId);
     std::copy(hours.begin(), hours.end(), light.hours.begin());
     light.hours[0][0] = 100;
@@ -729,7 +729,7 @@ void TestDocument::dropOpensOrImports()
              qPrintable(warning->informativeText()));
     warning->close();
     SimulationInputs expected = Scenario::defaultInputs();
-    const LightLogResult log = LightLog::read(officeLog(), QStringLiteral("office"));
+    const LightLogResult log = LightLog::readFile(logPath);
     QVERIFY(log.profile);
     expected.customProfile = LightLog::customProfile(*log.profile);
     checkShows(expected);

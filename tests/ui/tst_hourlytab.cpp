@@ -165,7 +165,7 @@ void TestHourlyTab::answersEqualTheModel()
     const auto *table = child<QTableWidget>(*window, "hourlyAnswers");
     QCOMPARE(column(table, 0), expectedColumn(expected.run.answers));
     QCOMPARE(column(table, 1), expectedColumn(expected.period.answers));
-    QCOMPARE(table->horizontalHeaderItem(1)->text(), DesignFigures::periodText(expected.period));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), DesignFigures::periodText(expected));
     const QString verdict = child<QLabel>(*window, "hourlyVerdictLabel")->text();
     QVERIFY2(verdict.startsWith(DesignFigures::hourlyVerdictText(expected.runsForever)),
              qPrintable(verdict));
