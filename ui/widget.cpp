@@ -55,7 +55,8 @@ protected:
     {
         if (event->type() == QEvent::Expose && window->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { fitOnceFramed(); });
+            fit();
+            QTimer::singleShot(100, this, [this] { fitOnceFramed(); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -75,19 +76,27 @@ private:
                      qBound(available.top(), frame.top(), available.bottom() + 1 - outer.height()));
     }
 
-    // The frame's extents and its position can come in separate steps, so the window is
-    // kept inside for the first two seconds, not only at the first sight of a frame.
+    // The frame's extents and its position can come in separate steps: once a frame is seen,
+    // the window is kept inside for a second more. Without a window manager (no frame in two
+    // seconds) the fit at the exposure is all.
     void fitOnceFramed()
     {
-        fit();
-        if (++waits < 20)
-            QTimer::singleShot(100, this, [this] { fitOnceFramed(); });
-        else
+        if (window->frameGeometry() != window->geometry()) {
+            fit();
+            if (++framedWaits >= 10) {
+                deleteLater();
+                return;
+            }
+        } else if (++waits >= 20) {
             deleteLater();
+            return;
+        }
+        QTimer::singleShot(100, this, [this] { fitOnceFramed(); });
     }
 
     Widget *window;
     int waits = 0;
+    int framedWaits = 0;
 };
 
 // A first tab too low for the verdict line below the charts, but high enough for the rest,

@@ -232,11 +232,13 @@ std::unique_ptr<Widget> TestScreenFit::reopened()
     opened->fitToScreen();
     opened->restoreRememberedGeometry();
     opened->show();
-    if (!QTest::qWaitForWindowExposed(opened.get()))
+    if (!QTest::qWaitForWindowExposed(opened.get(), 10000))
         return nullptr;
     // The window manager's frame, and the fitting it brings; a loaded machine takes longer.
-    if (!QTest::qWaitFor([&] { return opened->frameGeometry() != opened->geometry(); }, 5000))
-        return nullptr;
+    // (Without one in time, the checks that follow say what is wrong.)
+    const bool framed =
+        QTest::qWaitFor([&] { return opened->frameGeometry() != opened->geometry(); }, 5000);
+    Q_UNUSED(framed);
     QTest::qWait(200);
     return opened;
 }
