@@ -97,7 +97,7 @@ void HourlyCharts::render(QPainter &painter, const QSizeF &size, Which which,
         qobject_cast<QDateTimeAxis *>(charts.dailyView->chart()->axes(Qt::Horizontal).value(0))
             ->setTickCount(5);
     }
-    charts.weekView->chart()->setTitle(weekTitle() + QStringLiteral("<br>") +
+    charts.weekView->chart()->setTitle(weekTitle(result.supercapacitor) + QStringLiteral("<br>") +
                                        weekName(inputs, result.run, week));
     QChartView *const views[] = {charts.weekView, charts.dailyView, charts.histogramView};
     QChartView *drawn = views[int(which)];
@@ -127,14 +127,33 @@ QString HourlyCharts::weekName(const SimulationInputs &inputs, const Hourly::Run
         .arg(english.toString(dates.first, format), english.toString(dates.last, format));
 }
 
-QString HourlyCharts::weekTitle()
+QString HourlyCharts::weekTitle(bool voltage)
 {
-    return QStringLiteral("Battery charge hour by hour over a week (mAh)");
+    return voltage ? QStringLiteral("Capacitor voltage hour by hour over a week (V)")
+                   : QStringLiteral("Battery charge hour by hour over a week (mAh)");
 }
 
-QString HourlyCharts::dailyTitle()
+QString HourlyCharts::dailyTitle(bool voltage)
 {
-    return QStringLiteral("Lowest and highest charge of each day (mAh)");
+    return voltage ? QStringLiteral("Lowest and highest voltage of each day (V)")
+                   : QStringLiteral("Lowest and highest charge of each day (mAh)");
+}
+
+void HourlyCharts::showLevelsAs(bool shownAsVoltage)
+{
+    if (voltage == shownAsVoltage)
+        return;
+    voltage = shownAsVoltage;
+    const QString unit = voltage ? QStringLiteral("V") : QStringLiteral("mAh");
+    weekCharge->setName(voltage ? QStringLiteral("Voltage (V)") : QStringLiteral("Charge (mAh)"));
+    for (QChartView *view : {weekView, dailyView})
+        for (QAbstractAxis *axis : view->chart()->axes(Qt::Vertical))
+            if (axis->alignment() == Qt::AlignLeft)
+                axis->setTitleText(unit);
+    // A title that names the week (a saved image's) is set by whoever drew it.
+    if (weekView->chart()->title() == weekTitle(!voltage))
+        weekView->chart()->setTitle(weekTitle(voltage));
+    dailyView->chart()->setTitle(dailyTitle(voltage));
 }
 
 QString HourlyCharts::histogramTitle()
@@ -223,6 +242,7 @@ void HourlyCharts::build()
 
 void HourlyCharts::refresh(const SimulationInputs &inputs, const Hourly::Result &result, int week)
 {
+    showLevelsAs(result.supercapacitor);
     showWeek(inputs, result.run, week);
 
     const std::vector<HourlyDays::Range> ranges = HourlyDays::dailyRanges(result.run);
@@ -252,8 +272,7 @@ void HourlyCharts::refresh(const SimulationInputs &inputs, const Hourly::Result 
     const QDateTime last(zero.addDays(qint64(ranges.size())), QTime(0, 0), Qt::LocalTime);
     if (dates->min() != first || dates->max() != last)
         dates->setRange(first, last);
-    setUpper(qobject_cast<QValueAxis *>(daily->axes(Qt::Vertical).value(0)),
-             inputs.batteryCapacity);
+    setUpper(qobject_cast<QValueAxis *>(daily->axes(Qt::Vertical).value(0)), levelTop(inputs));
 
     const auto fill = [](QAreaSeries *area,
                          const std::array<double, Hourly::kHistogramBins> &bins) {
@@ -275,6 +294,12 @@ void HourlyCharts::refresh(const SimulationInputs &inputs, const Hourly::Result 
         tallest = std::max(tallest, bin);
     setUpper(qobject_cast<QValueAxis *>(histogramView->chart()->axes(Qt::Vertical).value(0)),
              tallest);
+}
+
+// The top of the level axes: the capacity, or a supercapacitor's maximum voltage.
+double HourlyCharts::levelTop(const SimulationInputs &inputs) const
+{
+    return voltage ? inputs.maximumVoltage : inputs.batteryCapacity;
 }
 
 void HourlyCharts::showWeek(const SimulationInputs &inputs, const Hourly::Run &run, int week)
@@ -318,7 +343,7 @@ void HourlyCharts::showWeek(const SimulationInputs &inputs, const Hourly::Run &r
         if (!values)
             continue;
         if (axis->alignment() == Qt::AlignLeft)
-            setUpper(values, inputs.batteryCapacity);
+            setUpper(values, levelTop(inputs));
         else
             setUpper(values, mostHarvest);
     }

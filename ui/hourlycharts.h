@@ -50,13 +50,18 @@ struct HourlyCharts
     // The week's place and dates, "Week 3 of 133: Wed 2016-06-15 to Tue 2016-06-21".
     static QString weekName(const SimulationInputs &inputs, const Hourly::Run &run, int week);
 
-    static QString weekTitle();
-    static QString dailyTitle();
+    // A supercapacitor's charts show its voltage.
+    static QString weekTitle(bool voltage = false);
+    static QString dailyTitle(bool voltage = false);
     static QString histogramTitle();
     // The bins' names for data, "0-10" to "90-100" (% of the capacity).
     static QStringList binNames();
 
 private:
+    void showLevelsAs(bool voltage);
+    double levelTop(const SimulationInputs &inputs) const;
+
+    bool voltage = false; // the levels drawn are a supercapacitor's voltages
     QDate daysFrom;
     QVector<qreal> dayTimes; // the daily chart's days, from daysFrom
 

@@ -103,6 +103,7 @@ private slots:
     void inputChangeNeverLeavesAnOldAnswer();
     void chartMenusCopyWhatIsShown_data();
     void chartMenusCopyWhatIsShown();
+    void supercapacitorShowsItsVoltage();
 
 private:
     void showTab();
@@ -363,6 +364,42 @@ void TestHourlyTab::chartMenusCopyWhatIsShown()
     }
     if (chart == QLatin1String("hourlyDailyChart"))
         QVERIFY(lines[1].startsWith(QStringLiteral("2016-06-01,")));
+}
+
+// A supercapacitor's levels are voltages: the charts say so and scale to its maximum, and
+// go back to the battery's charge when the battery returns.
+void TestHourlyTab::supercapacitorShowsItsVoltage()
+{
+    showTab();
+    SimulationInputs next = window->document().inputs();
+    next.storageKind = kSupercapacitorStorage;
+    next.capacitance = 4.7;
+    next.maximumVoltage = 5;
+    next.minimumVoltage = 2.2;
+    next.initialVoltage = 3;
+    window->document().change(next, QStringLiteral("A supercapacitor"));
+    const HourlyCharts &charts = *tab()->charts();
+    const auto leftAxis = [](const QChartView *view) {
+        for (QAbstractAxis *axis : view->chart()->axes(Qt::Vertical))
+            if (axis->alignment() == Qt::AlignLeft)
+                return qobject_cast<QValueAxis *>(axis);
+        return static_cast<QValueAxis *>(nullptr);
+    };
+    for (const QChartView *view : {charts.weekView, charts.dailyView}) {
+        QValueAxis *axis = leftAxis(view);
+        QVERIFY(axis);
+        QCOMPARE(axis->titleText(), QStringLiteral("V"));
+        QVERIFY2(axis->max() >= 5 && axis->max() < 10, qPrintable(QString::number(axis->max())));
+    }
+    QCOMPARE(charts.weekCharge->name(), QStringLiteral("Voltage (V)"));
+    QCOMPARE(charts.dailyView->chart()->title(), HourlyCharts::dailyTitle(true));
+    for (const QPointF &p : charts.weekCharge->points())
+        QVERIFY(p.y() >= 0 && p.y() <= 5 + 1e-9);
+
+    window->document().undoStack()->undo();
+    QCOMPARE(leftAxis(charts.weekView)->titleText(), QStringLiteral("mAh"));
+    QCOMPARE(charts.weekView->chart()->title(), HourlyCharts::weekTitle());
+    QVERIFY(leftAxis(charts.dailyView)->max() >= 220);
 }
 
 QTEST_MAIN(TestHourlyTab)
