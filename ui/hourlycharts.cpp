@@ -220,8 +220,11 @@ void HourlyCharts::build()
     QChart *histogram = histogramView->chart();
     auto *charge = valueAxis(QStringLiteral("charge, % of the capacity"));
     charge->setRange(0, 100);
-    charge->setTickCount(Hourly::kHistogramBins + 1);
-    auto *share = valueAxis(QStringLiteral("% of time"));
+    // A label every fifth of the way and a grid line at every bin's edge: eleven labels do
+    // not fit the chart's width beside the answers.
+    charge->setTickCount(Hourly::kHistogramBins / 2 + 1);
+    charge->setMinorTickCount(1);
+    auto *share = valueAxis(QStringLiteral("%"));
     histogram->addAxis(charge, Qt::AlignBottom);
     histogram->addAxis(share, Qt::AlignLeft);
     const auto steps = [&](const QString &name, const QColor &colour) {

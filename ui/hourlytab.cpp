@@ -1,6 +1,7 @@
 #include "hourlytab.h"
 
 #include "hourly_days.h"
+#include "resultcharts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,11 +77,15 @@ void HourlyTab::build()
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     table->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     top->addWidget(table, 0, Qt::AlignTop);
-    top->addStretch(1);
+    // The time at each state of charge beside the answers, where the table leaves room, so
+    // that the tab fits a laptop's screen.
+    chartSet.histogramView->setObjectName(QStringLiteral("hourlyHistogram"));
+    chartSet.histogramView->setMinimumSize(320, 180);
+    top->addWidget(chartSet.histogramView, 1);
     answerColumn->addLayout(top);
 
     chartSet.weekView->setObjectName(QStringLiteral("hourlyWeekChart"));
-    chartSet.weekView->setMinimumHeight(260);
+    chartSet.weekView->setMinimumHeight(170);
     answerColumn->addWidget(chartSet.weekView, 2);
     auto *weekRow = new QHBoxLayout;
     auto *weekName = new QLabel(tr("Week:"), answers);
@@ -103,15 +108,12 @@ void HourlyTab::build()
     weekRow->addWidget(worst);
     answerColumn->addLayout(weekRow);
 
-    // The days of the run beside the time at each state of charge.
-    auto *bottom = new QHBoxLayout;
     chartSet.dailyView->setObjectName(QStringLiteral("hourlyDailyChart"));
-    chartSet.dailyView->setMinimumHeight(250);
-    bottom->addWidget(chartSet.dailyView, 3);
-    chartSet.histogramView->setObjectName(QStringLiteral("hourlyHistogram"));
-    chartSet.histogramView->setMinimumSize(320, 250);
-    bottom->addWidget(chartSet.histogramView, 2);
-    answerColumn->addLayout(bottom, 2);
+    chartSet.dailyView->setMinimumHeight(150);
+    // The charts fill their views, as the first tab's do.
+    for (QChartView *view : {chartSet.weekView, chartSet.dailyView, chartSet.histogramView})
+        ResultCharts::tighten(view);
+    answerColumn->addWidget(chartSet.dailyView, 2);
     column->addWidget(answers, 1);
     // A refusal alone stands at the top.
     for (QLabel *label : {verdict, refusal})

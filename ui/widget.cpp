@@ -39,9 +39,11 @@ double shownValue(const QDoubleSpinBox *field)
     return std::round(field->value() * scale) / scale;
 }
 
-// The window manager's frame is known only once the window is on the screen, at its first
-// exposure or, on a busy machine, a little later: a frame that reaches past the screen's
-// available area makes the window smaller by as much and moves it inside.
+// The window manager's frame is known only once the window is on the screen: at the first
+// exposure, a frame that reaches past the screen's available area makes the window smaller
+// by as much and moves it inside. A remembered geometry was placed before the frame was
+// known, and the frame's extents and its position can come in separate steps after the
+// exposure: such a window is kept inside for a second after its frame is first seen.
 class FrameFit : public QObject
 {
 public:
@@ -56,7 +58,10 @@ protected:
         if (event->type() == QEvent::Expose && window->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
             fit();
-            QTimer::singleShot(100, this, [this] { fitOnceFramed(); });
+            if (window->restoredGeometry())
+                QTimer::singleShot(100, this, [this] { keepInside(); });
+            else
+                deleteLater();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -76,22 +81,23 @@ private:
                      qBound(available.top(), frame.top(), available.bottom() + 1 - outer.height()));
     }
 
-    // The frame's extents and its position can come in separate steps: once a frame is seen,
-    // the window is kept inside for a second more. Without a window manager (no frame in two
-    // seconds) the fit at the exposure is all.
-    void fitOnceFramed()
+    // Moves a frame that fits the screen back inside it, for a second from the first sight
+    // of a frame, or two seconds without one; the size stays as fit() left it.
+    void keepInside()
     {
-        if (window->frameGeometry() != window->geometry()) {
-            fit();
-            if (++framedWaits >= 10) {
-                deleteLater();
-                return;
-            }
-        } else if (++waits >= 20) {
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const bool framed = frame != window->geometry();
+        if (framed && !available.contains(frame) && frame.width() <= available.width() &&
+            frame.height() <= available.height())
+            window->move(
+                qBound(available.left(), frame.left(), available.right() + 1 - frame.width()),
+                qBound(available.top(), frame.top(), available.bottom() + 1 - frame.height()));
+        if (framed ? ++framedWaits >= 10 : ++waits >= 20) {
             deleteLater();
             return;
         }
-        QTimer::singleShot(100, this, [this] { fitOnceFramed(); });
+        QTimer::singleShot(100, this, [this] { keepInside(); });
     }
 
     Widget *window;
@@ -464,6 +470,7 @@ void Widget::restoreRememberedGeometry()
     const QSize fitted = size();
     if (!menu->restoreGeometry())
         return;
+    geometryRestored = true;
     QScreen *on = QGuiApplication::screenAt(geometry().center());
     if (!on)
         on = screen();

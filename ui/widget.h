@@ -61,6 +61,8 @@ public:
     // corrected to lie inside the available area of a screen and to be no smaller than the
     // size fitToScreen() gave, where the screen has room. Call it after fitToScreen().
     void restoreRememberedGeometry();
+    // Whether restoreRememberedGeometry() found a geometry to restore.
+    bool restoredGeometry() const { return geometryRestored; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -77,6 +79,7 @@ private slots:
     void appNoteDoc();
 
 private:
+    bool geometryRestored = false;
     // A field of the form or one of its buttons changed: one step in the document.
     void formEdited(QObject *field, int key);
     void profileChosen(int id);

@@ -161,6 +161,7 @@ void TestScreenFit::everyTabWithoutScrollBars_data()
     QTest::newRow("first tab") << QStringLiteral("tab");
     QTest::newRow("Sizing") << QStringLiteral("sizingTab");
     QTest::newRow("Device") << QStringLiteral("deviceTab");
+    QTest::newRow("Hour by hour") << QStringLiteral("hourlyTab");
 }
 
 void TestScreenFit::everyTabWithoutScrollBars()
