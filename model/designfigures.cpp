@@ -190,8 +190,7 @@ QString marginText(const std::optional<double> &margin)
 
 QString weekdayText(int weekday)
 {
-    static const char *const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    return QLatin1String(names[((weekday - 1) % 7 + 7) % 7]);
+    return QLatin1String(Hourly::weekdayKey(weekday));
 }
 
 QString lowestChargeText(const Hourly::Lowest &lowest, bool voltage)

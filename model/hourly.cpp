@@ -758,6 +758,12 @@ QString refusal(const SimulationInputs &inputs)
     return {};
 }
 
+const char *weekdayKey(int weekday)
+{
+    static const char *const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    return names[((weekday - 1) % 7 + 7) % 7];
+}
+
 const char *applicationKey(Application application)
 {
     switch (application) {
@@ -914,7 +920,6 @@ Result compute(const SimulationInputs &inputs, bool rows)
 QString csv(const Run &run, const SimulationInputs &inputs)
 {
     static const char *const categories[] = {"low", "normal", "good", "sunny"};
-    static const char *const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     QString text;
     QTextStream out(&text);
     out << "time_h,month_index,day,weekday,light,harvest_uA,load_uA,"
@@ -925,7 +930,7 @@ QString csv(const Run &run, const SimulationInputs &inputs)
     };
     for (const Row &row : run.rows) {
         out << number(row.time) << ',' << row.monthIndex << ',' << row.day << ','
-            << weekdays[(row.weekday - 1) % 7] << ','
+            << weekdayKey(row.weekday) << ','
             << (row.category == kDark ? "dark" : categories[row.category]) << ','
             << number(row.harvest) << ',' << number(row.load) << ',' << number(row.charge) << ','
             << applicationKey(row.application) << '\n';

@@ -69,6 +69,7 @@ enum class Application
 };
 
 const char *applicationKey(Application application); // "on", "off", "intermittent"
+const char *weekdayKey(int weekday);                 // "Mon" for 1 ... "Sun" for 7
 
 // One row of the run: the state from `time` to the next row's.
 struct Row
