@@ -307,8 +307,12 @@ void TestScreenFit::rememberedGeometryCorrected()
                                              .arg(opened->frameGeometry().width())
                                              .arg(opened->frameGeometry().height())),
                               5000);
-    // At least the size it opens at without a remembered geometry: the content fits.
-    QVERIFY2(opened->width() >= window->width() && opened->height() >= window->height(),
+    // At least the size it opens at without a remembered geometry: the content fits. At a
+    // fractional scale a size in device pixels can round to one logical pixel less.
+    const qreal ratio = opened->devicePixelRatioF();
+    const int slack = ratio != std::floor(ratio) ? 1 : 0;
+    QVERIFY2(opened->width() >= window->width() - slack &&
+                 opened->height() >= window->height() - slack,
              qPrintable(QStringLiteral("%1x%2, fitted %3x%4")
                             .arg(opened->width())
                             .arg(opened->height())
