@@ -19,7 +19,8 @@ self=$root/tools/test.sh
 stage() {
     local name=$1 jobs=$2 package= source=$root
     local dir=$root/build/test-$name
-    local options=(-DPELLIX_WERROR=ON)
+    # The tests' own code compiled lean (see cmake/PellixBuildSpeed.cmake).
+    local options=(-DPELLIX_WERROR=ON -DPELLIX_LEAN_TEST_CODE=ON)
     case $name in
     qt5)
         package=yes
