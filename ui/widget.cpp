@@ -73,26 +73,26 @@ private:
         const QRect frame = window->frameGeometry();
         if (available.contains(frame))
             return;
-        // The size it has, fitted or remembered, as far as the screen has room for it.
+        // The size it has, fitted or remembered, as far as the screen has room for it. A
+        // remembered size is the user's: it only gives way, never grows to what the content
+        // would like (the frame may not be known yet, and would then not fit).
         const QSize frameExtent = frame.size() - window->size();
-        window->resize(window->fittingSize(available.size() - frameExtent, window->size()));
+        const QSize room = available.size() - frameExtent;
+        window->resize(window->restoredGeometry() ? window->size().boundedTo(room)
+                                                  : window->fittingSize(room, window->size()));
         const QSize outer = window->size() + frameExtent;
         window->move(qBound(available.left(), frame.left(), available.right() + 1 - outer.width()),
                      qBound(available.top(), frame.top(), available.bottom() + 1 - outer.height()));
     }
 
-    // Moves a frame that fits the screen back inside it, for a second from the first sight
-    // of a frame, or two seconds without one; the size stays as fit() left it.
+    // Keeps a remembered geometry's frame inside the screen, for a second from the first
+    // sight of a frame, or two seconds without one: moved, and smaller only where the frame
+    // leaves the screen too little room.
     void keepInside()
     {
-        const QRect available = window->screen()->availableGeometry();
-        const QRect frame = window->frameGeometry();
-        const bool framed = frame != window->geometry();
-        if (framed && !available.contains(frame) && frame.width() <= available.width() &&
-            frame.height() <= available.height())
-            window->move(
-                qBound(available.left(), frame.left(), available.right() + 1 - frame.width()),
-                qBound(available.top(), frame.top(), available.bottom() + 1 - frame.height()));
+        const bool framed = window->frameGeometry() != window->geometry();
+        if (framed)
+            fit();
         if (framed ? ++framedWaits >= 10 : ++waits >= 20) {
             deleteLater();
             return;
