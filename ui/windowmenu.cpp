@@ -186,7 +186,7 @@ bool WindowMenu::open(const QString &path)
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    document->reset(*read.inputs, absolute);
+    document->reset(*read.inputs, absolute, read.lightLog);
     setLastFolder(absolute);
     addRecent(absolute);
     return true;

@@ -145,6 +145,9 @@ private slots:
     void chargeAboveCapacityIsSaid();
     void toolTipsFromTheVocabulary();
     void dropOpensOrImports();
+    void reopenedLogShowsItsCoverage();
+    void scheduleRulesCheckedAndOrdered();
+    void scheduleSavesWhatTheCommandLineSaves();
 
 private:
     void makeWindow();
@@ -410,6 +413,19 @@ void TestDocument::editUndoRedo_data()
         typeIntoCell(child<QTableWidget>(w, QStringLiteral("customProfile.hours")), 0, 0,
                      QStringLiteral("100"));
     }) << 2 << expected;
+
+    // A schedule starts from working days under office light; a weekend rule added and typed.
+    expected = defaults;
+    expected.schedule = {{0x1f, 8, 18, 500}, {0x60, 10, 14, 50}};
+    QTest::newRow("weekly schedule") << Action([](Widget &w) {
+        QTest::mouseClick(child<QRadioButton>(w, QStringLiteral("lightSchedule")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("addScheduleRule")), Qt::LeftButton);
+        auto *rules = child<QTableWidget>(w, QStringLiteral("schedule"));
+        typeIntoCell(rules, 1, 0, QStringLiteral("Sat-Sun"));
+        typeIntoCell(rules, 1, 1, QStringLiteral("10:00"));
+        typeIntoCell(rules, 1, 2, QStringLiteral("14:00"));
+        typeIntoCell(rules, 1, 3, QStringLiteral("50"));
+    }) << 6 << expected;
 
     expected = defaults;
     expected.profileId = ReferenceData::kOutdoorId;
@@ -745,6 +761,156 @@ void TestDocument::dropOpensOrImports()
     answer = QMessageBox::Discard;
     drop(path);
     checkShows(deviceDesign());
+}
+
+void TestDocument::reopenedLogShowsItsCoverage()
+{
+    // A week of February with a gap of three hours: thin months and dark time hour by hour.
+    QByteArray csv = officeLog();
+    const int gap = int(csv.indexOf("2015-02-06T10:00"));
+    csv.remove(gap, int(csv.indexOf("2015-02-06T13:00")) - gap);
+    const QString logPath = folder->filePath(QStringLiteral("office.csv"));
+    {
+        QFile file(logPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(csv);
+    }
+    QVERIFY(window->openFile(logPath));
+    if (auto *warning = window->findChild<QMessageBox *>(QStringLiteral("fileProblem")))
+        warning->close();
+    QWidget *device = showDeviceTab();
+    auto *note = child<QLabel>(*device, QStringLiteral("lightNote"));
+    const QString imported = note->text();
+    for (const char *part : {"one week, 2015-02-05 to 02-12", "Under 24 hours logged in Jan",
+                             "2.2 h of gaps between readings"})
+        QVERIFY2(imported.contains(QLatin1String(part)), qPrintable(imported));
+
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window->isWindowModified());
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
+    QVERIFY(!note->text().contains(QStringLiteral("light log")));
+
+    // Reopened, from the file and from a new window: the tab says what the import said.
+    QVERIFY(window->openFile(savePath));
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
+    QCOMPARE(note->text(), imported);
+    makeWindow();
+    window->openArguments({QStringLiteral("pellix-solar-simulator"), savePath});
+    device = showDeviceTab();
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
+    QCOMPARE(child<QLabel>(*device, QStringLiteral("lightNote"))->text(), imported);
+}
+
+void TestDocument::scheduleRulesCheckedAndOrdered()
+{
+    // Two rules over Monday morning: the later one's Good light wins where they overlap.
+    SimulationInputs design = Scenario::defaultInputs();
+    design.schedule = {{0x01, 6, 12, 500}, {0x01, 8, 10, 2000}};
+    const QString path = folder->filePath(QStringLiteral("design.json"));
+    QVERIFY(ScenarioFile::writeFile(path, design).isEmpty());
+    QVERIFY(window->openFile(path));
+    QWidget *device = showDeviceTab();
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightSchedule"))->isChecked());
+    checkShows(design);
+    auto *rules = child<QTableWidget>(*device, QStringLiteral("schedule"));
+    auto *note = child<QLabel>(*device, QStringLiteral("scheduleNote"));
+    auto *lightNote = child<QLabel>(*device, QStringLiteral("lightNote"));
+    QCOMPARE(rules->rowCount(), 2);
+    QCOMPARE(rules->item(1, 0)->text(), QStringLiteral("mon"));
+    QCOMPARE(rules->item(1, 1)->text(), QStringLiteral("08:00"));
+    // Per week 4 h of Normal and 2 h of Good light: 720 h × 4 / 168 and × 2 / 168 a month.
+    QVERIFY2(lightNote->text().contains(QStringLiteral("Normal 17.14 h, Good 8.57 h")),
+             qPrintable(lightNote->text()));
+
+    // Invalid rules say what the file reader says, and compute nothing.
+    const struct
+    {
+        int column;
+        const char *text;
+        const char *message;
+    } faults[] = {
+        {2, "05:00", "schedule[1].to: give a time after from"},
+        {1, "8 h", "schedule[1].from: give a time of day as HH:MM from 00:00 to 24:00"},
+        {0, "weekdays",
+         "schedule[1].days: give a day or a range of days, such as mon, mon-fri or sat-sun"},
+    };
+    for (const auto &fault : faults) {
+        const QString before = rules->item(1, fault.column)->text();
+        typeIntoCell(rules, 1, fault.column, QLatin1String(fault.text));
+        QCOMPARE(note->text(), QLatin1String(fault.message));
+        QCOMPARE(window->document().undoStack()->count(), 0);
+        checkShows(design);
+        typeIntoCell(rules, 1, fault.column, before);
+        QVERIFY(note->text().isEmpty());
+    }
+    QCOMPARE(window->document().undoStack()->count(), 0);
+
+    // Moved first, the brighter rule is overridden all morning: 6 h of Normal a week.
+    rules->setCurrentCell(1, 0);
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("moveScheduleRuleUp")),
+                      Qt::LeftButton);
+    SimulationInputs expected = design;
+    std::swap(expected.schedule[0], expected.schedule[1]);
+    checkShows(expected);
+    QCOMPARE(rules->currentRow(), 0);
+    QVERIFY2(lightNote->text().contains(QStringLiteral("Normal 25.71 h, Good 0 h")),
+             qPrintable(lightNote->text()));
+
+    // The last rule stays: another light is chosen to leave the schedule.
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("removeScheduleRule")),
+                      Qt::LeftButton);
+    expected.schedule.erase(expected.schedule.begin());
+    checkShows(expected);
+    QVERIFY(!child<QPushButton>(*device, QStringLiteral("removeScheduleRule"))->isEnabled());
+    QTest::mouseClick(child<QRadioButton>(*device, QStringLiteral("lightBuiltIn")), Qt::LeftButton);
+    expected.schedule.clear();
+    checkShows(expected);
+    QCOMPARE(window->document().undoStack()->count(), 3);
+    // Chosen again, the schedule comes back with its rules.
+    QTest::mouseClick(child<QRadioButton>(*device, QStringLiteral("lightSchedule")),
+                      Qt::LeftButton);
+    expected.schedule = {design.schedule[0]};
+    checkShows(expected);
+    pressUndo(4);
+    checkShows(design);
+}
+
+void TestDocument::scheduleSavesWhatTheCommandLineSaves()
+{
+    QWidget *device = showDeviceTab();
+    QTest::mouseClick(child<QRadioButton>(*device, QStringLiteral("lightSchedule")),
+                      Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("addScheduleRule")),
+                      Qt::LeftButton);
+    auto *rules = child<QTableWidget>(*device, QStringLiteral("schedule"));
+    typeIntoCell(rules, 1, 0, QStringLiteral("fri-mon"));
+    typeIntoCell(rules, 1, 1, QStringLiteral("18:00"));
+    typeIntoCell(rules, 1, 2, QStringLiteral("24:00"));
+    typeIntoCell(rules, 1, 3, QStringLiteral("12.5"));
+
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    const QString cliPath = folder->filePath(QStringLiteral("cli.json"));
+    const Run run = sim({QStringLiteral("--schedule"),
+                         QStringLiteral("days=mon-fri,from=08:00,to=18:00,lux=500;"
+                                        "days=fri-mon,from=18:00,to=24:00,lux=12.5"),
+                         QStringLiteral("--save-scenario"), cliPath});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!fileBytes(cliPath).isEmpty());
+    QCOMPARE(fileBytes(savePath), fileBytes(cliPath));
+
+    const SimulationInputs saved = window->document().inputs();
+    QCOMPARE(saved.schedule.size(), std::size_t(2));
+    answer = QMessageBox::Discard;
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    checkShows(Scenario::defaultInputs());
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightBuiltIn"))->isChecked());
+    QVERIFY(window->openFile(savePath));
+    checkShows(saved);
+    QCOMPARE(rules->item(1, 0)->text(), QStringLiteral("fri-mon"));
+    QCOMPARE(rules->item(1, 2)->text(), QStringLiteral("24:00"));
 }
 
 QTEST_MAIN(TestDocument)
