@@ -672,7 +672,11 @@ void DeviceTab::editLight()
 QString DeviceTab::logNote(const LightLogProfile &log)
 {
     // Where the months and the hour-by-hour run rest on little, as the import warned.
-    QStringList lines{tr("From the light log %1: %2.").arg(log.name, spanText(log))};
+    const QString column = log.replay ? log.replay->column : QString();
+    QStringList lines{column.isEmpty()
+                          ? tr("From the light log %1: %2.").arg(log.name, spanText(log))
+                          : tr("From the column %1 of the light log %2: %3.")
+                                .arg(Scenario::printableName(column), log.name, spanText(log))};
     const QStringList warnings =
         log.replay ? LightLog::replayWarnings(*log.replay, &log) : QStringList();
     for (const QString &warning : warnings.isEmpty() ? LightLog::coverageWarnings(log) : warnings)

@@ -91,6 +91,22 @@ QByteArray officeLog()
     return csv;
 }
 
+// The office week with more columns: `header` names them, `row` gives a reading's fields
+// after the timestamp from its lux.
+QByteArray officeLogWith(const QByteArray &header, const std::function<QByteArray(int)> &row,
+                         char separator = ',')
+{
+    QByteArray csv = header + '\n';
+    const QDateTime start(QDate(2015, 2, 5), QTime(0, 0));
+    for (int i = 0; i <= 7 * 24 * 6; ++i) {
+        const QDateTime at = start.addSecs(qint64(i) * 600);
+        const int hour = at.time().hour();
+        csv += at.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1() + separator +
+               row(hour >= 8 && hour < 18 ? 500 : 0) + '\n';
+    }
+    return csv;
+}
+
 // Selects the table's cell, opens its editor and types over it, then Enter.
 void typeIntoCell(QTableWidget *table, int row, int column, const QString &text)
 {
@@ -148,6 +164,9 @@ private slots:
     void reopenedLogShowsItsCoverage();
     void scheduleRulesCheckedAndOrdered();
     void scheduleSavesWhatTheCommandLineSaves();
+    void importAsksForTheLightColumn_data();
+    void importAsksForTheLightColumn();
+    void importedColumnSavesWhatTheCommandLineSaves();
 
 private:
     void makeWindow();
@@ -161,6 +180,10 @@ private:
     QString savePath; // what the save dialog answers
     QString openPath; // what the open dialog answers
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    // The light column the user picks on import, and what the dialog was shown.
+    std::optional<int> columnChoice;
+    QStringList askedColumns;
+    int offeredColumn = -1;
     int prompts = 0;
 };
 
@@ -171,6 +194,12 @@ void TestDocument::initTestCase()
         [this](QWidget *, const ResultExport::SaveRequest &) { return savePath; });
     WindowMenu::setOpenAsker(
         [this](QWidget *, const QString &, const QStringList &) { return openPath; });
+    WindowMenu::setColumnAsker(
+        [this](QWidget *, const QString &, const LightLog::Header &header, int preselected) {
+            askedColumns = header.columns;
+            offeredColumn = preselected;
+            return columnChoice;
+        });
     WindowMenu::setPrompt([this](QWidget *, const QString &) {
         ++prompts;
         return answer;
@@ -184,6 +213,9 @@ void TestDocument::init()
     QVERIFY(folder->isValid());
     savePath.clear();
     openPath.clear();
+    columnChoice.reset();
+    askedColumns.clear();
+    offeredColumn = -1;
     prompts = 0;
     makeWindow();
 }
@@ -801,6 +833,112 @@ void TestDocument::reopenedLogShowsItsCoverage()
     device = showDeviceTab();
     QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
     QCOMPARE(child<QLabel>(*device, QStringLiteral("lightNote"))->text(), imported);
+}
+
+void TestDocument::importAsksForTheLightColumn_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QStringList>("asked"); // the header shown; none: not asked
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("choice");     // -1: cancel
+    QTest::addColumn<QString>("column"); // the log read with this column asked for
+    const auto lux = [](int lux) { return QByteArray::number(lux); };
+    QTest::newRow("a lux column alone: not asked")
+        << officeLogWith("timestamp,lux", lux) << QStringList() << -1 << 0 << QString();
+    QTest::newRow("lux and a temperature: the lux offered and taken")
+        << officeLogWith("timestamp,Lux (lx),Temperature (°C)",
+                         [](int lux) { return QByteArray::number(lux) + ",21.5"; })
+        << QStringList{"timestamp", "Lux (lx)", "Temperature (°C)"} << 1 << 1 << QString();
+    QTest::newRow("two sensors, the second picked")
+        << officeLogWith("Time,Sensor 1 (lx),Sensor 2 (lx)",
+                         [](int lux) { return "50," + QByteArray::number(lux); })
+        << QStringList{"Time", "Sensor 1 (lx)", "Sensor 2 (lx)"} << 1 << 2
+        << QStringLiteral("Sensor 2 (lx)");
+    QTest::newRow("semicolons, decimal commas, no light named")
+        << officeLogWith(
+               "Zeit;Temperatur (°C);Beleuchtung",
+               [](int lux) { return "21,5;" + QByteArray::number(lux) + ",5"; }, ';')
+        << QStringList{"Zeit", "Temperatur (°C)", "Beleuchtung"} << 1 << 2
+        << QStringLiteral("Beleuchtung");
+    QTest::newRow("cancelled") << officeLogWith(
+                                      "Time,Sensor 1 (lx),Sensor 2 (lx)",
+                                      [](int lux) { return "50," + QByteArray::number(lux); })
+                               << QStringList{"Time", "Sensor 1 (lx)", "Sensor 2 (lx)"} << 1 << -1
+                               << QString();
+}
+
+void TestDocument::importAsksForTheLightColumn()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QStringList, asked);
+    QFETCH(int, offered);
+    QFETCH(int, choice);
+    QFETCH(QString, column);
+    const QString path = folder->filePath(QStringLiteral("logger.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(log);
+    }
+    if (choice >= 0)
+        columnChoice = choice;
+    openPath = path;
+    child<QAction>(*window, QStringLiteral("actionImportLightLog"))->trigger();
+    if (auto *warning = window->findChild<QMessageBox *>(QStringLiteral("fileProblem")))
+        warning->close();
+    QCOMPARE(askedColumns, asked);
+    QCOMPARE(offeredColumn, offered);
+    if (choice < 0) {
+        checkShows(Scenario::defaultInputs());
+        QCOMPARE(window->document().undoStack()->count(), 0);
+        return;
+    }
+    const LightLogResult read = LightLog::readFile(path, column);
+    QVERIFY2(read.profile, qPrintable(read.error));
+    SimulationInputs expected = Scenario::defaultInputs();
+    expected.customProfile = LightLog::customProfile(*read.profile);
+    QCOMPARE(window->document().inputs().customProfile->log->column, column);
+    checkShows(expected);
+    // The office's 50 h of Normal light a week, not the first sensor's Low light all week.
+    QVERIFY(window->document().inputs().customProfile->hours[1][1] > 200);
+    QWidget *device = showDeviceTab();
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
+    const QString note = child<QLabel>(*device, QStringLiteral("lightNote"))->text();
+    QVERIFY2(column.isEmpty() ? !note.contains(QStringLiteral("column")) : note.contains(column),
+             qPrintable(note));
+}
+
+void TestDocument::importedColumnSavesWhatTheCommandLineSaves()
+{
+    const QString logPath = folder->filePath(QStringLiteral("logger.csv"));
+    {
+        QFile file(logPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(officeLogWith("Time,Sensor 1 (lx),Sensor 2 (lx)",
+                                 [](int lux) { return "50," + QByteArray::number(lux); }));
+    }
+    columnChoice = 2;
+    QVERIFY(window->openFile(logPath));
+    if (auto *warning = window->findChild<QMessageBox *>(QStringLiteral("fileProblem")))
+        warning->close();
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    const QString cliPath = folder->filePath(QStringLiteral("cli.json"));
+    const Run run =
+        sim({QStringLiteral("--light-log"), logPath, QStringLiteral("--light-column"),
+             QStringLiteral("Sensor 2 (lx)"), QStringLiteral("--save-scenario"), cliPath});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!fileBytes(cliPath).isEmpty());
+    QCOMPARE(fileBytes(savePath), fileBytes(cliPath));
+    QVERIFY(fileBytes(savePath).contains("\"column\": \"Sensor 2 (lx)\""));
+
+    // Reopened, the design reads the same column again.
+    const SimulationInputs saved = window->document().inputs();
+    makeWindow();
+    QVERIFY(window->openFile(savePath));
+    checkShows(saved);
+    QCOMPARE(window->document().inputs().customProfile->log->column,
+             QStringLiteral("Sensor 2 (lx)"));
 }
 
 void TestDocument::scheduleRulesCheckedAndOrdered()
