@@ -379,6 +379,7 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     scheduleLayout->addLayout(ruleButtons);
     scheduleNote = noteLabel(QStringLiteral("scheduleNote"));
     scheduleLayout->addWidget(scheduleNote);
+    scheduleNote->hide();
     lightPages->addWidget(schedulePage);
     lightLayout->addWidget(lightPages, 4, 0, 1, 4);
 
@@ -471,6 +472,8 @@ void DeviceTab::show(const SimulationInputs &inputs)
         ->setChecked(true);
     builtIn->setEnabled(!custom && !scheduled);
     profileName->setEnabled(custom);
+    // A schedule has no name of its own to give.
+    profileName->setVisible(!scheduled);
     hours->setEnabled(custom);
     lightPages->setCurrentIndex(scheduled ? 1 : 0);
     showSchedule(inputs);
@@ -567,7 +570,7 @@ void DeviceTab::showSchedule(const SimulationInputs &inputs)
         setCell(rules, int(i), 3, rule.lux);
     }
     removeRule->setEnabled(inputs.schedule.size() > 1);
-    scheduleNote->clear();
+    showScheduleProblem(QString());
 }
 
 void DeviceTab::editSchedule()
@@ -585,13 +588,19 @@ void DeviceTab::editSchedule()
                                                                  numberAt(rules, r, 3), r, rule);
         // An invalid rule computes nothing: the design keeps its last schedule.
         if (!problem.isNull()) {
-            scheduleNote->setText(problem.message());
+            showScheduleProblem(problem.message());
             return;
         }
         next.push_back(rule);
     }
-    scheduleNote->clear();
+    showScheduleProblem(QString());
     useSchedule(next, tr("Change the weekly schedule"));
+}
+
+void DeviceTab::showScheduleProblem(const QString &text)
+{
+    scheduleNote->setText(text);
+    scheduleNote->setVisible(!text.isEmpty());
 }
 
 void DeviceTab::useSchedule(const std::vector<ScheduleRule> &next, const QString &what)

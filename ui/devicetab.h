@@ -54,6 +54,7 @@ private:
     void useSchedule(const std::vector<ScheduleRule> &rules, const QString &what);
     void moveScheduleRule(int by);
     void showSchedule(const SimulationInputs &inputs);
+    void showScheduleProblem(const QString &text);
     void showLoadAverage(const SimulationInputs &inputs);
 
     DesignDocument *document;
