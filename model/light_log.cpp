@@ -132,7 +132,8 @@ private:
     const char *end;
 };
 
-Parsed parseTimestamp(const QByteArray &text, Timestamp &stamp)
+// `decimalComma`: a fraction of a second may follow a comma as well.
+Parsed parseTimestamp(const QByteArray &text, Timestamp &stamp, bool decimalComma)
 {
     StampCursor c(text);
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, milliseconds = 0;
@@ -144,7 +145,8 @@ Parsed parseTimestamp(const QByteArray &text, Timestamp &stamp)
         !c.number(2, minute))
         return Parsed::NotIso;
     if (c.take(':')) {
-        if (!c.number(2, second) || (c.take('.') && !c.fraction(milliseconds)))
+        if (!c.number(2, second) ||
+            ((c.take('.') || (decimalComma && c.take(','))) && !c.fraction(milliseconds)))
             return Parsed::NotIso;
     }
     bool hasOffset = false;
@@ -323,18 +325,51 @@ struct Columns
     int fields = 2;
     int stamp = 0;
     int lux = 1;
-    int headerLine = 0; // 0: no header
-    QByteArray header;  // as written, for messages
+    int headerLine = 0;   // 0: no header
+    QByteArray header;    // as written, for messages
+    char separator = ','; // ';' from loggers in decimal-comma locales, whose numbers have one
 };
 
-// The field at `index` of a line of `,`-separated fields.
-QByteArray fieldAt(const QByteArray &line, int index)
+// The separator a header uses: ';' where it has one and no comma outside quotes, else the
+// more frequent of the two (a tie to ';', since a comma file's fields hold none).
+char separatorOf(const QByteArray &header)
+{
+    int commas = 0;
+    int semicolons = 0;
+    bool quoted = false;
+    for (const char c : header) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == ',')
+            ++commas;
+        else if (!quoted && c == ';')
+            ++semicolons;
+    }
+    return semicolons > 0 && semicolons >= commas ? ';' : ',';
+}
+
+// The field at `index` of a line of fields.
+QByteArray fieldAt(const QByteArray &line, int index, char separator)
 {
     qsizetype begin = 0;
     for (int i = 0; i < index; ++i)
-        begin = line.indexOf(',', begin) + 1;
-    const qsizetype end = line.indexOf(',', begin);
+        begin = line.indexOf(separator, begin) + 1;
+    const qsizetype end = line.indexOf(separator, begin);
     return line.mid(begin, end < 0 ? -1 : end - begin);
+}
+
+// A number as a log writes it: with a point, or under ';' with a decimal comma ("312,5").
+// A comma that groups digits ("1.234,5", "1,234,5") is no number.
+double numberOf(QByteArray text, char separator, bool *ok)
+{
+    if (separator == ';' && text.contains(',')) {
+        if (text.count(',') > 1 || text.contains('.')) {
+            *ok = false;
+            return 0;
+        }
+        text.replace(',', '.');
+    }
+    return text.toDouble(ok);
 }
 
 // A column's name without its unit in brackets, in lower case: "Light (lx)" is "light".
@@ -346,10 +381,32 @@ QString bareName(const QByteArray &field)
     return name.trimmed();
 }
 
+const QStringList &lightNames()
+{
+    static const QStringList light{QStringLiteral("lux"), QStringLiteral("illuminance"),
+                                   QStringLiteral("light")};
+    return light;
+}
+
+// The timestamp's column among the bare names besides the light's: the one named as a time,
+// or else the first other one.
+int stampColumn(const QStringList &names, int lux)
+{
+    static const QStringList time{
+        QStringLiteral("timestamp"),  QStringLiteral("time stamp"), QStringLiteral("time"),
+        QStringLiteral("date"),       QStringLiteral("datetime"),   QStringLiteral("date time"),
+        QStringLiteral("date/time"),  QStringLiteral("date-time"),  QStringLiteral("date_time"),
+        QStringLiteral("local time"), QStringLiteral("utc")};
+    for (int i = 0; i < names.size(); ++i)
+        if (i != lux && time.contains(names[i]))
+            return i;
+    return lux == 0 ? 1 : 0;
+}
+
 // The columns that a header names, or why it names no light.
 QString headerColumns(const QByteArray &line, const QString &wanted, Columns &columns)
 {
-    const QList<QByteArray> fields = line.split(',');
+    const QList<QByteArray> fields = line.split(columns.separator);
     columns.fields = int(fields.size());
     columns.header = line;
     QStringList names;
@@ -366,10 +423,8 @@ QString headerColumns(const QByteArray &line, const QString &wanted, Columns &co
             return QStringLiteral("the header %1 names no column '%2'")
                 .arg(printable(line, 200), Scenario::printableName(wanted));
     } else {
-        static const QStringList light{QStringLiteral("lux"), QStringLiteral("illuminance"),
-                                       QStringLiteral("light")};
         for (int i = 0; i < names.size() && columns.lux < 0; ++i)
-            if (light.contains(names[i]))
+            if (lightNames().contains(names[i]))
                 columns.lux = i;
         // A header of two columns reads as timestamp,lux whatever it calls them.
         if (columns.lux < 0 && columns.fields == 2)
@@ -380,17 +435,7 @@ QString headerColumns(const QByteArray &line, const QString &wanted, Columns &co
                                   "the column")
                 .arg(printable(line, 200));
     }
-    static const QStringList time{
-        QStringLiteral("timestamp"),  QStringLiteral("time stamp"), QStringLiteral("time"),
-        QStringLiteral("date"),       QStringLiteral("datetime"),   QStringLiteral("date time"),
-        QStringLiteral("date/time"),  QStringLiteral("date-time"),  QStringLiteral("date_time"),
-        QStringLiteral("local time"), QStringLiteral("utc")};
-    columns.stamp = -1;
-    for (int i = 0; i < names.size() && columns.stamp < 0; ++i)
-        if (i != columns.lux && time.contains(names[i]))
-            columns.stamp = i;
-    if (columns.stamp < 0)
-        columns.stamp = columns.lux == 0 ? 1 : 0;
+    columns.stamp = stampColumn(names, columns.lux);
     if (columns.stamp >= columns.fields)
         return QStringLiteral("the header %1 names no column for the timestamp besides the "
                               "light")
@@ -402,11 +447,14 @@ QString headerColumns(const QByteArray &line, const QString &wanted, Columns &co
 QString parseReading(const QByteArray &line, int fieldCount, const Columns &columns,
                      Reading &reading)
 {
+    const QString expected =
+        QStringLiteral("expected timestamp%1lux").arg(QLatin1Char(columns.separator));
     if (columns.fields == 2 && fieldCount == 1)
-        return QStringLiteral("expected timestamp,lux but found no comma");
+        return expected + (columns.separator == ';' ? QStringLiteral(" but found no semicolon")
+                                                    : QStringLiteral(" but found no comma"));
     if (columns.headerLine == 0 || columns.fields == 2) {
         if (fieldCount != 2)
-            return QStringLiteral("expected timestamp,lux but found %1 fields").arg(fieldCount);
+            return expected + QStringLiteral(" but found %1 fields").arg(fieldCount);
     } else if (fieldCount != columns.fields) {
         return QStringLiteral("expected the %1 fields that the header on line %2 names but "
                               "found %3")
@@ -415,8 +463,8 @@ QString parseReading(const QByteArray &line, int fieldCount, const Columns &colu
             .arg(fieldCount);
     }
 
-    reading.stampText = unquoted(fieldAt(line, columns.stamp));
-    switch (parseTimestamp(reading.stampText, reading.stamp)) {
+    reading.stampText = unquoted(fieldAt(line, columns.stamp, columns.separator));
+    switch (parseTimestamp(reading.stampText, reading.stamp, columns.separator == ';')) {
     case Parsed::Ok:
         break;
     case Parsed::NotIso:
@@ -427,9 +475,9 @@ QString parseReading(const QByteArray &line, int fieldCount, const Columns &colu
         return QStringLiteral("%1 is not a valid date and time").arg(printable(reading.stampText));
     }
 
-    const QByteArray luxText = unquoted(fieldAt(line, columns.lux));
+    const QByteArray luxText = unquoted(fieldAt(line, columns.lux, columns.separator));
     bool isNumber = false;
-    reading.lux = luxText.toDouble(&isNumber);
+    reading.lux = numberOf(luxText, columns.separator, &isNumber);
     if (!isNumber || !std::isfinite(reading.lux))
         return QStringLiteral("%1 is not a lux value (a number from 0)").arg(printable(luxText));
     if (reading.lux < 0)
@@ -684,15 +732,23 @@ LineError readLines(QIODevice &device, const QString &column, LightLogProfile &p
         const int lineNumber = lines.line();
         if (line.isEmpty())
             continue;
-        const int fieldCount = int(line.count(',')) + 1;
+        // The header, the first line whose first field starts with no digit, says the
+        // separator; a log without one is `,`-separated.
+        bool isHeader = false;
+        if (!seenContent) {
+            const qsizetype comma = line.indexOf(',');
+            const QByteArray first = unquoted(comma < 0 ? line : line.left(comma));
+            isHeader = first.isEmpty() || !std::isdigit(static_cast<unsigned char>(first.at(0)));
+            if (isHeader)
+                columns.separator = separatorOf(line);
+        }
+        const int fieldCount = int(line.count(columns.separator)) + 1;
         if (fieldCount > LightLog::kMostFields)
             return {lineNumber,
                     QStringLiteral("the line has more than %1 fields").arg(LightLog::kMostFields)};
         if (!seenContent) {
             seenContent = true;
-            const qsizetype comma = line.indexOf(',');
-            const QByteArray first = unquoted(comma < 0 ? line : line.left(comma));
-            if (first.isEmpty() || !std::isdigit(static_cast<unsigned char>(first.at(0)))) {
+            if (isHeader) {
                 headerLine = lineNumber;
                 if (const QString problem = headerColumns(line, column, columns);
                     !problem.isEmpty())
@@ -821,6 +877,68 @@ LightLogResult readFrom(QIODevice &device, const QString &profileName, const QSt
 }
 
 } // namespace
+
+Header header(QIODevice &device)
+{
+    Header result;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!utf16Problem(device, hash).isEmpty())
+        return result;
+    LineReader lines(device, hash);
+    QByteArray line;
+    bool seenHeader = false;
+    Columns columns;
+    QStringList names;
+    while (lines.next(line)) {
+        if (line.isEmpty())
+            continue;
+        if (!seenHeader) {
+            const qsizetype comma = line.indexOf(',');
+            const QByteArray first = unquoted(comma < 0 ? line : line.left(comma));
+            if (!first.isEmpty() && std::isdigit(static_cast<unsigned char>(first.at(0))))
+                return result; // no header, so no column to pick
+            seenHeader = true;
+            columns.separator = separatorOf(line);
+            const QList<QByteArray> fields = line.split(columns.separator);
+            if (fields.size() > kMostFields)
+                return result;
+            for (const QByteArray &field : fields) {
+                result.columns << QString::fromUtf8(unquoted(field));
+                names << bareName(field);
+            }
+            for (int i = 0; i < names.size() && result.named < 0; ++i)
+                if (lightNames().contains(names[i]))
+                    result.named = i;
+            result.found = result.named >= 0 ? result.named : (result.columns.size() == 2 ? 1 : -1);
+            result.timestamp = stampColumn(names, result.found);
+            continue;
+        }
+        // The first reading says which columns hold numbers.
+        const QList<QByteArray> fields = line.split(columns.separator);
+        for (int i = 0; i < int(fields.size()) && i < int(result.columns.size()); ++i) {
+            bool ok = false;
+            const double value = numberOf(unquoted(fields[i]), columns.separator, &ok);
+            result.samples << QString::fromUtf8(unquoted(fields[i]));
+            if (i != result.timestamp && ok && std::isfinite(value))
+                result.numeric << i;
+        }
+        break;
+    }
+    return result;
+}
+
+Header headerOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return header(file);
+}
+
+bool Header::needsChoice() const
+{
+    return !columns.isEmpty() && (named < 0 || numeric.size() > 1);
+}
 
 LightLogResult read(QIODevice &device, const QString &profileName, const QString &column)
 {

@@ -14,12 +14,14 @@
 // one the caller names; the timestamp is the column named timestamp, time, date, datetime
 // and the like, or else the first other one; every other column is ignored, and every line
 // has the header's number of fields. Spaces are allowed around each field and each field
-// may be in double quotes. The
-// timestamp is ISO 8601 extended: `2026-03-01T08:00:00`, the `T` also a space or lower case,
-// seconds optional, a fraction of a second after a point (kept to the millisecond; a
-// decimal comma would split the field), and an optional UTC offset `Z`, `+01:00`, `+0100`
-// or `+01`. The lux value is a decimal number from 0, with a point. Anything else is an
-// error naming its line, never skipped.
+// may be in double quotes. Fields are separated by commas, or by semicolons where the header
+// says so, as loggers in decimal-comma locales export them ("2015-02-05 08:00;312,5"): `;`
+// when the header has one and no comma outside quotes, or the more frequent of the two.
+// The timestamp is ISO 8601 extended: `2026-03-01T08:00:00`, the `T` also a space or lower
+// case, seconds optional, a fraction of a second after a point (kept to the millisecond;
+// under `;` after a comma too), and an optional UTC offset `Z`, `+01:00`, `+0100` or `+01`.
+// The lux value is a decimal number from 0, with a point, or under `;` with a decimal comma
+// (no digits grouped). Anything else is an error naming its line, never skipped.
 //
 // How time counts:
 // - A reading holds until the next one, but at most an hour; the rest of a longer gap
@@ -47,6 +49,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QIODevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -143,6 +146,24 @@ LightLogResult read(const QByteArray &csv, const QString &profileName,
 // The same from a device opened for reading, read to its end or to the first error.
 LightLogResult read(QIODevice &device, const QString &profileName,
                     const QString &column = QString());
+
+// The columns of a log's header, for a user to pick the light column where its name does
+// not say it or where several columns hold numbers.
+struct Header
+{
+    QStringList columns; // as written, unquoted; none for a log without a header
+    int named = -1;      // the column named lux, illuminance or light; -1 for none
+    int found = -1;      // the one read without a column asked for (a header of two: the second)
+    int timestamp = -1;  // the one read as the timestamp
+    QList<int> numeric;  // the columns besides the timestamp that the first reading has numbers in
+    QStringList samples; // the first reading's fields, unquoted
+
+    bool needsChoice() const; // no column named as the light, or several numeric ones
+};
+
+// The header, from the device's first lines; nothing when the log has none or cannot be read.
+Header header(QIODevice &device);
+Header headerOfFile(const QString &path);
 
 // Reads the file and names the profile after it (its name without the last suffix).
 // A file that cannot be read gives "cannot read: <reason>", one larger than kLargestFile

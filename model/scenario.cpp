@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include "schedule.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
@@ -298,6 +300,30 @@ Problem checkStorageKind(const SimulationInputs &inputs)
         return problem(memberOf(kMinimumVoltage),
                        QStringLiteral("give a voltage below the maximum voltage (%1 V)")
                            .arg(plainNumber(inputs.maximumVoltage)));
+    return {};
+}
+
+Problem scheduleRule(const QString &days, const QString &from, const QString &to, double lux,
+                     int index, ScheduleRule &rule)
+{
+    const QString path = QStringLiteral("%1[%2].").arg(QLatin1String(kSchedule.name)).arg(index);
+    const auto at = [&](int member) { return path + QLatin1String(kSchedule.members[member]); };
+    const QString time = QStringLiteral("give a time of day as HH:MM from 00:00 to 24:00");
+    rule.days = Schedule::daysFromText(days.trimmed().toLower());
+    if (rule.days == 0)
+        return problem(at(0), QStringLiteral("give a day or a range of days, such as mon, "
+                                             "mon-fri or sat-sun"));
+    rule.from = Schedule::hoursFromText(from);
+    if (rule.from < 0)
+        return problem(at(1), time);
+    rule.to = Schedule::hoursFromText(to);
+    if (rule.to < 0)
+        return problem(at(2), time);
+    if (!(rule.to > rule.from))
+        return problem(at(2), QStringLiteral("give a time after from"));
+    rule.lux = lux;
+    if (!(lux >= 0) || !std::isfinite(lux))
+        return problem(at(3), QStringLiteral("give a number of lux from 0"));
     return {};
 }
 

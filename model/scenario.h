@@ -338,6 +338,29 @@ inline constexpr ChoiceInput kStorageKind{"kind",
                                           &SimulationInputs::storageKind,
                                           nullptr};
 
+// The weekly light schedule ("schedule" in a scenario file), which takes the place of the
+// profile while it has a rule; the names of a rule's members, as a file and a table show them.
+struct ScheduleInput
+{
+    const char *name;                         // "schedule"
+    const char *option;                       // "schedule"
+    const char *label;                        // "Weekly schedule"
+    const char *description;                  // one phrase for help texts
+    std::array<const char *, 4> members;      // "days", "from", "to", "lux"
+    std::array<const char *, 4> memberLabels; // "Days", "From", "To", "Illuminance"
+    std::array<const char *, 4> memberUnits;  // "", "HH:MM", "HH:MM", "lx"
+};
+
+inline constexpr ScheduleInput kSchedule{
+    "schedule",
+    "schedule",
+    "Weekly schedule",
+    "Light by the days and times of the week, repeated every week: a later rule overrides an "
+    "earlier one where they overlap, and time no rule covers is dark",
+    {{"days", "from", "to", "lux"}},
+    {{"Days", "From", "To", "Illuminance"}},
+    {{"", "HH:MM", "HH:MM", "lx"}}};
+
 // The scenario the window opens with: every input at its default.
 SimulationInputs defaultInputs();
 
@@ -399,6 +422,13 @@ Problem checkCustomProfile(const CustomProfile &profile);
 Problem checkCustomTechnology(const CustomTechnology &technology);
 // The storage's kind and the supercapacitor's inputs; its minimum voltage below its maximum.
 Problem checkStorageKind(const SimulationInputs &inputs);
+
+// A rule of the weekly schedule from its members as a scenario file writes them: days a day
+// or a range of days ("mon", "mon-fri", "fri-mon", any case), from and to HH:MM from 00:00 to
+// 24:00 with to after from, lux a number from 0. Fills `rule`, or names the member at fault
+// ("schedule[2].to") as reading a file does.
+Problem scheduleRule(const QString &days, const QString &from, const QString &to, double lux,
+                     int index, ScheduleRule &rule);
 
 // Every input of the record, in the order of a scenario file: the form's ("inputs.cellArea"),
 // the storage's, the load, the custom profile and the custom cell. The first problem found.

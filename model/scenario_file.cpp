@@ -33,11 +33,11 @@ const QString kLightLog = QStringLiteral("lightLog");
 const QString kPath = QStringLiteral("path");
 const QString kSha256 = QStringLiteral("sha256");
 const QString kColumn = QStringLiteral("column");
-const QString kSchedule = QStringLiteral("schedule");
-const QString kDays = QStringLiteral("days");
-const QString kFrom = QStringLiteral("from");
-const QString kTo = QStringLiteral("to");
-const QString kLux = QStringLiteral("lux");
+const QString kSchedule = QLatin1String(Scenario::kSchedule.name);
+const QString kDays = QLatin1String(Scenario::kSchedule.members[0]);
+const QString kFrom = QLatin1String(Scenario::kSchedule.members[1]);
+const QString kTo = QLatin1String(Scenario::kSchedule.members[2]);
+const QString kLux = QLatin1String(Scenario::kSchedule.members[3]);
 
 // A value of the wrong type reads as one that no check accepts, so that the check of the
 // value names the member and says what it may be, in one wording for both faults.
@@ -262,29 +262,17 @@ Problem readSchedule(const QJsonObject &root, SimulationInputs &inputs)
                                           "days, from, to and lux")};
     const QJsonArray rules = value.toArray();
     const QStringList keys{kDays, kFrom, kTo, kLux};
-    const QString time = QStringLiteral("give a time of day as HH:MM from 00:00 to 24:00");
     for (int i = 0; i < rules.size(); ++i) {
         const QString path = indexed(kSchedule, i);
         if (Problem p = objectProblem(rules.at(i), path, keys); !p.isNull())
             return p;
         const QJsonObject object = rules.at(i).toObject();
         ScheduleRule rule;
-        rule.days = Schedule::daysFromText(object.value(kDays).toString().trimmed().toLower());
-        if (rule.days == 0)
-            return {member(path, kDays),
-                    QStringLiteral("give a day or a range of days, such as mon, mon-fri or "
-                                   "sat-sun")};
-        rule.from = Schedule::hoursFromText(object.value(kFrom).toString());
-        if (rule.from < 0)
-            return {member(path, kFrom), time};
-        rule.to = Schedule::hoursFromText(object.value(kTo).toString());
-        if (rule.to < 0)
-            return {member(path, kTo), time};
-        if (!(rule.to > rule.from))
-            return {member(path, kTo), QStringLiteral("give a time after from")};
-        rule.lux = numberOf(object, kLux, kNoNumber);
-        if (!(rule.lux >= 0) || !std::isfinite(rule.lux))
-            return {member(path, kLux), QStringLiteral("give a number of lux from 0")};
+        if (Problem p = Scenario::scheduleRule(
+                object.value(kDays).toString(), object.value(kFrom).toString(),
+                object.value(kTo).toString(), numberOf(object, kLux, kNoNumber), i, rule);
+            !p.isNull())
+            return p;
         inputs.schedule.push_back(rule);
     }
     return {};

@@ -224,6 +224,10 @@ QString caption(const SimulationInputs &inputs)
     for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs) {
         const QString label = QString::fromUtf8(input->label);
         const QString *custom = nullptr;
+        if (input == &Scenario::kProfile && !inputs.schedule.empty()) {
+            parts << QString::fromUtf8(Scenario::kSchedule.label);
+            continue;
+        }
         if (input == &Scenario::kProfile && inputs.customProfile)
             custom = &inputs.customProfile->name;
         if (input == &Scenario::kTechnology && inputs.customTechnology)

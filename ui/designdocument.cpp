@@ -62,9 +62,11 @@ void DesignDocument::change(const SimulationInputs &next, const QString &what, i
     openField = field;
 }
 
-void DesignDocument::reset(const SimulationInputs &inputs, const QString &path)
+void DesignDocument::reset(const SimulationInputs &inputs, const QString &path,
+                           const std::optional<LightLogProfile> &lightLog)
 {
     openField = -1;
+    log = lightLog;
     stack.clear();
     file = path;
     apply(inputs);
@@ -84,6 +86,7 @@ void DesignDocument::importLightLog(const LightLogProfile &imported)
     log = imported;
     SimulationInputs next = current;
     next.customProfile = LightLog::customProfile(imported);
+    next.schedule.clear();
     if (same(next, current))
         emit changed();
     else
@@ -96,7 +99,8 @@ const LightLogProfile *DesignDocument::lightLog() const
         return nullptr;
     const CustomProfile fromLog = LightLog::customProfile(*log);
     return fromLog.hours == current.customProfile->hours &&
-                   fromLog.name == current.customProfile->name
+                   fromLog.name == current.customProfile->name &&
+                   fromLog.log == current.customProfile->log
                ? &*log
                : nullptr;
 }
@@ -110,7 +114,8 @@ bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
     const bool sameProfile =
         a.customProfile.has_value() == b.customProfile.has_value() &&
         (!a.customProfile || (a.customProfile->name == b.customProfile->name &&
-                              a.customProfile->hours == b.customProfile->hours));
+                              a.customProfile->hours == b.customProfile->hours &&
+                              a.customProfile->log == b.customProfile->log));
     const bool sameCell =
         a.customTechnology.has_value() == b.customTechnology.has_value() &&
         (!a.customTechnology || (a.customTechnology->name == b.customTechnology->name &&

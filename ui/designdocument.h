@@ -28,7 +28,9 @@ public:
     // The field's edit is finished (Enter, the focus gone): its next change is a new step.
     void closeStep() { openField = -1; }
     // A design of its own: opened from `path`, or new when it is empty; no history, saved.
-    void reset(const SimulationInputs &inputs, const QString &path);
+    // `lightLog` is what the design's custom profile was binned from, when it names a log.
+    void reset(const SimulationInputs &inputs, const QString &path,
+               const std::optional<LightLogProfile> &lightLog = std::nullopt);
     // The design is now in `path`.
     void markSaved(const QString &path);
 

@@ -3,6 +3,7 @@
 #include "designdocument.h"
 #include "numberedit.h"
 #include "scenario.h"
+#include "schedule.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -28,6 +30,14 @@ const char *const kCategoryNames[kCategoryCount] = {"Low", "Normal", "Good", "Su
 // The keys of the fields whose keystrokes join one step, after the first tab's.
 constexpr int kStorageKeys = 10; // one per field of the storage's boxes
 constexpr int kYieldKeys = 40;
+
+// The light's choices, in the order of their buttons.
+constexpr int kLightKinds = 4;
+constexpr int kFromLog = 2;
+constexpr int kFromSchedule = 3;
+
+// The rule a new schedule starts from: working days, office hours, office lighting.
+constexpr ScheduleRule kFirstRule{0x1f, 8, 18, 500};
 
 // Table cells that hold numbers are edited in a NumberEdit, so that a comma never groups
 // digits there either, and shown in the locale's way.
@@ -256,37 +266,44 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     auto *lightBox = new QGroupBox(tr("Light"));
     auto *lightLayout = new QGridLayout(lightBox);
     lightKind = new QButtonGroup(this);
-    const QString kinds[] = {tr("Built-in profile"), tr("Table of hours"), tr("Light log")};
-    const char *kindNames[] = {"lightBuiltIn", "lightTable", "lightLog"};
-    for (int k = 0; k < 3; ++k) {
+    const QString kinds[] = {tr("Built-in profile"), tr("Table of hours"), tr("Light log"),
+                             QString::fromUtf8(Scenario::kSchedule.label)};
+    const char *kindNames[] = {"lightBuiltIn", "lightTable", "lightLog", "lightSchedule"};
+    for (int k = 0; k < kLightKinds; ++k) {
         auto *radio = new QRadioButton(kinds[k]);
         radio->setObjectName(QLatin1String(kindNames[k]));
         lightKind->addButton(radio, k);
         connect(radio, &QRadioButton::clicked, this, [this, k] {
-            if (k == 2) {
+            if (k == kFromLog) {
                 emit importRequested();
                 show(this->document->inputs());
+            } else if (k == kFromSchedule) {
+                useSchedule(lastRules.empty() ? std::vector<ScheduleRule>{kFirstRule} : lastRules,
+                            tr("Use a weekly schedule"));
             } else {
                 editLight();
             }
         });
-        lightLayout->addWidget(radio, 0, k);
+        // At its own width, so that a click beside its text is no click on it.
+        lightLayout->addWidget(radio, k / 2, 2 * (k % 2), 1, 2, Qt::AlignLeft);
     }
+    lightKind->button(kFromSchedule)
+        ->setToolTip(QString::fromUtf8(Scenario::kSchedule.description) + QLatin1Char('.'));
     builtIn = new QComboBox;
     builtIn->setObjectName(QLatin1String(Scenario::kProfile.name));
     for (const Scenario::Choice &choice : Scenario::kProfile.choices)
         builtIn->addItem(QString::fromUtf8(choice.label), choice.id);
     builtIn->setToolTip(QString::fromUtf8(Scenario::kProfile.description));
-    lightLayout->addWidget(builtIn, 1, 0);
+    lightLayout->addWidget(builtIn, 2, 0, 1, 2);
     auto *importButton = new QPushButton(tr("Import light log…"));
     importButton->setObjectName(QStringLiteral("importLightLog"));
     connect(importButton, &QPushButton::clicked, this, &DeviceTab::importRequested);
-    lightLayout->addWidget(importButton, 1, 2);
+    lightLayout->addWidget(importButton, 2, 2, 1, 2);
     profileName = new QLineEdit;
     profileName->setObjectName(QStringLiteral("customProfile.name"));
     profileName->setMaxLength(Scenario::kLongestName);
     profileName->setPlaceholderText(tr("Name of the profile"));
-    lightLayout->addWidget(profileName, 2, 0, 1, 3);
+    lightLayout->addWidget(profileName, 3, 0, 1, 4);
     hours = new QTableWidget(int(kMonthCount), int(kCategoryCount));
     hours->setObjectName(QStringLiteral("customProfile.hours"));
     QStringList categories;
@@ -306,9 +323,68 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     hours->setItemDelegate(new NumberDelegate(kHoursPerMonth, 2, hours));
     hours->setToolTip(tr("Hours per month in each category of light, at most %1 in a month.")
                           .arg(kHoursPerMonth));
-    lightLayout->addWidget(hours, 3, 0, 1, 3);
+    lightPages = new QStackedWidget;
+    lightPages->addWidget(hours);
+
+    // The schedule's rules, a later one over an earlier one, and why the typed ones are none.
+    auto *schedulePage = new QWidget;
+    auto *scheduleLayout = new QVBoxLayout(schedulePage);
+    scheduleLayout->setContentsMargins(0, 0, 0, 0);
+    rules = new QTableWidget(0, int(Scenario::kSchedule.members.size()));
+    rules->setObjectName(QLatin1String(Scenario::kSchedule.name));
+    QStringList ruleHeaders;
+    for (std::size_t i = 0; i < Scenario::kSchedule.members.size(); ++i) {
+        const QString unit = QString::fromUtf8(Scenario::kSchedule.memberUnits[i]);
+        const QString label = QString::fromUtf8(Scenario::kSchedule.memberLabels[i]);
+        ruleHeaders << (unit.isEmpty() ? label : tr("%1 (%2)").arg(label, unit));
+    }
+    rules->setHorizontalHeaderLabels(ruleHeaders);
+    rules->setToolTip(tr("%1. Days: a day or a range of days (mon, mon-fri, sat-sun, fri-mon); "
+                         "from and to: 00:00 to 24:00, to after from.")
+                          .arg(QString::fromUtf8(Scenario::kSchedule.description)));
+    rules->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    rules->verticalHeader()->setDefaultSectionSize(hours->fontMetrics().height() + 6);
+    rules->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rules->setSelectionMode(QAbstractItemView::SingleSelection);
+    rules->setItemDelegateForColumn(3, new NumberDelegate(1e9, 2, rules));
+    connect(rules, &QTableWidget::itemChanged, this, [this] { editSchedule(); });
+    scheduleLayout->addWidget(rules, 1);
+    auto *ruleButtons = new QHBoxLayout;
+    auto ruleButton = [&](const QString &name, const QString &text, auto action) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(name);
+        connect(b, &QPushButton::clicked, this, action);
+        ruleButtons->addWidget(b);
+        return b;
+    };
+    ruleButton(QStringLiteral("addScheduleRule"), tr("Add"), [this] {
+        std::vector<ScheduleRule> next = this->document->inputs().schedule;
+        next.push_back(next.empty() ? kFirstRule : next.back());
+        useSchedule(next, tr("Add a schedule rule"));
+        rules->setCurrentCell(int(next.size()) - 1, 0);
+    });
+    removeRule = ruleButton(QStringLiteral("removeScheduleRule"), tr("Remove"), [this] {
+        const int row = rules->currentRow();
+        std::vector<ScheduleRule> next = this->document->inputs().schedule;
+        if (row < 0 || row >= int(next.size()) || next.size() < 2)
+            return;
+        next.erase(next.begin() + row);
+        useSchedule(next, tr("Remove a schedule rule"));
+    });
+    removeRule->setToolTip(tr("A schedule keeps one rule at least: choose another light to "
+                              "leave it."));
+    ruleButton(QStringLiteral("moveScheduleRuleUp"), tr("Up"), [this] { moveScheduleRule(-1); });
+    ruleButton(QStringLiteral("moveScheduleRuleDown"), tr("Down"), [this] { moveScheduleRule(1); });
+    ruleButtons->addStretch();
+    scheduleLayout->addLayout(ruleButtons);
+    scheduleNote = noteLabel(QStringLiteral("scheduleNote"));
+    scheduleLayout->addWidget(scheduleNote);
+    scheduleNote->hide();
+    lightPages->addWidget(schedulePage);
+    lightLayout->addWidget(lightPages, 4, 0, 1, 4);
+
     lightNote = noteLabel(QStringLiteral("lightNote"));
-    lightLayout->addWidget(lightNote, 4, 0, 1, 3);
+    lightLayout->addWidget(lightNote, 5, 0, 1, 4);
     connect(builtIn, QOverload<int>::of(&QComboBox::activated), this, [this] {
         lightKind->button(0)->setChecked(true);
         editLight();
@@ -331,6 +407,7 @@ DeviceTab::~DeviceTab()
     // A cell in the middle of its edit commits when its editor goes; nothing here takes it.
     load->blockSignals(true);
     hours->blockSignals(true);
+    rules->blockSignals(true);
 }
 
 void DeviceTab::edit(const SimulationInputs &next, const QString &what)
@@ -385,24 +462,47 @@ void DeviceTab::show(const SimulationInputs &inputs)
     builtIn->setCurrentIndex(builtIn->findData(inputs.profileId));
     const LightLogProfile *log = document->lightLog();
     const bool fromLog = log != nullptr;
-    lightKind->button(!inputs.customProfile ? 0 : fromLog ? 2 : 1)->setChecked(true);
-    builtIn->setEnabled(!inputs.customProfile);
-    profileName->setEnabled(inputs.customProfile.has_value());
-    hours->setEnabled(inputs.customProfile.has_value());
+    // A schedule takes the place of every profile while it has a rule.
+    const bool scheduled = !inputs.schedule.empty();
+    const bool custom = inputs.customProfile.has_value() && !scheduled;
+    lightKind->button(scheduled ? kFromSchedule
+                      : !custom ? 0
+                      : fromLog ? kFromLog
+                                : 1)
+        ->setChecked(true);
+    builtIn->setEnabled(!custom && !scheduled);
+    profileName->setEnabled(custom);
+    // A schedule has no name of its own to give.
+    profileName->setVisible(!scheduled);
+    hours->setEnabled(custom);
+    lightPages->setCurrentIndex(scheduled ? 1 : 0);
+    showSchedule(inputs);
+    // The hours the light gives; a table typed next starts from them.
     IlluminationProfile shown{};
-    if (inputs.customProfile) {
+    if (scheduled) {
+        shown = Schedule::profile(inputs.schedule);
+    } else if (inputs.customProfile) {
         shown = inputs.customProfile->hours;
     } else {
         const auto table = ReferenceData::profileHours(inputs.profileId);
         std::copy(table.begin(), table.end(), shown.begin());
     }
-    profileName->setText(inputs.customProfile ? inputs.customProfile->name : QString());
+    profileName->setText(custom ? inputs.customProfile->name : QString());
     for (std::size_t m = 0; m < kMonthCount; ++m) {
         for (std::size_t c = 0; c < kCategoryCount; ++c)
             setCell(hours, int(m), int(c), shown[m][c]);
     }
-    if (fromLog)
-        lightNote->setText(tr("From the light log %1: %2.").arg(log->name, spanText(*log)));
+    if (scheduled) {
+        QStringList each;
+        for (std::size_t c = 0; c < kCategoryCount; ++c)
+            each << tr("%1 %2 h").arg(QLatin1String(kCategoryNames[c]),
+                                      Scenario::plainNumber(shown[0][c]));
+        lightNote->setText(tr("In every month, the week's share of its %1 h: %2; the rest is "
+                              "dark. The schedule replaces the profile of the first tab.")
+                               .arg(kHoursPerMonth)
+                               .arg(each.join(QStringLiteral(", "))));
+    } else if (fromLog)
+        lightNote->setText(logNote(*log));
     else if (inputs.customProfile)
         lightNote->setText(tr("The table replaces the profile of the first tab."));
     else
@@ -455,6 +555,75 @@ void DeviceTab::moveLoadState(int by)
     load->setCurrentCell(to, std::max(0, load->currentColumn()));
 }
 
+void DeviceTab::showSchedule(const SimulationInputs &inputs)
+{
+    // Without a schedule the table keeps the last rules, to come back to.
+    if (inputs.schedule.empty())
+        return;
+    lastRules = inputs.schedule;
+    rules->setRowCount(int(inputs.schedule.size()));
+    for (std::size_t i = 0; i < inputs.schedule.size(); ++i) {
+        const ScheduleRule &rule = inputs.schedule[i];
+        setCell(rules, int(i), 0, Schedule::daysText(rule.days));
+        setCell(rules, int(i), 1, Schedule::timeText(rule.from));
+        setCell(rules, int(i), 2, Schedule::timeText(rule.to));
+        setCell(rules, int(i), 3, rule.lux);
+    }
+    removeRule->setEnabled(inputs.schedule.size() > 1);
+    showScheduleProblem(QString());
+}
+
+void DeviceTab::editSchedule()
+{
+    if (showing)
+        return;
+    const auto text = [this](int row, int column) {
+        const QTableWidgetItem *item = rules->item(row, column);
+        return item ? item->text().trimmed() : QString();
+    };
+    std::vector<ScheduleRule> next;
+    for (int r = 0; r < rules->rowCount(); ++r) {
+        ScheduleRule rule;
+        const Scenario::Problem problem = Scenario::scheduleRule(text(r, 0), text(r, 1), text(r, 2),
+                                                                 numberAt(rules, r, 3), r, rule);
+        // An invalid rule computes nothing: the design keeps its last schedule.
+        if (!problem.isNull()) {
+            showScheduleProblem(problem.message());
+            return;
+        }
+        next.push_back(rule);
+    }
+    showScheduleProblem(QString());
+    useSchedule(next, tr("Change the weekly schedule"));
+}
+
+void DeviceTab::showScheduleProblem(const QString &text)
+{
+    scheduleNote->setText(text);
+    scheduleNote->setVisible(!text.isEmpty());
+}
+
+void DeviceTab::useSchedule(const std::vector<ScheduleRule> &next, const QString &what)
+{
+    SimulationInputs inputs = document->inputs();
+    inputs.schedule = next;
+    // A design lit by a schedule keeps no profile of its own that it does not use.
+    inputs.customProfile.reset();
+    edit(inputs, what);
+}
+
+void DeviceTab::moveScheduleRule(int by)
+{
+    const int row = rules->currentRow();
+    const int to = row + by;
+    std::vector<ScheduleRule> next = document->inputs().schedule;
+    if (row < 0 || to < 0 || to >= int(next.size()))
+        return;
+    std::swap(next[std::size_t(row)], next[std::size_t(to)]);
+    useSchedule(next, tr("Move a schedule rule"));
+    rules->setCurrentCell(to, std::max(0, rules->currentColumn()));
+}
+
 void DeviceTab::editCell(int key)
 {
     if (showing)
@@ -485,6 +654,7 @@ void DeviceTab::editLight()
     if (showing)
         return;
     SimulationInputs next = document->inputs();
+    next.schedule.clear();
     if (lightKind->checkedId() == 0) {
         next.customProfile.reset();
         next.profileId = builtIn->currentData().toInt();
@@ -506,6 +676,21 @@ void DeviceTab::editLight()
         next.customProfile = own;
     }
     edit(next, tr("Change the light"));
+}
+
+QString DeviceTab::logNote(const LightLogProfile &log)
+{
+    // Where the months and the hour-by-hour run rest on little, as the import warned.
+    const QString column = log.replay ? log.replay->column : QString();
+    QStringList lines{column.isEmpty()
+                          ? tr("From the light log %1: %2.").arg(log.name, spanText(log))
+                          : tr("From the column %1 of the light log %2: %3.")
+                                .arg(Scenario::printableName(column), log.name, spanText(log))};
+    const QStringList warnings =
+        log.replay ? LightLog::replayWarnings(*log.replay, &log) : QStringList();
+    for (const QString &warning : warnings.isEmpty() ? LightLog::coverageWarnings(log) : warnings)
+        lines << warning.left(1).toUpper() + warning.mid(1) + QLatin1Char('.');
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString DeviceTab::spanText(const LightLogProfile &log)

@@ -2,11 +2,11 @@
 
 // The Device tab: what an engineer knows of the own device beyond the first tab's eight
 // inputs. The storage's losses and kind (a supercapacitor's inputs), the load's states, a
-// cell of the device's own and the light it gets (a built-in profile, a typed table of hours
-// or an imported light log). Every field edits the window's document, one undoable step per
-// change, and shows what the document holds after an undo or an opened file. The storage
-// fields are built from the vocabulary, so an input added there appears here with its label,
-// unit and range.
+// cell of the device's own and the light it gets (a built-in profile, a typed table of hours,
+// an imported light log or a weekly schedule). Every field edits the window's document, one
+// undoable step per change, and shows what the document holds after an undo or an opened file. The
+// storage fields are built from the vocabulary, so an input added there appears here with its
+// label, unit and range.
 
 #include "light_log.h"
 #include "scenario.h"
@@ -22,6 +22,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QStackedWidget;
 class QTableWidget;
 
 class DeviceTab : public QWidget
@@ -34,6 +36,8 @@ public:
 
     // "one week, 2015-02-05 to 02-12, repeated for every month".
     static QString spanText(const LightLogProfile &log);
+    // The span and, one line each, the warnings on the log's coverage.
+    static QString logNote(const LightLogProfile &log);
 
 signals:
     // The user asked to import a light log; the window owns the file dialog.
@@ -46,6 +50,11 @@ private:
     void editCell(int key);
     void editLight();
     void moveLoadState(int by);
+    void editSchedule();
+    void useSchedule(const std::vector<ScheduleRule> &rules, const QString &what);
+    void moveScheduleRule(int by);
+    void showSchedule(const SimulationInputs &inputs);
+    void showScheduleProblem(const QString &text);
     void showLoadAverage(const SimulationInputs &inputs);
 
     DesignDocument *document;
@@ -66,4 +75,9 @@ private:
     QLineEdit *profileName;
     QTableWidget *hours;
     QLabel *lightNote;
+    QStackedWidget *lightPages; // the table of hours, or the schedule's rules
+    QTableWidget *rules;
+    QLabel *scheduleNote; // why the rules typed are no schedule
+    QPushButton *removeRule;
+    std::vector<ScheduleRule> lastRules; // to come back to after another light was chosen
 };

@@ -4,6 +4,7 @@
 #include "hourly_days.h"
 #include "hourlycharts.h"
 #include "resultcharts.h"
+#include "schedule.h"
 #include "summary.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -247,7 +248,9 @@ QString inputsHtml(const SimulationInputs &in)
     for (const Scenario::ChoiceInput *input : Scenario::kChoiceInputs) {
         const Scenario::Choice *choice = Scenario::choiceById(*input, in.*input->field);
         QString value = choice ? QString::fromUtf8(choice->label) : QString();
-        if (input == &Scenario::kProfile && in.customProfile)
+        if (input == &Scenario::kProfile && !in.schedule.empty())
+            value = QString::fromUtf8(Scenario::kSchedule.label);
+        else if (input == &Scenario::kProfile && in.customProfile)
             value = tr("%1 (custom)").arg(in.customProfile->name);
         if (input == &Scenario::kTechnology && in.customTechnology)
             value = tr("%1 (custom: %2)")
@@ -257,13 +260,20 @@ QString inputsHtml(const SimulationInputs &in)
     for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
         if (!Scenario::isDefault(*input, in))
             html += htmlRow(QString::fromUtf8(input->label), valueText(*input, in.*input->field));
+    for (std::size_t i = 0; i < in.schedule.size(); ++i) {
+        const ScheduleRule &rule = in.schedule[i];
+        html += htmlRow(i == 0 ? QString::fromUtf8(Scenario::kSchedule.label) : QString(),
+                        tr("%1, %2 to %3: %4 lx")
+                            .arg(Schedule::daysText(rule.days), Schedule::timeText(rule.from),
+                                 Schedule::timeText(rule.to), Scenario::plainNumber(rule.lux)));
+    }
     for (std::size_t i = 0; i < in.load.size(); ++i)
         html += htmlRow(i == 0 ? tr("Load") : QString(), loadStateText(in.load[i]));
     if (!in.load.empty())
         html += htmlRow(tr("Load's average current"),
                         twoDecimals(EnergyBalance::applicationCurrent(in)) + QStringLiteral(" µA"));
     html += QStringLiteral("</table>");
-    if (in.customProfile)
+    if (in.customProfile && in.schedule.empty())
         html += profileHtml(*in.customProfile);
     return html;
 }

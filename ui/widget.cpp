@@ -366,6 +366,7 @@ void Widget::profileChosen(int id)
     SimulationInputs next = design->inputs();
     next.profileId = id;
     next.customProfile.reset();
+    next.schedule.clear();
     // A click on the checked button changes nothing but recomputes, as every click does.
     if (DesignDocument::same(next, design->inputs()))
         update();
@@ -395,7 +396,8 @@ void Widget::showDocument()
         ui->StartDate->setDate(inputs.startDate);
     // A choice the device replaces has no button checked.
     const std::pair<QButtonGroup *, int> groups[] = {
-        {ui->btGrroupIlluminationProfile, inputs.customProfile ? 0 : inputs.profileId},
+        {ui->btGrroupIlluminationProfile,
+         inputs.customProfile || !inputs.schedule.empty() ? 0 : inputs.profileId},
         {ui->btGroupTechno, inputs.customTechnology ? 0 : inputs.technologyId}};
     for (const auto &[group, id] : groups) {
         if (group->checkedId() == id)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
 #include <QSettings>
 #include <QToolButton>
@@ -30,6 +31,45 @@ WindowMenu::Prompt &prompt()
 {
     static WindowMenu::Prompt function;
     return function;
+}
+
+WindowMenu::ColumnAsker &columnAsker()
+{
+    static WindowMenu::ColumnAsker asker;
+    return asker;
+}
+
+// The dialog: every column but the timestamp's, each with its first reading.
+std::optional<int> askColumn(QWidget *parent, const QString &path, const LightLog::Header &header,
+                             int preselected)
+{
+    QStringList items;
+    std::vector<int> indices;
+    int current = 0;
+    for (int i = 0; i < header.columns.size(); ++i) {
+        if (i == header.timestamp)
+            continue;
+        if (i == preselected)
+            current = int(items.size());
+        const QString sample = i < header.samples.size() ? header.samples[i] : QString();
+        items << (sample.isEmpty() ? header.columns[i]
+                                   : WindowMenu::tr("%1 (first reading: %2)")
+                                         .arg(Scenario::printableName(header.columns[i]),
+                                              Scenario::printableName(sample)));
+        indices.push_back(i);
+    }
+    const QString why = header.named < 0
+                            ? WindowMenu::tr("No column of %1 is named lux, illuminance or light.")
+                            : WindowMenu::tr("Several columns of %1 hold numbers.");
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(parent, WindowMenu::tr("Light column"),
+                              why.arg(QFileInfo(path).fileName()) + QLatin1Char('\n') +
+                                  WindowMenu::tr("Which column holds the light, in lux?"),
+                              items, current, false, &ok);
+    if (!ok || items.indexOf(chosen) < 0)
+        return std::nullopt;
+    return indices[std::size_t(items.indexOf(chosen))];
 }
 
 QSettings settings()
@@ -52,6 +92,11 @@ QString logFilter()
 void WindowMenu::setOpenAsker(OpenAsker asker)
 {
     openAsker() = std::move(asker);
+}
+
+void WindowMenu::setColumnAsker(ColumnAsker asker)
+{
+    columnAsker() = std::move(asker);
 }
 
 void WindowMenu::setPrompt(Prompt function)
@@ -186,7 +231,7 @@ bool WindowMenu::open(const QString &path)
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    document->reset(*read.inputs, absolute);
+    document->reset(*read.inputs, absolute, read.lightLog);
     setLastFolder(absolute);
     addRecent(absolute);
     return true;
@@ -205,7 +250,22 @@ void WindowMenu::askImport()
 
 bool WindowMenu::importLightLog(const QString &path)
 {
-    const LightLogResult read = LightLog::readFile(path);
+    // The column found by its name is read as the command line reads it, without naming it.
+    QString column;
+    const LightLog::Header header = LightLog::headerOfFile(path);
+    if (header.needsChoice()) {
+        const int preselected = header.found >= 0
+                                    ? header.found
+                                    : (header.numeric.isEmpty() ? -1 : header.numeric.first());
+        const std::optional<int> chosen = columnAsker()
+                                              ? columnAsker()(window, path, header, preselected)
+                                              : askColumn(window, path, header, preselected);
+        if (!chosen || *chosen < 0 || *chosen >= header.columns.size())
+            return false;
+        if (*chosen != header.found)
+            column = header.columns[*chosen];
+    }
+    const LightLogResult read = LightLog::readFile(path, column);
     if (!read.profile) {
         complain(tr("%1 could not be imported.").arg(QDir::toNativeSeparators(path)), read.error);
         return false;

@@ -6,11 +6,14 @@
 // between sessions (the last folder, the recent files, the window's geometry; never the
 // design). The dialogs come from replaceable functions, so that tests need none.
 
+#include "light_log.h"
+
 #include <QMessageBox>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class DesignDocument;
 class QAction;
@@ -28,9 +31,14 @@ public:
         std::function<QString(QWidget *parent, const QString &caption, const QStringList &filters)>;
     // Asks what to do with unsaved changes: Save, Discard or Cancel.
     using Prompt = std::function<QMessageBox::StandardButton(QWidget *parent, const QString &text)>;
+    // Asks which of a light log's columns holds the light, the dialog at `preselected`: the
+    // column's index in the header, or nothing to cancel the import.
+    using ColumnAsker = std::function<std::optional<int>(
+        QWidget *parent, const QString &path, const LightLog::Header &header, int preselected)>;
     // Empty functions restore the dialogs.
     static void setOpenAsker(OpenAsker asker);
     static void setPrompt(Prompt prompt);
+    static void setColumnAsker(ColumnAsker asker);
 
     WindowMenu(QWidget *window, DesignDocument *document, QAction *saveReport);
 
@@ -40,7 +48,8 @@ public:
     // Opens a scenario file in place of the design; false, with a message over the window
     // that names the file and the member at fault, when it cannot be read (the design stays).
     bool open(const QString &path);
-    // Imports a lux logger's CSV as the design's light.
+    // Imports a lux logger's CSV as the design's light. Where its header names no light
+    // column or has several of numbers, the user picks the column first.
     bool importLightLog(const QString &path);
     // Saves to the design's file, or asks for one; false when cancelled or failed.
     bool save();

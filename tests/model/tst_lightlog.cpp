@@ -1,5 +1,6 @@
 #include "light_log.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 #include <algorithm>
@@ -59,6 +60,8 @@ private slots:
     void errors();
     void columnErrors_data();
     void columnErrors();
+    void headerColumns_data();
+    void headerColumns();
     void coverage_data();
     void coverage();
     void medianOfManyHolds();
@@ -256,6 +259,20 @@ void TestLightLog::formats_data()
     QTest::newRow("fractions of a second and of a lux")
         << lines({"2026-03-01T08:00:00.000,50.0", "2026-03-01T08:30:00.000,500",
                   "2026-03-01T08:45:00.0000001,5e3", "2026-03-01T09:00:00.0,+50000"});
+    // Loggers in decimal-comma locales: `;` between the fields, a comma in the numbers.
+    QTest::newRow("semicolons and decimal commas")
+        << lines({"Datum;Lux (lx)", "2026-03-01 08:00;50,0", "2026-03-01 08:30;500",
+                  "2026-03-01 08:45:00,000;5000", "2026-03-01 09:00;50000,00"});
+    QTest::newRow("semicolons, a logger's export with more columns")
+        << lines({"Zeitstempel;Temperatur (°C);Lux;Batterie (V)", "2026-03-01 08:00;21,5;50;3,01",
+                  "2026-03-01 08:30;21,6;500;3,01", "2026-03-01 08:45;21,6;5000;3,00",
+                  "2026-03-01 09:00;21,9;50000;3,00"});
+    QTest::newRow("semicolons, commas only in quoted names")
+        << lines({"\"Time, local\";\"Light, lx\"", "2026-03-01T08:00;\"50\"",
+                  "2026-03-01T08:30;500", "2026-03-01T08:45;5e3", "2026-03-01T09:00;50000"});
+    QTest::newRow("more semicolons than commas in the header")
+        << lines({"time;lux;note,a", "2026-03-01T08:00;50;x", "2026-03-01T08:30;500;x",
+                  "2026-03-01T08:45;5000;x", "2026-03-01T09:00;50000;x"});
     QTest::newRow("offsets") << lines(
         {"2026-03-01T08:00:00+01:00,50", "2026-03-01T08:30:00+0100,500",
          "2026-03-01T08:45:00+01,5000", "2026-03-01T09:00:00+01:00,50000"});
@@ -560,6 +577,18 @@ void TestLightLog::errors_data()
                                     << "line 2: expected timestamp,lux but found 3 fields";
     QTest::newRow("decimal comma") << QByteArray(first + "2026-03-01T08:30,50,5\n") << 2
                                    << "line 2: expected timestamp,lux but found 3 fields";
+    QTest::newRow("semicolons: a comma that groups digits")
+        << QByteArray("time;lux\n2026-03-01T08:00;1.234,5\n") << 2
+        << "line 2: '1.234,5' is not a lux value (a number from 0)";
+    QTest::newRow("semicolons: two commas")
+        << QByteArray("time;lux\n2026-03-01T08:00;1,234,5\n") << 2
+        << "line 2: '1,234,5' is not a lux value (a number from 0)";
+    QTest::newRow("semicolons: a line with a comma instead")
+        << QByteArray("time;lux\n2026-03-01T08:00;50\n2026-03-01T08:30,50\n") << 3
+        << "line 3: expected timestamp;lux but found no semicolon";
+    QTest::newRow("commas: a decimal comma splits the field")
+        << QByteArray("time,lux\n2026-03-01T08:00,50,5\n") << 2
+        << "line 2: expected timestamp,lux but found 3 fields";
     QTest::newRow("a header that names no light")
         << QByteArray("Time,Temperature (°C),Humidity (%)\n2026-03-01T08:00,20,40\n") << 1
         << "line 1: the header 'Time,Temperature (°C),Humidity (%)' names no column of light: "
@@ -642,6 +671,60 @@ void TestLightLog::columnErrors()
     const LightLogResult result = LightLog::read(log, QStringLiteral("Test"), column);
     QVERIFY(!result.profile);
     QCOMPARE(result.error, error);
+}
+
+void TestLightLog::headerColumns_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<QList<int>>("numeric");
+    QTest::addColumn<bool>("needsChoice");
+    const QByteArray reading = "\n2026-03-01T08:00";
+    QTest::newRow("timestamp and lux")
+        << QByteArray("timestamp,Lux (lx)" + reading + ",50\n")
+        << QStringList{"timestamp", "Lux (lx)"} << 1 << QList<int>{1} << false;
+    QTest::newRow("lux and a temperature")
+        << QByteArray("timestamp,lux,temperature" + reading + ",50,21.5\n")
+        << QStringList{"timestamp", "lux", "temperature"} << 1 << QList<int>{1, 2} << true;
+    QTest::newRow("lux and a text column")
+        << QByteArray("timestamp,lux,note" + reading + ",50,door open\n")
+        << QStringList{"timestamp", "lux", "note"} << 1 << QList<int>{1} << false;
+    QTest::newRow("two columns named otherwise")
+        << QByteArray("Zeit,Wert" + reading + ",50\n") << QStringList{"Zeit", "Wert"} << 1
+        << QList<int>{1} << true;
+    QTest::newRow("two light sensors, quoted")
+        << QByteArray("\"Time\",\"Sensor 1 (lx)\",\"Sensor 2 (lx)\"" + reading + ",5,50\n")
+        << QStringList{"Time", "Sensor 1 (lx)", "Sensor 2 (lx)"} << -1 << QList<int>{1, 2} << true;
+    QTest::newRow("semicolons and decimal commas")
+        << QByteArray("Datum;Temperatur (°C);Lux" + reading + ";21,5;312,5\n")
+        << QStringList{"Datum", "Temperatur (°C)", "Lux"} << 2 << QList<int>{1, 2} << true;
+    QTest::newRow("no header") << QByteArray("2026-03-01T08:00,50\n2026-03-01T08:30,50\n")
+                               << QStringList{} << -1 << QList<int>{} << false;
+}
+
+void TestLightLog::headerColumns()
+{
+    QFETCH(QByteArray, log);
+    QBuffer buffer(&log);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const LightLog::Header header = LightLog::header(buffer);
+    QTEST(header.columns, "columns");
+    QTEST(header.found, "found");
+    QTEST(header.numeric, "numeric");
+    QTEST(header.needsChoice(), "needsChoice");
+    // The column found is the one reading takes without a column asked for.
+    QFETCH(int, found);
+    if (found >= 0) {
+        const QByteArray last = log.mid(log.lastIndexOf("2026-03-01T08:00"));
+        const QByteArray twoReadings = log + QByteArray(last).replace("08:00", "09:00");
+        const LightLogResult byName = LightLog::read(twoReadings, QStringLiteral("Test"));
+        const LightLogResult asked =
+            LightLog::read(twoReadings, QStringLiteral("Test"), header.columns[found]);
+        QVERIFY2(byName.profile, qPrintable(byName.error));
+        QVERIFY2(asked.profile, qPrintable(asked.error));
+        QVERIFY(byName.profile->hours == asked.profile->hours);
+    }
 }
 
 void TestLightLog::coverage_data()

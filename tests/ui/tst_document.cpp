@@ -91,6 +91,22 @@ QByteArray officeLog()
     return csv;
 }
 
+// The office week with more columns: `header` names them, `row` gives a reading's fields
+// after the timestamp from its lux.
+QByteArray officeLogWith(const QByteArray &header, const std::function<QByteArray(int)> &row,
+                         char separator = ',')
+{
+    QByteArray csv = header + '\n';
+    const QDateTime start(QDate(2015, 2, 5), QTime(0, 0));
+    for (int i = 0; i <= 7 * 24 * 6; ++i) {
+        const QDateTime at = start.addSecs(qint64(i) * 600);
+        const int hour = at.time().hour();
+        csv += at.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1() + separator +
+               row(hour >= 8 && hour < 18 ? 500 : 0) + '\n';
+    }
+    return csv;
+}
+
 // Selects the table's cell, opens its editor and types over it, then Enter.
 void typeIntoCell(QTableWidget *table, int row, int column, const QString &text)
 {
@@ -145,6 +161,12 @@ private slots:
     void chargeAboveCapacityIsSaid();
     void toolTipsFromTheVocabulary();
     void dropOpensOrImports();
+    void reopenedLogShowsItsCoverage();
+    void scheduleRulesCheckedAndOrdered();
+    void scheduleSavesWhatTheCommandLineSaves();
+    void importAsksForTheLightColumn_data();
+    void importAsksForTheLightColumn();
+    void importedColumnSavesWhatTheCommandLineSaves();
 
 private:
     void makeWindow();
@@ -158,6 +180,10 @@ private:
     QString savePath; // what the save dialog answers
     QString openPath; // what the open dialog answers
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    // The light column the user picks on import, and what the dialog was shown.
+    std::optional<int> columnChoice;
+    QStringList askedColumns;
+    int offeredColumn = -1;
     int prompts = 0;
 };
 
@@ -168,6 +194,12 @@ void TestDocument::initTestCase()
         [this](QWidget *, const ResultExport::SaveRequest &) { return savePath; });
     WindowMenu::setOpenAsker(
         [this](QWidget *, const QString &, const QStringList &) { return openPath; });
+    WindowMenu::setColumnAsker(
+        [this](QWidget *, const QString &, const LightLog::Header &header, int preselected) {
+            askedColumns = header.columns;
+            offeredColumn = preselected;
+            return columnChoice;
+        });
     WindowMenu::setPrompt([this](QWidget *, const QString &) {
         ++prompts;
         return answer;
@@ -181,6 +213,9 @@ void TestDocument::init()
     QVERIFY(folder->isValid());
     savePath.clear();
     openPath.clear();
+    columnChoice.reset();
+    askedColumns.clear();
+    offeredColumn = -1;
     prompts = 0;
     makeWindow();
 }
@@ -410,6 +445,19 @@ void TestDocument::editUndoRedo_data()
         typeIntoCell(child<QTableWidget>(w, QStringLiteral("customProfile.hours")), 0, 0,
                      QStringLiteral("100"));
     }) << 2 << expected;
+
+    // A schedule starts from working days under office light; a weekend rule added and typed.
+    expected = defaults;
+    expected.schedule = {{0x1f, 8, 18, 500}, {0x60, 10, 14, 50}};
+    QTest::newRow("weekly schedule") << Action([](Widget &w) {
+        QTest::mouseClick(child<QRadioButton>(w, QStringLiteral("lightSchedule")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("addScheduleRule")), Qt::LeftButton);
+        auto *rules = child<QTableWidget>(w, QStringLiteral("schedule"));
+        typeIntoCell(rules, 1, 0, QStringLiteral("Sat-Sun"));
+        typeIntoCell(rules, 1, 1, QStringLiteral("10:00"));
+        typeIntoCell(rules, 1, 2, QStringLiteral("14:00"));
+        typeIntoCell(rules, 1, 3, QStringLiteral("50"));
+    }) << 6 << expected;
 
     expected = defaults;
     expected.profileId = ReferenceData::kOutdoorId;
@@ -745,6 +793,262 @@ void TestDocument::dropOpensOrImports()
     answer = QMessageBox::Discard;
     drop(path);
     checkShows(deviceDesign());
+}
+
+void TestDocument::reopenedLogShowsItsCoverage()
+{
+    // A week of February with a gap of three hours: thin months and dark time hour by hour.
+    QByteArray csv = officeLog();
+    const int gap = int(csv.indexOf("2015-02-06T10:00"));
+    csv.remove(gap, int(csv.indexOf("2015-02-06T13:00")) - gap);
+    const QString logPath = folder->filePath(QStringLiteral("office.csv"));
+    {
+        QFile file(logPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(csv);
+    }
+    QVERIFY(window->openFile(logPath));
+    if (auto *warning = window->findChild<QMessageBox *>(QStringLiteral("fileProblem")))
+        warning->close();
+    QWidget *device = showDeviceTab();
+    auto *note = child<QLabel>(*device, QStringLiteral("lightNote"));
+    const QString imported = note->text();
+    for (const char *part : {"one week, 2015-02-05 to 02-12", "Under 24 hours logged in Jan",
+                             "2.2 h of gaps between readings"})
+        QVERIFY2(imported.contains(QLatin1String(part)), qPrintable(imported));
+
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window->isWindowModified());
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
+    QVERIFY(!note->text().contains(QStringLiteral("light log")));
+
+    // Reopened, from the file and from a new window: the tab says what the import said.
+    QVERIFY(window->openFile(savePath));
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
+    QCOMPARE(note->text(), imported);
+    makeWindow();
+    window->openArguments({QStringLiteral("pellix-solar-simulator"), savePath});
+    device = showDeviceTab();
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
+    QCOMPARE(child<QLabel>(*device, QStringLiteral("lightNote"))->text(), imported);
+}
+
+void TestDocument::importAsksForTheLightColumn_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QStringList>("asked"); // the header shown; none: not asked
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("choice");     // -1: cancel
+    QTest::addColumn<QString>("column"); // the log read with this column asked for
+    const auto lux = [](int lux) { return QByteArray::number(lux); };
+    QTest::newRow("a lux column alone: not asked")
+        << officeLogWith("timestamp,lux", lux) << QStringList() << -1 << 0 << QString();
+    QTest::newRow("lux and a temperature: the lux offered and taken")
+        << officeLogWith("timestamp,Lux (lx),Temperature (°C)",
+                         [](int lux) { return QByteArray::number(lux) + ",21.5"; })
+        << QStringList{"timestamp", "Lux (lx)", "Temperature (°C)"} << 1 << 1 << QString();
+    QTest::newRow("two sensors, the second picked")
+        << officeLogWith("Time,Sensor 1 (lx),Sensor 2 (lx)",
+                         [](int lux) { return "50," + QByteArray::number(lux); })
+        << QStringList{"Time", "Sensor 1 (lx)", "Sensor 2 (lx)"} << 1 << 2
+        << QStringLiteral("Sensor 2 (lx)");
+    QTest::newRow("semicolons, decimal commas, no light named")
+        << officeLogWith(
+               "Zeit;Temperatur (°C);Beleuchtung",
+               [](int lux) { return "21,5;" + QByteArray::number(lux) + ",5"; }, ';')
+        << QStringList{"Zeit", "Temperatur (°C)", "Beleuchtung"} << 1 << 2
+        << QStringLiteral("Beleuchtung");
+    QTest::newRow("cancelled") << officeLogWith(
+                                      "Time,Sensor 1 (lx),Sensor 2 (lx)",
+                                      [](int lux) { return "50," + QByteArray::number(lux); })
+                               << QStringList{"Time", "Sensor 1 (lx)", "Sensor 2 (lx)"} << 1 << -1
+                               << QString();
+}
+
+void TestDocument::importAsksForTheLightColumn()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QStringList, asked);
+    QFETCH(int, offered);
+    QFETCH(int, choice);
+    QFETCH(QString, column);
+    const QString path = folder->filePath(QStringLiteral("logger.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(log);
+    }
+    if (choice >= 0)
+        columnChoice = choice;
+    openPath = path;
+    child<QAction>(*window, QStringLiteral("actionImportLightLog"))->trigger();
+    if (auto *warning = window->findChild<QMessageBox *>(QStringLiteral("fileProblem")))
+        warning->close();
+    QCOMPARE(askedColumns, asked);
+    QCOMPARE(offeredColumn, offered);
+    if (choice < 0) {
+        checkShows(Scenario::defaultInputs());
+        QCOMPARE(window->document().undoStack()->count(), 0);
+        return;
+    }
+    const LightLogResult read = LightLog::readFile(path, column);
+    QVERIFY2(read.profile, qPrintable(read.error));
+    SimulationInputs expected = Scenario::defaultInputs();
+    expected.customProfile = LightLog::customProfile(*read.profile);
+    QCOMPARE(window->document().inputs().customProfile->log->column, column);
+    checkShows(expected);
+    // The office's 50 h of Normal light a week, not the first sensor's Low light all week.
+    QVERIFY(window->document().inputs().customProfile->hours[1][1] > 200);
+    QWidget *device = showDeviceTab();
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightLog"))->isChecked());
+    const QString note = child<QLabel>(*device, QStringLiteral("lightNote"))->text();
+    QVERIFY2(column.isEmpty() ? !note.contains(QStringLiteral("column")) : note.contains(column),
+             qPrintable(note));
+}
+
+void TestDocument::importedColumnSavesWhatTheCommandLineSaves()
+{
+    const QString logPath = folder->filePath(QStringLiteral("logger.csv"));
+    {
+        QFile file(logPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(officeLogWith("Time,Sensor 1 (lx),Sensor 2 (lx)",
+                                 [](int lux) { return "50," + QByteArray::number(lux); }));
+    }
+    columnChoice = 2;
+    QVERIFY(window->openFile(logPath));
+    if (auto *warning = window->findChild<QMessageBox *>(QStringLiteral("fileProblem")))
+        warning->close();
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    const QString cliPath = folder->filePath(QStringLiteral("cli.json"));
+    const Run run =
+        sim({QStringLiteral("--light-log"), logPath, QStringLiteral("--light-column"),
+             QStringLiteral("Sensor 2 (lx)"), QStringLiteral("--save-scenario"), cliPath});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!fileBytes(cliPath).isEmpty());
+    QCOMPARE(fileBytes(savePath), fileBytes(cliPath));
+    QVERIFY(fileBytes(savePath).contains("\"column\": \"Sensor 2 (lx)\""));
+
+    // Reopened, the design reads the same column again.
+    const SimulationInputs saved = window->document().inputs();
+    makeWindow();
+    QVERIFY(window->openFile(savePath));
+    checkShows(saved);
+    QCOMPARE(window->document().inputs().customProfile->log->column,
+             QStringLiteral("Sensor 2 (lx)"));
+}
+
+void TestDocument::scheduleRulesCheckedAndOrdered()
+{
+    // Two rules over Monday morning: the later one's Good light wins where they overlap.
+    SimulationInputs design = Scenario::defaultInputs();
+    design.schedule = {{0x01, 6, 12, 500}, {0x01, 8, 10, 2000}};
+    const QString path = folder->filePath(QStringLiteral("design.json"));
+    QVERIFY(ScenarioFile::writeFile(path, design).isEmpty());
+    QVERIFY(window->openFile(path));
+    QWidget *device = showDeviceTab();
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightSchedule"))->isChecked());
+    checkShows(design);
+    auto *rules = child<QTableWidget>(*device, QStringLiteral("schedule"));
+    auto *note = child<QLabel>(*device, QStringLiteral("scheduleNote"));
+    auto *lightNote = child<QLabel>(*device, QStringLiteral("lightNote"));
+    QCOMPARE(rules->rowCount(), 2);
+    QCOMPARE(rules->item(1, 0)->text(), QStringLiteral("mon"));
+    QCOMPARE(rules->item(1, 1)->text(), QStringLiteral("08:00"));
+    // Per week 4 h of Normal and 2 h of Good light: 720 h × 4 / 168 and × 2 / 168 a month.
+    QVERIFY2(lightNote->text().contains(QStringLiteral("Normal 17.14 h, Good 8.57 h")),
+             qPrintable(lightNote->text()));
+
+    // Invalid rules say what the file reader says, and compute nothing.
+    const struct
+    {
+        int column;
+        const char *text;
+        const char *message;
+    } faults[] = {
+        {2, "05:00", "schedule[1].to: give a time after from"},
+        {1, "8 h", "schedule[1].from: give a time of day as HH:MM from 00:00 to 24:00"},
+        {0, "weekdays",
+         "schedule[1].days: give a day or a range of days, such as mon, mon-fri or sat-sun"},
+    };
+    for (const auto &fault : faults) {
+        const QString before = rules->item(1, fault.column)->text();
+        typeIntoCell(rules, 1, fault.column, QLatin1String(fault.text));
+        QCOMPARE(note->text(), QLatin1String(fault.message));
+        QCOMPARE(window->document().undoStack()->count(), 0);
+        checkShows(design);
+        typeIntoCell(rules, 1, fault.column, before);
+        QVERIFY(note->text().isEmpty());
+    }
+    QCOMPARE(window->document().undoStack()->count(), 0);
+
+    // Moved first, the brighter rule is overridden all morning: 6 h of Normal a week.
+    rules->setCurrentCell(1, 0);
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("moveScheduleRuleUp")),
+                      Qt::LeftButton);
+    SimulationInputs expected = design;
+    std::swap(expected.schedule[0], expected.schedule[1]);
+    checkShows(expected);
+    QCOMPARE(rules->currentRow(), 0);
+    QVERIFY2(lightNote->text().contains(QStringLiteral("Normal 25.71 h, Good 0 h")),
+             qPrintable(lightNote->text()));
+
+    // The last rule stays: another light is chosen to leave the schedule.
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("removeScheduleRule")),
+                      Qt::LeftButton);
+    expected.schedule.erase(expected.schedule.begin());
+    checkShows(expected);
+    QVERIFY(!child<QPushButton>(*device, QStringLiteral("removeScheduleRule"))->isEnabled());
+    QTest::mouseClick(child<QRadioButton>(*device, QStringLiteral("lightBuiltIn")), Qt::LeftButton);
+    expected.schedule.clear();
+    checkShows(expected);
+    QCOMPARE(window->document().undoStack()->count(), 3);
+    // Chosen again, the schedule comes back with its rules.
+    QTest::mouseClick(child<QRadioButton>(*device, QStringLiteral("lightSchedule")),
+                      Qt::LeftButton);
+    expected.schedule = {design.schedule[0]};
+    checkShows(expected);
+    pressUndo(4);
+    checkShows(design);
+}
+
+void TestDocument::scheduleSavesWhatTheCommandLineSaves()
+{
+    QWidget *device = showDeviceTab();
+    QTest::mouseClick(child<QRadioButton>(*device, QStringLiteral("lightSchedule")),
+                      Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("addScheduleRule")),
+                      Qt::LeftButton);
+    auto *rules = child<QTableWidget>(*device, QStringLiteral("schedule"));
+    typeIntoCell(rules, 1, 0, QStringLiteral("fri-mon"));
+    typeIntoCell(rules, 1, 1, QStringLiteral("18:00"));
+    typeIntoCell(rules, 1, 2, QStringLiteral("24:00"));
+    typeIntoCell(rules, 1, 3, QStringLiteral("12.5"));
+
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    const QString cliPath = folder->filePath(QStringLiteral("cli.json"));
+    const Run run = sim({QStringLiteral("--schedule"),
+                         QStringLiteral("days=mon-fri,from=08:00,to=18:00,lux=500;"
+                                        "days=fri-mon,from=18:00,to=24:00,lux=12.5"),
+                         QStringLiteral("--save-scenario"), cliPath});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!fileBytes(cliPath).isEmpty());
+    QCOMPARE(fileBytes(savePath), fileBytes(cliPath));
+
+    const SimulationInputs saved = window->document().inputs();
+    QCOMPARE(saved.schedule.size(), std::size_t(2));
+    answer = QMessageBox::Discard;
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    checkShows(Scenario::defaultInputs());
+    QVERIFY(child<QRadioButton>(*device, QStringLiteral("lightBuiltIn"))->isChecked());
+    QVERIFY(window->openFile(savePath));
+    checkShows(saved);
+    QCOMPARE(rules->item(1, 0)->text(), QStringLiteral("fri-mon"));
+    QCOMPARE(rules->item(1, 2)->text(), QStringLiteral("24:00"));
 }
 
 QTEST_MAIN(TestDocument)

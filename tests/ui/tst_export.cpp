@@ -6,6 +6,7 @@
 #include "chartimage.h"
 #include "chartprobe.h"
 #include "chartwindow.h"
+#include "designdocument.h"
 #include "feasibilitymapview.h"
 #include "pdftext.h"
 #include "resultexport.h"
@@ -109,6 +110,7 @@ private slots:
     void report_data();
     void report();
     void reportFromTheSizingTab();
+    void reportShowsTheSchedule();
     void cancelWritesNothing();
     void failureIsReported_data();
     void failureIsReported();
@@ -512,6 +514,27 @@ void TestExport::report()
     // No chart shortens a label to make it fit the page.
     QVERIFY2(!text.contains(QLatin1String("...")) && !text.contains(QChar(0x2026)),
              qPrintable(text));
+}
+
+void TestExport::reportShowsTheSchedule()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // A schedule in place of the profile: the report names it and its rules, no profile.
+    SimulationInputs design = window->document().inputs();
+    design.schedule = {{0x1f, 8, 18, 500}, {0x60, 10, 14, 50.5}};
+    window->document().change(design, QStringLiteral("Use a schedule"));
+    const QString file = path(QStringLiteral("schedule.pdf"));
+    answerWith(file);
+    QTest::keyClick(spinBox(*window, "Idd"), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(!shownMessage());
+    // In compatibility form, as pdftotext gives ligatures as characters of their own.
+    const QString text = pdfText(file).normalized(QString::NormalizationForm_KC).simplified();
+    for (const char *item :
+         {"Illumination profile Weekly schedule", "Weekly schedule mon-fri, 08:00 to 18:00: 500 lx",
+          "sat-sun, 10:00 to 14:00: 50.5 lx"})
+        QVERIFY2(text.contains(QLatin1String(item)), qPrintable(item + (" not in: " + text)));
+    QVERIFY2(!text.contains(QLatin1String("Illumination profile Indoor")), qPrintable(text));
 }
 
 void TestExport::reportFromTheSizingTab()
