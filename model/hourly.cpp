@@ -303,8 +303,14 @@ private:
     {
         if (!(capacity > 0))
             return 0;
-        const double bin = device.capacitor ? (device.voltageOf(charge) - device.lowVoltage) * scale
-                                            : charge * scale;
+        if (device.capacitor) {
+            // By the edges' energies: no root to take.
+            int bin = 0;
+            while (bin < kHistogramBins - 1 && charge >= edges[std::size_t(bin + 1)])
+                ++bin;
+            return bin;
+        }
+        const double bin = charge * scale;
         if (!(bin >= 0))
             return 0; // also what is not a number
         return bin < kHistogramBins ? int(bin) : kHistogramBins - 1;
@@ -556,14 +562,25 @@ private:
             bounded = q0 > target;
         }
         double length = left;
-        if (bounded) {
-            const double t = timeTo(target);
-            if (t <= left)
-                length = t;
-            else
-                bounded = false;
+        double q1 = 0;
+        if (device.capacitor) {
+            // The end first: it costs a root search either way, and most stretches meet no
+            // bound, so that the time to one is seldom wanted.
+            q1 = at(left);
+            if (bounded && (drift > 0 ? q1 >= target : q1 <= target)) {
+                length = std::min(timeTo(target), left);
+                q1 = target;
+            }
+        } else {
+            if (bounded) {
+                const double t = timeTo(target);
+                if (t <= left)
+                    length = t;
+                else
+                    bounded = false;
+            }
+            q1 = bounded ? target : at(length);
         }
-        const double q1 = bounded ? target : at(length);
         if (rows)
             row(piece, monthIndex, dayInMonth, weekday, on ? 1 : 0,
                 on ? Application::On : Application::Off);
@@ -670,28 +687,42 @@ double limitStart(const Device &device, double x1, double x2)
 
 // A supercapacitor's starts sinking from x: the start of the year they tend to, or the
 // start of a year that goes off or meets the capacity (and so decides). Below the fixed
-// point a year ends higher than it starts, above it lower.
+// point a year ends higher than it starts, above it lower: the gap (end - start) falls as
+// the start rises, and where the years close in slowly the secant of the gap finds its zero
+// in a few years, kept inside the bracket of starts above and below it.
 template <typename Year> double sinkLimit(const Device &device, double x, Year year)
 {
     const double tolerance = 1e-12 * device.capacity;
+    double a = x;
+    double gapA = 0;
     for (int k = 0; k < 8; ++k) {
         const Span span = year(x);
         if (span.wentOff || span.wasFull || span.endCharge >= x)
             return x;
         if (x - span.endCharge <= tolerance)
             return span.endCharge;
+        a = x;
+        gapA = span.endCharge - x;
         x = span.endCharge;
     }
     double low = 0;
-    double high = x;
+    double high = a;
+    double b = x;
+    double gapB = year(b).endCharge - b;
     for (int k = 0; k < 100 && high - low > tolerance; ++k) {
-        const double middle = low + (high - low) / 2;
-        if (year(middle).endCharge >= middle)
-            low = middle;
-        else
-            high = middle;
+        (gapB >= 0 ? low : high) = b;
+        double next = gapB != gapA ? b - gapB * (b - a) / (gapB - gapA) : low;
+        if (!(next > low && next < high))
+            next = low + (high - low) / 2;
+        const double gap = year(next).endCharge - next;
+        if (std::abs(next - b) <= tolerance)
+            return next;
+        a = b;
+        gapA = gapB;
+        b = next;
+        gapB = gap;
     }
-    return low;
+    return b;
 }
 
 } // namespace

@@ -9,17 +9,13 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// -x - ln(1 - x), the time in units of k P / I² from 0 to x = I V / P near 0 (|x| < 0.1),
-// as a series: the two terms would cancel.
+// -x - ln(1 - x), the time in units of k P / I² from 0 to x = I V / P near 0 (|x| < 1e-3),
+// as a series: the two terms would cancel. Above that the logarithm's form loses no more
+// than a few hundred ulps to the cancellation.
 double timeShape(double x)
 {
-    double sum = 0;
-    double power = x;
-    for (int n = 2; n < 24; ++n) {
-        power *= x;
-        sum += power / n;
-    }
-    return sum;
+    return x * x *
+           (1.0 / 2 + x * (1.0 / 3 + x * (1.0 / 4 + x * (1.0 / 5 + x * (1.0 / 6 + x / 7)))));
 }
 
 // dV/dt at v.
@@ -29,11 +25,6 @@ double slope(double k, double p, double i, double v)
 }
 
 } // namespace
-
-double voltage(double k, double energy)
-{
-    return k > 0 && energy > 0 ? std::sqrt(2 * energy / k) : 0;
-}
 
 double timeTo(double k, double p, double i, double v0, double v1)
 {
@@ -53,7 +44,7 @@ double timeTo(double k, double p, double i, double v0, double v1)
         return kInfinity;
     const double x0 = i * v0 / p;
     const double x1 = i * v1 / p;
-    if (std::abs(x0) < 0.1 && std::abs(x1) < 0.1)
+    if (std::abs(x0) < 1e-3 && std::abs(x1) < 1e-3)
         return std::max(0.0, k * p / (i * i) * (timeShape(x1) - timeShape(x0)));
     // k [(v0 - v1) / i + (p / i²) ln((p - i v0) / (p - i v1))], the ratio's log near 1 exact.
     return std::max(0.0,
@@ -74,25 +65,39 @@ double voltageAfter(double k, double p, double i, double v0, double hours)
     const double balance = p / i;
     if (v0 == balance)
         return v0;
-    // Newton's steps on timeTo(v) = hours, kept inside the bracket [low, high] of the
-    // voltages passed before and after `hours`.
+    // Halley's steps on timeTo(v) = hours, kept inside the bracket [low, high] of the
+    // voltages passed before and after `hours`. The first guess is a step of Heun's in the
+    // energy, exact under power alone and close under current alone, so that one or two
+    // steps do.
     const bool rising = v0 < balance;
     double low = rising ? v0 : balance;
     double high = rising ? balance : v0;
-    double v = std::clamp(v0 + hours * slope(k, p, i, std::max(v0, 1e-300)), low, high);
-    for (int step = 0; step < 200; ++step) {
+    const double e0 = energy(k, v0);
+    const double predicted = voltage(k, e0 + hours * (p - i * v0));
+    double v = std::clamp(voltage(k, e0 + hours * (p - i * (v0 + predicted) / 2)), low, high);
+    for (int step = 0; step < 100; ++step) {
         const double t = timeTo(k, p, i, v0, v);
         if ((t < hours) == rising)
             low = v;
         else
             high = v;
-        const double newton = std::isfinite(t) ? v - (t - hours) * slope(k, p, i, v) : low;
-        if (std::isfinite(t) && std::abs(newton - v) <= 1e-13 * v)
-            return newton;
-        const double next = newton > low && newton < high ? newton : low + (high - low) / 2;
+        if (std::isfinite(t) && v > 0) {
+            const double miss = t - hours;
+            const double newton = -miss * slope(k, p, i, v);
+            const double halley = 1 - miss * p / (2 * k * v * v);
+            const double change = halley > 0.5 ? newton / halley : newton;
+            // The error left after a step of Halley's is of the order of its cube.
+            if (std::abs(change) <= 1e-6 * v)
+                return std::clamp(v + change, low, high);
+            const double next = v + change;
+            if (next > low && next < high) {
+                v = next;
+                continue;
+            }
+        }
         if (!(low < high))
-            return next;
-        v = next;
+            return v;
+        v = low + (high - low) / 2;
     }
     return v;
 }

@@ -10,6 +10,7 @@
 
 #include "energy_balance.h"
 
+#include <cmath>
 #include <limits>
 
 namespace Supercapacitor {
@@ -27,7 +28,10 @@ inline double energy(double k, double voltage)
 {
     return k * voltage * voltage / 2;
 }
-double voltage(double k, double energy);
+inline double voltage(double k, double energy)
+{
+    return k > 0 && energy > 0 ? std::sqrt(2 * energy / k) : 0;
+}
 
 // Hours from v0 to v1 under the power p (mW) and the current i (mA); infinity where the
 // voltage never gets there (it moves the other way, or tends to p / i before).
