@@ -253,6 +253,34 @@ public:
         bins(length, q0, q1, timeTo);
     }
 
+    // Whether the charge stays in one bin from `start` through `ends`.
+    bool withinOneBin(double start, const std::vector<double> &ends) const
+    {
+        const int bin = binOf(start);
+        for (double end : ends)
+            if (binOf(end) != bin)
+                return false;
+        return true;
+    }
+
+    // A day's stretches, all on and within the bin of their ends, as add() takes them one by
+    // one.
+    template <typename Piece>
+    void addWithinBin(double midnight, const std::vector<Piece> &pieces,
+                      const std::vector<double> &ends)
+    {
+        double &bin = answers.histogram[std::size_t(binOf(ends.front()))];
+        outage = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            answers.hours += pieces[i].length;
+            if (ends[i] < answers.lowest.value) {
+                answers.lowest.value = ends[i];
+                lowestTime = midnight + pieces[i].begin + pieces[i].length;
+            }
+            bin += pieces[i].length;
+        }
+    }
+
     void full(double length, double lost)
     {
         answers.hoursFull += length;
@@ -395,12 +423,12 @@ public:
     }
 
 private:
-    // A day of a self-discharging battery that stays on and well inside its bounds: each
-    // stretch is one exact step, taken as move() takes it but without searching for a
-    // bound (the exponential never turns, so the ends show that none is met).
+    // A day of a battery that stays on and well inside its bounds: each stretch is one exact
+    // step, taken as move() takes it but without searching for a bound (the straight line
+    // or the exponential never turns, so the ends show that none is met).
     bool quietDay(const std::vector<Device::Piece> &pieces, double midnight)
     {
-        if (!on || !(device.decay > 0) || device.capacitor)
+        if (!on || device.capacitor)
             return false;
         const double margin = 1e-9 * device.capacity;
         const double low = device.reserve + margin;
@@ -408,27 +436,37 @@ private:
         double q = charge;
         if (!(q > low && q < high))
             return false;
+        const double k = device.decay;
         ends.resize(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            q = pieces[i].limit + (q - pieces[i].limit) * pieces[i].retained;
+            const Device::Piece &piece = pieces[i];
+            q = k > 0 ? piece.limit + (q - piece.limit) * piece.retained
+                      : q + (piece.harvest - device.standby - device.application) * piece.length;
             if (!(q > low && q < high))
                 return false;
             ends[i] = q;
         }
-        const double k = device.decay;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const Device::Piece &piece = pieces[i];
-            const double q0 = charge;
-            time = midnight + piece.begin;
-            if (tally)
-                tally->add(time, piece.length, 1, device.application, q0, ends[i],
+        if (tally && tally->withinOneBin(charge, ends)) {
+            tally->addWithinBin(midnight, pieces, ends);
+        } else if (tally) {
+            double q0 = charge;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const Device::Piece &piece = pieces[i];
+                const double rate = piece.harvest - device.standby - device.application;
+                tally->add(midnight + piece.begin, piece.length, 1, device.application, q0, ends[i],
                            [&](double level) {
-                               const double ratio = (q0 - piece.limit) / (level - piece.limit);
-                               return ratio >= 1 ? std::log(ratio) / k : kInfinity;
+                               if (k > 0) {
+                                   const double ratio = (q0 - piece.limit) / (level - piece.limit);
+                                   return ratio >= 1 ? std::log(ratio) / k : kInfinity;
+                               }
+                               const double t = (level - q0) / rate;
+                               return t >= 0 ? t : kInfinity;
                            });
-            charge = ends[i];
-            time += piece.length;
+                q0 = ends[i];
+            }
         }
+        charge = ends.back();
+        time = midnight + pieces.back().begin + pieces.back().length;
         return true;
     }
 
