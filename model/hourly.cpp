@@ -423,12 +423,13 @@ public:
     }
 
 private:
-    // A day of a battery that stays on and well inside its bounds: each stretch is one exact
-    // step, taken as move() takes it but without searching for a bound (the straight line
-    // or the exponential never turns, so the ends show that none is met).
+    // A day that stays on and well inside its bounds: each stretch is one exact step, taken
+    // as move() takes it but without searching for a bound (the straight line, the
+    // exponential or a supercapacitor's voltage never turns, so the ends show that none is
+    // met).
     bool quietDay(const std::vector<Device::Piece> &pieces, double midnight)
     {
-        if (!on || device.capacitor)
+        if (!on || pieces.empty())
             return false;
         const double margin = 1e-9 * device.capacity;
         const double low = device.reserve + margin;
@@ -437,11 +438,18 @@ private:
         if (!(q > low && q < high))
             return false;
         const double k = device.decay;
+        const double drawn = device.standby + device.application;
         ends.resize(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const Device::Piece &piece = pieces[i];
-            q = k > 0 ? piece.limit + (q - piece.limit) * piece.retained
-                      : q + (piece.harvest - device.standby - device.application) * piece.length;
+            if (device.capacitor)
+                q = Supercapacitor::energy(device.perVolt, Supercapacitor::voltageAfter(
+                                                               device.perVolt, piece.harvest, drawn,
+                                                               device.voltageOf(q), piece.length));
+            else if (k > 0)
+                q = piece.limit + (q - piece.limit) * piece.retained;
+            else
+                q = q + (piece.harvest - device.standby - device.application) * piece.length;
             if (!(q > low && q < high))
                 return false;
             ends[i] = q;
@@ -453,8 +461,13 @@ private:
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const Device::Piece &piece = pieces[i];
                 const double rate = piece.harvest - device.standby - device.application;
+                const double v0 = device.capacitor ? device.voltageOf(q0) : 0;
                 tally->add(midnight + piece.begin, piece.length, 1, device.application, q0, ends[i],
                            [&](double level) {
+                               if (device.capacitor)
+                                   return Supercapacitor::timeTo(device.perVolt, piece.harvest,
+                                                                 drawn, v0,
+                                                                 device.voltageOf(level));
                                if (k > 0) {
                                    const double ratio = (q0 - piece.limit) / (level - piece.limit);
                                    return ratio >= 1 ? std::log(ratio) / k : kInfinity;

@@ -18,10 +18,14 @@ double timeShape(double x)
            (1.0 / 2 + x * (1.0 / 3 + x * (1.0 / 4 + x * (1.0 / 5 + x * (1.0 / 6 + x / 7)))));
 }
 
-// dV/dt at v.
-double slope(double k, double p, double i, double v)
+// In the units x = I V / P (the balance at 1) and tau = t I² / (k P) the voltage obeys
+// dx/dtau = (1 - x) / x, and the time from x0 to x1 (both on the same side of 1) is
+// (x0 - x1) + ln((1 - x0) / (1 - x1)), the ratio's log near 1 exact.
+double shapeTime(double x0, double x1)
 {
-    return (p - i * v) / (k * v);
+    if (std::abs(x0) < 1e-3 && std::abs(x1) < 1e-3)
+        return timeShape(x1) - timeShape(x0);
+    return (x0 - x1) + std::log1p((x1 - x0) / (1 - x1));
 }
 
 } // namespace
@@ -39,16 +43,11 @@ double timeTo(double k, double p, double i, double v0, double v1)
     if (p <= 0) { // falling under current alone
         return v1 >= 0 ? k * (v0 - v1) / i : kInfinity;
     }
-    const double balance = p / i; // the voltage it tends to
-    if (rising ? v1 >= balance : v1 <= balance)
-        return kInfinity;
-    const double x0 = i * v0 / p;
-    const double x1 = i * v1 / p;
-    if (std::abs(x0) < 1e-3 && std::abs(x1) < 1e-3)
-        return std::max(0.0, k * p / (i * i) * (timeShape(x1) - timeShape(x0)));
-    // k [(v0 - v1) / i + (p / i²) ln((p - i v0) / (p - i v1))], the ratio's log near 1 exact.
-    return std::max(0.0,
-                    k * ((v0 - v1) / i + p / (i * i) * std::log1p(i * (v1 - v0) / (p - i * v1))));
+    const double perVolt = i / p; // x per V
+    const double x1 = v1 * perVolt;
+    if (rising ? x1 >= 1 : x1 <= 1)
+        return kInfinity; // at or past the balance p / i, which it only tends to
+    return std::max(0.0, k / (i * perVolt) * shapeTime(v0 * perVolt, x1));
 }
 
 double voltageAfter(double k, double p, double i, double v0, double hours)
@@ -62,44 +61,50 @@ double voltageAfter(double k, double p, double i, double v0, double hours)
     }
     if (i <= 0)
         return std::sqrt(v0 * v0 + 2 * p * hours / k);
-    const double balance = p / i;
-    if (v0 == balance)
+    const double perVolt = i / p;
+    const double x0 = v0 * perVolt;
+    if (x0 == 1)
         return v0;
-    // Halley's steps on timeTo(v) = hours, kept inside the bracket [low, high] of the
-    // voltages passed before and after `hours`. The first guess is a step of Heun's in the
-    // energy, exact under power alone and close under current alone, so that one or two
-    // steps do.
-    const bool rising = v0 < balance;
-    double low = rising ? v0 : balance;
-    double high = rising ? balance : v0;
-    const double e0 = energy(k, v0);
-    const double predicted = voltage(k, e0 + hours * (p - i * v0));
-    double v = std::clamp(voltage(k, e0 + hours * (p - i * (v0 + predicted) / 2)), low, high);
+    const double tau = hours * i * perVolt / k;
+    // Halley's steps on shapeTime(x0, x) = tau, kept inside the bracket [low, high] of the
+    // x passed before and after tau. The first guess is a step of Heun's in x² / 2, whose
+    // rate is 1 - x: exact under power alone and close under current alone, so that one
+    // step mostly does.
+    const bool rising = x0 < 1;
+    double low = rising ? x0 : 1;
+    double high = rising ? 1 : x0;
+    const double u0 = x0 * x0 / 2;
+    const double predicted = std::sqrt(std::max(0.0, 2 * (u0 + tau * (1 - x0))));
+    double x = std::clamp(std::sqrt(std::max(0.0, 2 * (u0 + tau * (1 - (x0 + predicted) / 2)))),
+                          low, high);
     for (int step = 0; step < 100; ++step) {
-        const double t = timeTo(k, p, i, v0, v);
-        if ((t < hours) == rising)
-            low = v;
-        else
-            high = v;
-        if (std::isfinite(t) && v > 0) {
-            const double miss = t - hours;
-            const double newton = -miss * slope(k, p, i, v);
-            const double halley = 1 - miss * p / (2 * k * v * v);
-            const double change = halley > 0.5 ? newton / halley : newton;
-            // The error left after a step of Halley's is of the order of its cube.
-            if (std::abs(change) <= 1e-6 * v)
-                return std::clamp(v + change, low, high);
-            const double next = v + change;
-            if (next > low && next < high) {
-                v = next;
+        if (x > low && x < high) {
+            const double miss = shapeTime(x0, x) - tau;
+            if (miss == 0)
+                return x / perVolt;
+            if ((miss < 0) == rising)
+                low = x;
+            else
+                high = x;
+            // With tau' = x / (1 - x) and tau'' = 1 / (1 - x)², Halley's step in one division
+            // (Newton's where the function bends too far).
+            const double gap = 1 - x;
+            const double denominator = 2 * x * x - miss;
+            const double change =
+                denominator > x * x ? -2 * miss * x * gap / denominator : -miss * gap / x;
+            // Its error is of the order of the cube of the step: below 1e-12 of x here.
+            if (std::abs(change) <= 1e-4 * std::min(x, std::abs(gap)))
+                return std::clamp(x + change, low, high) / perVolt;
+            x += change;
+            if (x > low && x < high)
                 continue;
-            }
         }
-        if (!(low < high))
-            return v;
-        v = low + (high - low) / 2;
+        const double middle = low + (high - low) / 2;
+        if (!(middle > low && middle < high))
+            return middle / perVolt;
+        x = middle;
     }
-    return v;
+    return x / perVolt;
 }
 
 bool isUsed(const SimulationInputs &inputs)
