@@ -289,15 +289,35 @@ public:
 
     const Answers &sofar() const { return answers; }
 
-    // A day without time off that repeats the one from `before` to `after` exactly: it can
-    // set no new lowest charge and leaves no outage running.
-    void repeatDay(const Answers &before, const Answers &after)
+    // What a day without time off adds to the answers, from `before` to `after`.
+    struct DayAdded
     {
-        answers.hours += after.hours - before.hours;
-        answers.hoursFull += after.hoursFull - before.hoursFull;
-        answers.chargeLostAtFull += after.chargeLostAtFull - before.chargeLostAtFull;
+        double hours = 0;
+        double hoursFull = 0;
+        double chargeLostAtFull = 0;
+        std::array<double, kHistogramBins> histogram{};
+    };
+
+    static DayAdded added(const Answers &before, const Answers &after)
+    {
+        DayAdded day;
+        day.hours = after.hours - before.hours;
+        day.hoursFull = after.hoursFull - before.hoursFull;
+        day.chargeLostAtFull = after.chargeLostAtFull - before.chargeLostAtFull;
+        for (std::size_t i = 0; i < day.histogram.size(); ++i)
+            day.histogram[i] = after.histogram[i] - before.histogram[i];
+        return day;
+    }
+
+    // A day without time off that repeats one that added `day` exactly: it can set no new
+    // lowest charge and leaves no outage running.
+    void repeatDay(const DayAdded &day)
+    {
+        answers.hours += day.hours;
+        answers.hoursFull += day.hoursFull;
+        answers.chargeLostAtFull += day.chargeLostAtFull;
         for (std::size_t i = 0; i < answers.histogram.size(); ++i)
-            answers.histogram[i] += after.histogram[i] - before.histogram[i];
+            answers.histogram[i] += day.histogram[i];
         days += 1;
     }
 
@@ -668,18 +688,28 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     simulation.rows = rows;
     if (tally)
         tally->begin(charge, 0);
-    // A day of the same light that starts in the state the one before started in, and had
-    // no time off, ends as that one did and adds what it added (without rows to write).
+    // A day of the same light that starts in the state the one before started in, or the
+    // one a period of the light before, and had no time off, ends as that one did and adds
+    // what it added (without rows to write). A period later the state is often the same
+    // again: after a day at the capacity, or after a month that was.
     struct Day
     {
-        int layout = -1; // of the day's light
+        int layout = -1; // of the day's light; -1 where it had time off
         double start = 0;
         bool startOn = false;
         double end = 0;
         bool endOn = false;
-        Answers before;
-        Answers after;
+        Tally::DayAdded added;
+
+        bool repeats(int light, double charge, bool running) const
+        {
+            return light == layout && charge == start && running == startOn;
+        }
     } last;
+    std::vector<Day> history;
+    const int period = device.periodDays;
+    if (!rows && period < days)
+        history.reserve(std::size_t(days));
     for (int d = 0; d < days; ++d) {
         // Midnight by count, so that 720 k hours is exact.
         simulation.time = d * kHoursPerDay;
@@ -688,13 +718,21 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         const int layout = int(device.layoutOf(d, month, dayOfWeek));
         const double start = simulation.chargeNow();
         const bool startOn = simulation.isOn();
-        if (!rows && layout == last.layout && start == last.start && startOn == last.startOn) {
+        const Day *same = nullptr;
+        if (!rows && last.repeats(layout, start, startOn))
+            same = &last;
+        else if (!history.empty() && d >= period &&
+                 history[std::size_t(d - period)].repeats(layout, start, startOn))
+            same = &history[std::size_t(d - period)];
+        if (same) {
             if (tally)
-                tally->repeatDay(last.before, last.after);
-            simulation.resume(last.end, last.endOn);
+                tally->repeatDay(same->added);
+            simulation.resume(same->end, same->endOn);
+            last = *same;
         } else {
+            Answers before;
             if (tally)
-                last.before = tally->sofar();
+                before = tally->sofar();
             simulation.day(std::size_t(layout), month, d % kDaysPerMonth, dayOfWeek);
             last.layout = simulation.dayWentOff ? -1 : layout;
             last.start = start;
@@ -702,8 +740,10 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
             last.end = simulation.chargeNow();
             last.endOn = simulation.isOn();
             if (tally)
-                last.after = tally->sofar();
+                last.added = Tally::added(before, tally->sofar());
         }
+        if (!rows && period < days)
+            history.push_back(last);
         if (monthEnds && d % kDaysPerMonth == kDaysPerMonth - 1)
             monthEnds->push_back(device.level(simulation.chargeNow()));
     }
