@@ -253,14 +253,17 @@ public:
         bins(length, q0, q1, timeTo);
     }
 
-    // Whether the charge stays in one bin from `start` through `ends`.
+    // Whether the charge stays in one bin from `start` through `ends` (the bins rise with the
+    // charge, so the lowest and the highest tell).
     bool withinOneBin(double start, const std::vector<double> &ends) const
     {
-        const int bin = binOf(start);
-        for (double end : ends)
-            if (binOf(end) != bin)
-                return false;
-        return true;
+        double lowest = start;
+        double highest = start;
+        for (double end : ends) {
+            lowest = std::min(lowest, end);
+            highest = std::max(highest, end);
+        }
+        return binOf(lowest) == binOf(highest);
     }
 
     // A day's stretches, all on and within the bin of their ends, as add() takes them one by
@@ -271,14 +274,18 @@ public:
     {
         double &bin = answers.histogram[std::size_t(binOf(ends.front()))];
         outage = 0;
+        double hours = answers.hours;
+        double inBin = bin;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            answers.hours += pieces[i].length;
+            hours += pieces[i].length;
             if (ends[i] < answers.lowest.value) {
                 answers.lowest.value = ends[i];
                 lowestTime = midnight + pieces[i].begin + pieces[i].length;
             }
-            bin += pieces[i].length;
+            inBin += pieces[i].length;
         }
+        answers.hours = hours;
+        bin = inBin;
     }
 
     void full(double length, double lost)
@@ -298,14 +305,20 @@ public:
         std::array<double, kHistogramBins> histogram{};
     };
 
-    static DayAdded added(const Answers &before, const Answers &after)
+    // The sums that a day adds to, as they stand.
+    DayAdded sums() const
+    {
+        return {answers.hours, answers.hoursFull, answers.chargeLostAtFull, answers.histogram};
+    }
+
+    DayAdded addedSince(const DayAdded &before) const
     {
         DayAdded day;
-        day.hours = after.hours - before.hours;
-        day.hoursFull = after.hoursFull - before.hoursFull;
-        day.chargeLostAtFull = after.chargeLostAtFull - before.chargeLostAtFull;
+        day.hours = answers.hours - before.hours;
+        day.hoursFull = answers.hoursFull - before.hoursFull;
+        day.chargeLostAtFull = answers.chargeLostAtFull - before.chargeLostAtFull;
         for (std::size_t i = 0; i < day.histogram.size(); ++i)
-            day.histogram[i] = after.histogram[i] - before.histogram[i];
+            day.histogram[i] = answers.histogram[i] - before.histogram[i];
         return day;
     }
 
@@ -730,9 +743,9 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
             simulation.resume(same->end, same->endOn);
             last = *same;
         } else {
-            Answers before;
+            Tally::DayAdded before;
             if (tally)
-                before = tally->sofar();
+                before = tally->sums();
             simulation.day(std::size_t(layout), month, d % kDaysPerMonth, dayOfWeek);
             last.layout = simulation.dayWentOff ? -1 : layout;
             last.start = start;
@@ -740,7 +753,7 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
             last.end = simulation.chargeNow();
             last.endOn = simulation.isOn();
             if (tally)
-                last.added = Tally::added(before, tally->sofar());
+                last.added = tally->addedSince(before);
         }
         if (!rows && period < days)
             history.push_back(last);
