@@ -67,6 +67,9 @@ struct Device
         // is limit + (start - limit) retained.
         double limit = 0;
         double retained = 1;
+        // A supercapacitor's flows with the application on and off.
+        Supercapacitor::Flow flowOn;
+        Supercapacitor::Flow flowOff;
     };
     // Under a profile one per calendar month, under a schedule one per weekday, under a
     // light log one per day of its period.
@@ -190,6 +193,11 @@ Device deviceOf(const SimulationInputs &inputs)
             if (device.decay > 0 && !device.capacitor) {
                 piece.limit = (piece.harvest - device.standby - device.application) / device.decay;
                 piece.retained = std::exp(-device.decay * piece.length);
+            }
+            if (device.capacitor) {
+                piece.flowOn = Supercapacitor::Flow(device.perVolt, piece.harvest,
+                                                    device.standby + device.application);
+                piece.flowOff = Supercapacitor::Flow(device.perVolt, piece.harvest, device.standby);
             }
             device.days[m].push_back(piece);
         }
@@ -471,14 +479,13 @@ private:
         if (!(q > low && q < high))
             return false;
         const double k = device.decay;
-        const double drawn = device.standby + device.application;
         ends.resize(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const Device::Piece &piece = pieces[i];
             if (device.capacitor)
-                q = Supercapacitor::energy(device.perVolt, Supercapacitor::voltageAfter(
-                                                               device.perVolt, piece.harvest, drawn,
-                                                               device.voltageOf(q), piece.length));
+                q = Supercapacitor::energy(
+                    device.perVolt,
+                    Supercapacitor::voltageAfter(piece.flowOn, device.voltageOf(q), piece.length));
             else if (k > 0)
                 q = piece.limit + (q - piece.limit) * piece.retained;
             else
@@ -498,8 +505,7 @@ private:
                 tally->add(midnight + piece.begin, piece.length, 1, device.application, q0, ends[i],
                            [&](double level) {
                                if (device.capacitor)
-                                   return Supercapacitor::timeTo(device.perVolt, piece.harvest,
-                                                                 drawn, v0,
+                                   return Supercapacitor::timeTo(piece.flowOn, v0,
                                                                  device.voltageOf(level));
                                if (k > 0) {
                                    const double ratio = (q0 - piece.limit) / (level - piece.limit);
@@ -615,17 +621,16 @@ private:
     double moveCapacitor(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday,
                          double left)
     {
-        const double k = device.perVolt;
-        const double p = piece.harvest;
-        const double i = device.standby + (on ? device.application : 0);
+        const Supercapacitor::Flow &flow = on ? piece.flowOn : piece.flowOff;
         const double v0 = device.voltageOf(charge);
         auto timeTo = [&](double level) {
-            return Supercapacitor::timeTo(k, p, i, v0, device.voltageOf(level));
+            return Supercapacitor::timeTo(flow, v0, device.voltageOf(level));
         };
         auto at = [&](double t) {
-            return Supercapacitor::energy(k, Supercapacitor::voltageAfter(k, p, i, v0, t));
+            return Supercapacitor::energy(flow.k, Supercapacitor::voltageAfter(flow, v0, t));
         };
-        return advance(piece, monthIndex, dayInMonth, weekday, left, p - i * v0, timeTo, at);
+        return advance(piece, monthIndex, dayInMonth, weekday, left, flow.p - flow.i * v0, timeTo,
+                       at);
     }
 
     // Up to the bound that the drift heads for, where it is met within `left`.

@@ -30,8 +30,11 @@ double shapeTime(double x0, double x1)
 
 } // namespace
 
-double timeTo(double k, double p, double i, double v0, double v1)
+double timeTo(const Flow &flow, double v0, double v1)
 {
+    const double k = flow.k;
+    const double p = flow.p;
+    const double i = flow.i;
     if (v1 == v0)
         return 0;
     const double drift = p - i * v0; // mW, the sign of dV/dt
@@ -43,15 +46,17 @@ double timeTo(double k, double p, double i, double v0, double v1)
     if (p <= 0) { // falling under current alone
         return v1 >= 0 ? k * (v0 - v1) / i : kInfinity;
     }
-    const double perVolt = i / p; // x per V
-    const double x1 = v1 * perVolt;
+    const double x1 = v1 * flow.perVolt;
     if (rising ? x1 >= 1 : x1 <= 1)
         return kInfinity; // at or past the balance p / i, which it only tends to
-    return std::max(0.0, k / (i * perVolt) * shapeTime(v0 * perVolt, x1));
+    return std::max(0.0, shapeTime(v0 * flow.perVolt, x1) * flow.hoursPer);
 }
 
-double voltageAfter(double k, double p, double i, double v0, double hours)
+double voltageAfter(const Flow &flow, double v0, double hours)
 {
+    const double k = flow.k;
+    const double p = flow.p;
+    const double i = flow.i;
     if (!(hours > 0))
         return v0;
     if (p <= 0) {
@@ -61,11 +66,11 @@ double voltageAfter(double k, double p, double i, double v0, double hours)
     }
     if (i <= 0)
         return std::sqrt(v0 * v0 + 2 * p * hours / k);
-    const double perVolt = i / p;
-    const double x0 = v0 * perVolt;
+    const double volts = flow.volts;
+    const double x0 = v0 * flow.perVolt;
     if (x0 == 1)
         return v0;
-    const double tau = hours * i * perVolt / k;
+    const double tau = hours * flow.perHour;
     // Halley's steps on shapeTime(x0, x) = tau, kept inside the bracket [low, high] of the
     // x passed before and after tau. The first guess is a step of Heun's in x² / 2, whose
     // rate is 1 - x: exact under power alone and close under current alone, so that one
@@ -81,7 +86,7 @@ double voltageAfter(double k, double p, double i, double v0, double hours)
         if (x > low && x < high) {
             const double miss = shapeTime(x0, x) - tau;
             if (miss == 0)
-                return x / perVolt;
+                return x * volts;
             if ((miss < 0) == rising)
                 low = x;
             else
@@ -94,17 +99,17 @@ double voltageAfter(double k, double p, double i, double v0, double hours)
                 denominator > x * x ? -2 * miss * x * gap / denominator : -miss * gap / x;
             // Its error is of the order of the cube of the step: below 1e-12 of x here.
             if (std::abs(change) <= 1e-4 * std::min(x, std::abs(gap)))
-                return std::clamp(x + change, low, high) / perVolt;
+                return std::clamp(x + change, low, high) * volts;
             x += change;
             if (x > low && x < high)
                 continue;
         }
         const double middle = low + (high - low) / 2;
         if (!(middle > low && middle < high))
-            return middle / perVolt;
+            return middle * volts;
         x = middle;
     }
-    return x / perVolt;
+    return x * volts;
 }
 
 bool isUsed(const SimulationInputs &inputs)
