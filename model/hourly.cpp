@@ -724,10 +724,11 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
             return light == layout && charge == start && running == startOn;
         }
     } last;
+    // The days of the last period, day d at d % period.
     std::vector<Day> history;
     const int period = device.periodDays;
     if (!rows && period < days)
-        history.reserve(std::size_t(days));
+        history.reserve(std::size_t(period));
     for (int d = 0; d < days; ++d) {
         // Midnight by count, so that 720 k hours is exact.
         simulation.time = d * kHoursPerDay;
@@ -739,9 +740,9 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         const Day *same = nullptr;
         if (!rows && last.repeats(layout, start, startOn))
             same = &last;
-        else if (!history.empty() && d >= period &&
-                 history[std::size_t(d - period)].repeats(layout, start, startOn))
-            same = &history[std::size_t(d - period)];
+        else if (d >= period && !history.empty() &&
+                 history[std::size_t(d % period)].repeats(layout, start, startOn))
+            same = &history[std::size_t(d % period)];
         if (same) {
             if (tally)
                 tally->repeatDay(same->added);
@@ -760,8 +761,12 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
             if (tally)
                 last.added = tally->addedSince(before);
         }
-        if (!rows && period < days)
-            history.push_back(last);
+        if (!rows && period < days) {
+            if (d < period)
+                history.push_back(last);
+            else
+                history[std::size_t(d % period)] = last;
+        }
         if (monthEnds && d % kDaysPerMonth == kDaysPerMonth - 1)
             monthEnds->push_back(device.level(simulation.chargeNow()));
     }
