@@ -501,11 +501,10 @@ private:
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const Device::Piece &piece = pieces[i];
                 const double rate = piece.harvest - device.standby - device.application;
-                const double v0 = device.capacitor ? device.voltageOf(q0) : 0;
                 tally->add(midnight + piece.begin, piece.length, 1, device.application, q0, ends[i],
                            [&](double level) {
                                if (device.capacitor)
-                                   return Supercapacitor::timeTo(piece.flowOn, v0,
+                                   return Supercapacitor::timeTo(piece.flowOn, device.voltageOf(q0),
                                                                  device.voltageOf(level));
                                if (k > 0) {
                                    const double ratio = (q0 - piece.limit) / (level - piece.limit);
