@@ -67,6 +67,9 @@ struct Device
         // is limit + (start - limit) retained.
         double limit = 0;
         double retained = 1;
+        // A supercapacitor's flows with the application on and off.
+        Supercapacitor::Flow flowOn;
+        Supercapacitor::Flow flowOff;
     };
     // Under a profile one per calendar month, under a schedule one per weekday, under a
     // light log one per day of its period.
@@ -191,6 +194,11 @@ Device deviceOf(const SimulationInputs &inputs)
                 piece.limit = (piece.harvest - device.standby - device.application) / device.decay;
                 piece.retained = std::exp(-device.decay * piece.length);
             }
+            if (device.capacitor) {
+                piece.flowOn = Supercapacitor::Flow(device.perVolt, piece.harvest,
+                                                    device.standby + device.application);
+                piece.flowOff = Supercapacitor::Flow(device.perVolt, piece.harvest, device.standby);
+            }
             device.days[m].push_back(piece);
         }
         device.dailyNet[m] = harvested - drawn;
@@ -253,6 +261,41 @@ public:
         bins(length, q0, q1, timeTo);
     }
 
+    // Whether the charge stays in one bin from `start` through `ends` (the bins rise with the
+    // charge, so the lowest and the highest tell).
+    bool withinOneBin(double start, const std::vector<double> &ends) const
+    {
+        double lowest = start;
+        double highest = start;
+        for (double end : ends) {
+            lowest = std::min(lowest, end);
+            highest = std::max(highest, end);
+        }
+        return binOf(lowest) == binOf(highest);
+    }
+
+    // A day's stretches, all on and within the bin of their ends, as add() takes them one by
+    // one.
+    template <typename Piece>
+    void addWithinBin(double midnight, const std::vector<Piece> &pieces,
+                      const std::vector<double> &ends)
+    {
+        double &bin = answers.histogram[std::size_t(binOf(ends.front()))];
+        outage = 0;
+        double hours = answers.hours;
+        double inBin = bin;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            hours += pieces[i].length;
+            if (ends[i] < answers.lowest.value) {
+                answers.lowest.value = ends[i];
+                lowestTime = midnight + pieces[i].begin + pieces[i].length;
+            }
+            inBin += pieces[i].length;
+        }
+        answers.hours = hours;
+        bin = inBin;
+    }
+
     void full(double length, double lost)
     {
         answers.hoursFull += length;
@@ -261,15 +304,41 @@ public:
 
     const Answers &sofar() const { return answers; }
 
-    // A day without time off that repeats the one from `before` to `after` exactly: it can
-    // set no new lowest charge and leaves no outage running.
-    void repeatDay(const Answers &before, const Answers &after)
+    // What a day without time off adds to the answers, from `before` to `after`.
+    struct DayAdded
     {
-        answers.hours += after.hours - before.hours;
-        answers.hoursFull += after.hoursFull - before.hoursFull;
-        answers.chargeLostAtFull += after.chargeLostAtFull - before.chargeLostAtFull;
+        double hours = 0;
+        double hoursFull = 0;
+        double chargeLostAtFull = 0;
+        std::array<double, kHistogramBins> histogram{};
+    };
+
+    // The sums that a day adds to, as they stand.
+    DayAdded sums() const
+    {
+        return {answers.hours, answers.hoursFull, answers.chargeLostAtFull, answers.histogram};
+    }
+
+    DayAdded addedSince(const DayAdded &before) const
+    {
+        DayAdded day;
+        day.hours = answers.hours - before.hours;
+        day.hoursFull = answers.hoursFull - before.hoursFull;
+        day.chargeLostAtFull = answers.chargeLostAtFull - before.chargeLostAtFull;
+        for (std::size_t i = 0; i < day.histogram.size(); ++i)
+            day.histogram[i] = answers.histogram[i] - before.histogram[i];
+        return day;
+    }
+
+    // A day without time off that repeats one that added `day` exactly: it can set no new
+    // lowest charge and leaves no outage running.
+    void repeatDay(const DayAdded &day)
+    {
+        answers.hours += day.hours;
+        answers.hoursFull += day.hoursFull;
+        answers.chargeLostAtFull += day.chargeLostAtFull;
         for (std::size_t i = 0; i < answers.histogram.size(); ++i)
-            answers.histogram[i] += after.histogram[i] - before.histogram[i];
+            answers.histogram[i] += day.histogram[i];
         days += 1;
     }
 
@@ -303,8 +372,14 @@ private:
     {
         if (!(capacity > 0))
             return 0;
-        const double bin = device.capacitor ? (device.voltageOf(charge) - device.lowVoltage) * scale
-                                            : charge * scale;
+        if (device.capacitor) {
+            // By the edges' energies: no root to take.
+            int bin = 0;
+            while (bin < kHistogramBins - 1 && charge >= edges[std::size_t(bin + 1)])
+                ++bin;
+            return bin;
+        }
+        const double bin = charge * scale;
         if (!(bin >= 0))
             return 0; // also what is not a number
         return bin < kHistogramBins ? int(bin) : kHistogramBins - 1;
@@ -389,12 +464,13 @@ public:
     }
 
 private:
-    // A day of a self-discharging battery that stays on and well inside its bounds: each
-    // stretch is one exact step, taken as move() takes it but without searching for a
-    // bound (the exponential never turns, so the ends show that none is met).
+    // A day that stays on and well inside its bounds: each stretch is one exact step, taken
+    // as move() takes it but without searching for a bound (the straight line, the
+    // exponential or a supercapacitor's voltage never turns, so the ends show that none is
+    // met).
     bool quietDay(const std::vector<Device::Piece> &pieces, double midnight)
     {
-        if (!on || !(device.decay > 0) || device.capacitor)
+        if (!on || pieces.empty())
             return false;
         const double margin = 1e-9 * device.capacity;
         const double low = device.reserve + margin;
@@ -402,27 +478,46 @@ private:
         double q = charge;
         if (!(q > low && q < high))
             return false;
+        const double k = device.decay;
         ends.resize(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            q = pieces[i].limit + (q - pieces[i].limit) * pieces[i].retained;
+            const Device::Piece &piece = pieces[i];
+            if (device.capacitor)
+                q = Supercapacitor::energy(
+                    device.perVolt,
+                    Supercapacitor::voltageAfter(piece.flowOn, device.voltageOf(q), piece.length));
+            else if (k > 0)
+                q = piece.limit + (q - piece.limit) * piece.retained;
+            else
+                q = q + (piece.harvest - device.standby - device.application) * piece.length;
             if (!(q > low && q < high))
                 return false;
             ends[i] = q;
         }
-        const double k = device.decay;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const Device::Piece &piece = pieces[i];
-            const double q0 = charge;
-            time = midnight + piece.begin;
-            if (tally)
-                tally->add(time, piece.length, 1, device.application, q0, ends[i],
+        if (tally && tally->withinOneBin(charge, ends)) {
+            tally->addWithinBin(midnight, pieces, ends);
+        } else if (tally) {
+            double q0 = charge;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const Device::Piece &piece = pieces[i];
+                const double rate = piece.harvest - device.standby - device.application;
+                tally->add(midnight + piece.begin, piece.length, 1, device.application, q0, ends[i],
                            [&](double level) {
-                               const double ratio = (q0 - piece.limit) / (level - piece.limit);
-                               return ratio >= 1 ? std::log(ratio) / k : kInfinity;
+                               if (device.capacitor)
+                                   return Supercapacitor::timeTo(piece.flowOn, device.voltageOf(q0),
+                                                                 device.voltageOf(level));
+                               if (k > 0) {
+                                   const double ratio = (q0 - piece.limit) / (level - piece.limit);
+                                   return ratio >= 1 ? std::log(ratio) / k : kInfinity;
+                               }
+                               const double t = (level - q0) / rate;
+                               return t >= 0 ? t : kInfinity;
                            });
-            charge = ends[i];
-            time += piece.length;
+                q0 = ends[i];
+            }
         }
+        charge = ends.back();
+        time = midnight + pieces.back().begin + pieces.back().length;
         return true;
     }
 
@@ -525,17 +620,16 @@ private:
     double moveCapacitor(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday,
                          double left)
     {
-        const double k = device.perVolt;
-        const double p = piece.harvest;
-        const double i = device.standby + (on ? device.application : 0);
+        const Supercapacitor::Flow &flow = on ? piece.flowOn : piece.flowOff;
         const double v0 = device.voltageOf(charge);
         auto timeTo = [&](double level) {
-            return Supercapacitor::timeTo(k, p, i, v0, device.voltageOf(level));
+            return Supercapacitor::timeTo(flow, v0, device.voltageOf(level));
         };
         auto at = [&](double t) {
-            return Supercapacitor::energy(k, Supercapacitor::voltageAfter(k, p, i, v0, t));
+            return Supercapacitor::energy(flow.k, Supercapacitor::voltageAfter(flow, v0, t));
         };
-        return advance(piece, monthIndex, dayInMonth, weekday, left, p - i * v0, timeTo, at);
+        return advance(piece, monthIndex, dayInMonth, weekday, left, flow.p - flow.i * v0, timeTo,
+                       at);
     }
 
     // Up to the bound that the drift heads for, where it is met within `left`.
@@ -556,14 +650,25 @@ private:
             bounded = q0 > target;
         }
         double length = left;
-        if (bounded) {
-            const double t = timeTo(target);
-            if (t <= left)
-                length = t;
-            else
-                bounded = false;
+        double q1 = 0;
+        if (device.capacitor) {
+            // The end first: it costs a root search either way, and most stretches meet no
+            // bound, so that the time to one is seldom wanted.
+            q1 = at(left);
+            if (bounded && (drift > 0 ? q1 >= target : q1 <= target)) {
+                length = std::min(timeTo(target), left);
+                q1 = target;
+            }
+        } else {
+            if (bounded) {
+                const double t = timeTo(target);
+                if (t <= left)
+                    length = t;
+                else
+                    bounded = false;
+            }
+            q1 = bounded ? target : at(length);
         }
-        const double q1 = bounded ? target : at(length);
         if (rows)
             row(piece, monthIndex, dayInMonth, weekday, on ? 1 : 0,
                 on ? Application::On : Application::Off);
@@ -600,18 +705,29 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     simulation.rows = rows;
     if (tally)
         tally->begin(charge, 0);
-    // A day of the same light that starts in the state the one before started in, and had
-    // no time off, ends as that one did and adds what it added (without rows to write).
+    // A day of the same light that starts in the state the one before started in, or the
+    // one a period of the light before, and had no time off, ends as that one did and adds
+    // what it added (without rows to write). A period later the state is often the same
+    // again: after a day at the capacity, or after a month that was.
     struct Day
     {
-        int layout = -1; // of the day's light
+        int layout = -1; // of the day's light; -1 where it had time off
         double start = 0;
         bool startOn = false;
         double end = 0;
         bool endOn = false;
-        Answers before;
-        Answers after;
+        Tally::DayAdded added;
+
+        bool repeats(int light, double charge, bool running) const
+        {
+            return light == layout && charge == start && running == startOn;
+        }
     } last;
+    // The days of the last period, day d at d % period.
+    std::vector<Day> history;
+    const int period = device.periodDays;
+    if (!rows && period < days)
+        history.reserve(std::size_t(period));
     for (int d = 0; d < days; ++d) {
         // Midnight by count, so that 720 k hours is exact.
         simulation.time = d * kHoursPerDay;
@@ -620,13 +736,21 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         const int layout = int(device.layoutOf(d, month, dayOfWeek));
         const double start = simulation.chargeNow();
         const bool startOn = simulation.isOn();
-        if (!rows && layout == last.layout && start == last.start && startOn == last.startOn) {
+        const Day *same = nullptr;
+        if (!rows && last.repeats(layout, start, startOn))
+            same = &last;
+        else if (d >= period && !history.empty() &&
+                 history[std::size_t(d % period)].repeats(layout, start, startOn))
+            same = &history[std::size_t(d % period)];
+        if (same) {
             if (tally)
-                tally->repeatDay(last.before, last.after);
-            simulation.resume(last.end, last.endOn);
+                tally->repeatDay(same->added);
+            simulation.resume(same->end, same->endOn);
+            last = *same;
         } else {
+            Tally::DayAdded before;
             if (tally)
-                last.before = tally->sofar();
+                before = tally->sums();
             simulation.day(std::size_t(layout), month, d % kDaysPerMonth, dayOfWeek);
             last.layout = simulation.dayWentOff ? -1 : layout;
             last.start = start;
@@ -634,7 +758,13 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
             last.end = simulation.chargeNow();
             last.endOn = simulation.isOn();
             if (tally)
-                last.after = tally->sofar();
+                last.added = tally->addedSince(before);
+        }
+        if (!rows && period < days) {
+            if (d < period)
+                history.push_back(last);
+            else
+                history[std::size_t(d % period)] = last;
         }
         if (monthEnds && d % kDaysPerMonth == kDaysPerMonth - 1)
             monthEnds->push_back(device.level(simulation.chargeNow()));
@@ -670,28 +800,42 @@ double limitStart(const Device &device, double x1, double x2)
 
 // A supercapacitor's starts sinking from x: the start of the year they tend to, or the
 // start of a year that goes off or meets the capacity (and so decides). Below the fixed
-// point a year ends higher than it starts, above it lower.
+// point a year ends higher than it starts, above it lower: the gap (end - start) falls as
+// the start rises, and where the years close in slowly the secant of the gap finds its zero
+// in a few years, kept inside the bracket of starts above and below it.
 template <typename Year> double sinkLimit(const Device &device, double x, Year year)
 {
     const double tolerance = 1e-12 * device.capacity;
+    double a = x;
+    double gapA = 0;
     for (int k = 0; k < 8; ++k) {
         const Span span = year(x);
         if (span.wentOff || span.wasFull || span.endCharge >= x)
             return x;
         if (x - span.endCharge <= tolerance)
             return span.endCharge;
+        a = x;
+        gapA = span.endCharge - x;
         x = span.endCharge;
     }
     double low = 0;
-    double high = x;
+    double high = a;
+    double b = x;
+    double gapB = year(b).endCharge - b;
     for (int k = 0; k < 100 && high - low > tolerance; ++k) {
-        const double middle = low + (high - low) / 2;
-        if (year(middle).endCharge >= middle)
-            low = middle;
-        else
-            high = middle;
+        (gapB >= 0 ? low : high) = b;
+        double next = gapB != gapA ? b - gapB * (b - a) / (gapB - gapA) : low;
+        if (!(next > low && next < high))
+            next = low + (high - low) / 2;
+        const double gap = year(next).endCharge - next;
+        if (std::abs(next - b) <= tolerance)
+            return next;
+        a = b;
+        gapA = gapB;
+        b = next;
+        gapB = gap;
     }
-    return low;
+    return b;
 }
 
 } // namespace

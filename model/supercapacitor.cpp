@@ -9,34 +9,32 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// -x - ln(1 - x), the time in units of k P / I² from 0 to x = I V / P near 0 (|x| < 0.1),
-// as a series: the two terms would cancel.
+// -x - ln(1 - x), the time in units of k P / I² from 0 to x = I V / P near 0 (|x| < 1e-3),
+// as a series: the two terms would cancel. Above that the logarithm's form loses no more
+// than a few hundred ulps to the cancellation.
 double timeShape(double x)
 {
-    double sum = 0;
-    double power = x;
-    for (int n = 2; n < 24; ++n) {
-        power *= x;
-        sum += power / n;
-    }
-    return sum;
+    return x * x *
+           (1.0 / 2 + x * (1.0 / 3 + x * (1.0 / 4 + x * (1.0 / 5 + x * (1.0 / 6 + x / 7)))));
 }
 
-// dV/dt at v.
-double slope(double k, double p, double i, double v)
+// In the units x = I V / P (the balance at 1) and tau = t I² / (k P) the voltage obeys
+// dx/dtau = (1 - x) / x, and the time from x0 to x1 (both on the same side of 1) is
+// (x0 - x1) + ln((1 - x0) / (1 - x1)), the ratio's log near 1 exact.
+double shapeTime(double x0, double x1)
 {
-    return (p - i * v) / (k * v);
+    if (std::abs(x0) < 1e-3 && std::abs(x1) < 1e-3)
+        return timeShape(x1) - timeShape(x0);
+    return (x0 - x1) + std::log1p((x1 - x0) / (1 - x1));
 }
 
 } // namespace
 
-double voltage(double k, double energy)
+double timeTo(const Flow &flow, double v0, double v1)
 {
-    return k > 0 && energy > 0 ? std::sqrt(2 * energy / k) : 0;
-}
-
-double timeTo(double k, double p, double i, double v0, double v1)
-{
+    const double k = flow.k;
+    const double p = flow.p;
+    const double i = flow.i;
     if (v1 == v0)
         return 0;
     const double drift = p - i * v0; // mW, the sign of dV/dt
@@ -48,20 +46,17 @@ double timeTo(double k, double p, double i, double v0, double v1)
     if (p <= 0) { // falling under current alone
         return v1 >= 0 ? k * (v0 - v1) / i : kInfinity;
     }
-    const double balance = p / i; // the voltage it tends to
-    if (rising ? v1 >= balance : v1 <= balance)
-        return kInfinity;
-    const double x0 = i * v0 / p;
-    const double x1 = i * v1 / p;
-    if (std::abs(x0) < 0.1 && std::abs(x1) < 0.1)
-        return std::max(0.0, k * p / (i * i) * (timeShape(x1) - timeShape(x0)));
-    // k [(v0 - v1) / i + (p / i²) ln((p - i v0) / (p - i v1))], the ratio's log near 1 exact.
-    return std::max(0.0,
-                    k * ((v0 - v1) / i + p / (i * i) * std::log1p(i * (v1 - v0) / (p - i * v1))));
+    const double x1 = v1 * flow.perVolt;
+    if (rising ? x1 >= 1 : x1 <= 1)
+        return kInfinity; // at or past the balance p / i, which it only tends to
+    return std::max(0.0, shapeTime(v0 * flow.perVolt, x1) * flow.hoursPer);
 }
 
-double voltageAfter(double k, double p, double i, double v0, double hours)
+double voltageAfter(const Flow &flow, double v0, double hours)
 {
+    const double k = flow.k;
+    const double p = flow.p;
+    const double i = flow.i;
     if (!(hours > 0))
         return v0;
     if (p <= 0) {
@@ -71,30 +66,50 @@ double voltageAfter(double k, double p, double i, double v0, double hours)
     }
     if (i <= 0)
         return std::sqrt(v0 * v0 + 2 * p * hours / k);
-    const double balance = p / i;
-    if (v0 == balance)
+    const double volts = flow.volts;
+    const double x0 = v0 * flow.perVolt;
+    if (x0 == 1)
         return v0;
-    // Newton's steps on timeTo(v) = hours, kept inside the bracket [low, high] of the
-    // voltages passed before and after `hours`.
-    const bool rising = v0 < balance;
-    double low = rising ? v0 : balance;
-    double high = rising ? balance : v0;
-    double v = std::clamp(v0 + hours * slope(k, p, i, std::max(v0, 1e-300)), low, high);
-    for (int step = 0; step < 200; ++step) {
-        const double t = timeTo(k, p, i, v0, v);
-        if ((t < hours) == rising)
-            low = v;
-        else
-            high = v;
-        const double newton = std::isfinite(t) ? v - (t - hours) * slope(k, p, i, v) : low;
-        if (std::isfinite(t) && std::abs(newton - v) <= 1e-13 * v)
-            return newton;
-        const double next = newton > low && newton < high ? newton : low + (high - low) / 2;
-        if (!(low < high))
-            return next;
-        v = next;
+    const double tau = hours * flow.perHour;
+    // Halley's steps on shapeTime(x0, x) = tau, kept inside the bracket [low, high] of the
+    // x passed before and after tau. The first guess is a step of Heun's in x² / 2, whose
+    // rate is 1 - x: exact under power alone and close under current alone, so that one
+    // step mostly does.
+    const bool rising = x0 < 1;
+    double low = rising ? x0 : 1;
+    double high = rising ? 1 : x0;
+    const double u0 = x0 * x0 / 2;
+    const double predicted = std::sqrt(std::max(0.0, 2 * (u0 + tau * (1 - x0))));
+    double x = std::clamp(std::sqrt(std::max(0.0, 2 * (u0 + tau * (1 - (x0 + predicted) / 2)))),
+                          low, high);
+    for (int step = 0; step < 100; ++step) {
+        if (x > low && x < high) {
+            const double miss = shapeTime(x0, x) - tau;
+            if (miss == 0)
+                return x * volts;
+            if ((miss < 0) == rising)
+                low = x;
+            else
+                high = x;
+            // With tau' = x / (1 - x) and tau'' = 1 / (1 - x)², Halley's step in one division
+            // (Newton's where the function bends too far).
+            const double gap = 1 - x;
+            const double denominator = 2 * x * x - miss;
+            const double change =
+                denominator > x * x ? -2 * miss * x * gap / denominator : -miss * gap / x;
+            // Its error is of the order of the cube of the step: below 1e-12 of x here.
+            if (std::abs(change) <= 1e-4 * std::min(x, std::abs(gap)))
+                return std::clamp(x + change, low, high) * volts;
+            x += change;
+            if (x > low && x < high)
+                continue;
+        }
+        const double middle = low + (high - low) / 2;
+        if (!(middle > low && middle < high))
+            return middle * volts;
+        x = middle;
     }
-    return v;
+    return x * volts;
 }
 
 bool isUsed(const SimulationInputs &inputs)

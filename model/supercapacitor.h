@@ -10,6 +10,7 @@
 
 #include "energy_balance.h"
 
+#include <cmath>
 #include <limits>
 
 namespace Supercapacitor {
@@ -27,14 +28,45 @@ inline double energy(double k, double voltage)
 {
     return k * voltage * voltage / 2;
 }
-double voltage(double k, double energy);
+inline double voltage(double k, double energy)
+{
+    return k > 0 && energy > 0 ? std::sqrt(2 * energy / k) : 0;
+}
+
+// A power p (mW) into a capacitor of k mAh/V and a current i (mA) out of it, with the
+// factors of the units in which its voltage follows one curve (see timeTo), worked out
+// once for a stretch of constant light.
+struct Flow
+{
+    Flow() = default;
+    Flow(double k, double p, double i)
+        : k(k), p(p), i(i), perVolt(p > 0 ? i / p : 0), volts(i > 0 ? p / i : 0),
+          perHour(i * perVolt / k), hoursPer(k / (i * perVolt))
+    {}
+
+    double k = 0;
+    double p = 0;
+    double i = 0;
+    double perVolt = 0;  // x = i V / p per V
+    double volts = 0;    // V per x, the balance p / i
+    double perHour = 0;  // tau = t i² / (k p) per hour
+    double hoursPer = 0; // and hours per tau
+};
 
 // Hours from v0 to v1 under the power p (mW) and the current i (mA); infinity where the
 // voltage never gets there (it moves the other way, or tends to p / i before).
-double timeTo(double k, double p, double i, double v0, double v1);
+double timeTo(const Flow &flow, double v0, double v1);
+inline double timeTo(double k, double p, double i, double v0, double v1)
+{
+    return timeTo(Flow(k, p, i), v0, v1);
+}
 
 // The voltage after `hours` from v0; at 0 V without power it stays at 0.
-double voltageAfter(double k, double p, double i, double v0, double hours);
+double voltageAfter(const Flow &flow, double v0, double hours);
+inline double voltageAfter(double k, double p, double i, double v0, double hours)
+{
+    return voltageAfter(Flow(k, p, i), v0, hours);
+}
 
 bool isUsed(const SimulationInputs &inputs);
 

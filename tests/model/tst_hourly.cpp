@@ -517,6 +517,18 @@ void TestHourly::repeatedDaysAddUp_data()
     crossing.initialCharge = 30;
     crossing.selfDischarge = 10;
     QTest::newRow("self-discharge through every tenth") << crossing;
+    // Full by Friday evening, so that each week from the second on starts as the one before:
+    // its days are taken from those a week before, whose light is the same.
+    SimulationInputs weekly = headline(2.59);
+    weekly.schedule = {{0x1f, 8, 18, 500}};
+    QTest::newRow("a week's days taken from the week before") << weekly;
+    // Full in October, never in winter: the winter of each later year is taken from the
+    // first one, its voltage curving through every tenth of the span.
+    SimulationInputs capacitor = defaultInputs();
+    capacitor.storageKind = kSupercapacitorStorage;
+    capacitor.capacitance = 4.7;
+    capacitor.cellArea = 2;
+    QTest::newRow("a supercapacitor's winter taken from the year before") << capacitor;
 }
 
 // Without rows the run takes a day that repeats the one before from its result; with rows
