@@ -107,6 +107,18 @@ QLabel *noteLabel(const QString &name)
     return label;
 }
 
+// A push button named `name` at the end of `row`, which runs `action` when clicked.
+template <typename Action>
+QPushButton *addButton(QBoxLayout *row, const QString &name, const QString &text, QObject *receiver,
+                       Action action)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(name);
+    QObject::connect(b, &QPushButton::clicked, receiver, action);
+    row->addWidget(b);
+    return b;
+}
+
 } // namespace
 
 DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
@@ -199,11 +211,7 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     loadLayout->addWidget(load);
     auto *loadButtons = new QHBoxLayout;
     auto button = [&](const QString &name, const QString &text, auto action) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(name);
-        connect(b, &QPushButton::clicked, this, action);
-        loadButtons->addWidget(b);
-        return b;
+        return addButton(loadButtons, name, text, this, action);
     };
     button(QStringLiteral("addLoadState"), tr("Add"), [this] {
         SimulationInputs next = this->document->inputs();
@@ -351,11 +359,7 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     scheduleLayout->addWidget(rules, 1);
     auto *ruleButtons = new QHBoxLayout;
     auto ruleButton = [&](const QString &name, const QString &text, auto action) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(name);
-        connect(b, &QPushButton::clicked, this, action);
-        ruleButtons->addWidget(b);
-        return b;
+        return addButton(ruleButtons, name, text, this, action);
     };
     ruleButton(QStringLiteral("addScheduleRule"), tr("Add"), [this] {
         std::vector<ScheduleRule> next = this->document->inputs().schedule;
