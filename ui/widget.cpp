@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionTabWidgetFrame>
 #include <QWindow>
 
 #include <algorithm>
@@ -153,6 +154,18 @@ void relayout(QWidget *widget)
             layout->activate();
     }
     widget->updateGeometry();
+}
+
+// The frame a tab widget draws around its pages, as it describes it to the style.
+QStyleOptionTabWidgetFrame tabFrameOption(const QTabWidget *tabs)
+{
+    struct Access : QTabWidget
+    {
+        using QTabWidget::initStyleOption;
+    };
+    QStyleOptionTabWidgetFrame option;
+    (tabs->*&Access::initStyleOption)(&option);
+    return option;
 }
 
 } // namespace
@@ -340,6 +353,29 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
     if (ratio != std::floor(ratio))
         wanted += QSize(1, 1);
     return wanted.boundedTo(room);
+}
+
+void Widget::setVisible(bool visible)
+{
+    QWidget *page = ui->tabWidget->currentWidget();
+    // Only a window given its size: one that is not is sized to its hint as it shows.
+    if (visible && !isVisible() && page && testAttribute(Qt::WA_Resized)) {
+        // A hidden tab widget places its page only once the page is shown, so the page's
+        // scroll area would size its contents, and so the charts, first at the size they had
+        // before and again at the window's. Placing the page now, as the tab widget will,
+        // lays them out once.
+        if (QLayout *top = layout())
+            top->activate();
+        const QStyleOptionTabWidgetFrame option = tabFrameOption(ui->tabWidget);
+        QWidget *stack = page->parentWidget();
+        stack->setGeometry(ui->tabWidget->style()->subElementRect(QStyle::SE_TabWidgetTabContents,
+                                                                  &option, ui->tabWidget));
+        if (QLayout *stacked = stack->layout())
+            stacked->activate();
+        if (QLayout *pageLayout = page->layout())
+            pageLayout->activate();
+    }
+    QWidget::setVisible(visible);
 }
 
 void Widget::formEdited(QObject *edited, int key)

@@ -63,6 +63,9 @@ public:
     void restoreRememberedGeometry();
     // Whether restoreRememberedGeometry() found a geometry to restore.
     bool restoredGeometry() const { return geometryRestored; }
+    // Lays the shown page out at the window's size before the window shows, so that its
+    // charts are laid out once, at the size they are seen at.
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
