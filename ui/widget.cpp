@@ -9,6 +9,7 @@
 #include "devicetab.h"
 #include "helpdocument.h"
 #include "hourlytab.h"
+#include "logoicon.h"
 #include "numberedit.h"
 #include "ui_widget.h"
 #include "windowmenu.h"
@@ -222,6 +223,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     chargeNote->hide();
     ui->gridLayout_2->addWidget(chargeNote, 5, 0, 1, 3);
 
+    ui->QclinkTarrow->setIcon(LogoIcon::make());
     connect(ui->QclinkTarrow, SIGNAL(clicked(bool)), this, SLOT(infoDialogBox()));
     connect(ui->btDoc, SIGNAL(clicked(bool)), this, SLOT(appNoteDoc()));
 
