@@ -257,6 +257,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
         if (ui->tabWidget->widget(index) == devicePage)
             buildDeviceTab();
+        else if (ui->tabWidget->widget(index) == ui->tab)
+            drawHiddenCharts();
     });
     setAcceptDrops(true);
     connect(answers, &DesignAnswers::cellAreaChosen, ui->CellSize, &QDoubleSpinBox::setValue);
@@ -291,6 +293,7 @@ Widget::~Widget()
 
 void Widget::fitToScreen()
 {
+    drawHiddenCharts(); // the labels are measured on the current design's axes
     // The charts keep the room their labels need; a window too small for it scrolls.
     for (QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView})
         view->setMinimumSize(view->minimumSize().expandedTo(ResultCharts::sizeForLabels(view)));
@@ -306,6 +309,7 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
     // the content needs, and the window's minimum is then the size that holds it without
     // scroll bars.
     ensurePolished();
+    drawHiddenCharts();
     // What the window adds around the scroll area in height; in width, the tab bar can be
     // the wider part, so the width is measured below.
     const int chromeHeight =
@@ -556,8 +560,23 @@ void Widget::update()
     const SimulationInputs &inputs = design->inputs();
     const DesignAssessment assessment = assess(
         inputs, Assessment::windowScope(inputs, answers->wantsMap(), answers->wantsHourly()));
-    charts.refresh(assessment.result, inputs);
+    // Charts another tab hides are drawn when they are seen, not at every change.
+    if (isVisible() && ui->tabWidget->currentWidget() != ui->tab) {
+        hiddenCharts = HiddenCharts{assessment.result, inputs};
+    } else {
+        hiddenCharts.reset();
+        charts.refresh(assessment.result, inputs);
+    }
     answers->refresh(assessment);
+}
+
+void Widget::drawHiddenCharts() const
+{
+    if (!hiddenCharts)
+        return;
+    const HiddenCharts drawn = std::move(*hiddenCharts);
+    hiddenCharts.reset();
+    charts.refresh(drawn.result, drawn.inputs);
 }
 
 void Widget::setCellAreaAndCapacity(double area, double capacity)
