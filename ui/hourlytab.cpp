@@ -17,6 +17,9 @@
 
 namespace {
 
+// The histogram beside the answers: its labels whole, the tab within a laptop's screen.
+const QSize kHistogramMinimum(320, 180);
+
 QLabel *wrappedLabel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -85,7 +88,7 @@ void HourlyTab::build()
     // The time at each state of charge beside the answers, where the table leaves room, so
     // that the tab fits a laptop's screen.
     chartSet.histogramView->setObjectName(QStringLiteral("hourlyHistogram"));
-    chartSet.histogramView->setMinimumSize(320, 180);
+    chartSet.histogramView->setMinimumSize(kHistogramMinimum);
     top->addWidget(chartSet.histogramView, 1);
     answerColumn->addLayout(top);
 
@@ -146,8 +149,12 @@ void HourlyTab::build()
 
 bool HourlyTab::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && scroll && watched == scroll->viewport())
-        placeHistogram();
+    // Placed once the resize is through, and only at a size that is seen: a viewport not
+    // shown yet has a size of its own.
+    if (event->type() == QEvent::Resize && scroll && watched == scroll->viewport() &&
+        scroll->viewport()->isVisible())
+        QMetaObject::invokeMethod(
+            this, [this] { placeHistogram(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -160,8 +167,14 @@ void HourlyTab::placeHistogram()
                        chartSet.histogramView->minimumWidth() + margins.left() + margins.right();
     const auto direction =
         scroll->viewport()->width() >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (tableRow->direction() != direction)
-        tableRow->setDirection(direction);
+    if (tableRow->direction() == direction)
+        return;
+    tableRow->setDirection(direction);
+    // Below the table, at least as high as beside it: lower, its labels are shortened.
+    chartSet.histogramView->setMinimumHeight(
+        direction == QBoxLayout::TopToBottom
+            ? std::max(kHistogramMinimum.height(), table->sizeHint().height())
+            : kHistogramMinimum.height());
 }
 
 void HourlyTab::setDesign(const DesignAssessment &assessment)

@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -412,8 +414,10 @@ void TestHourlyTab::tableWholeBesideOrAboveTheHistogram_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("beside");
-    QTest::newRow("wide window") << QSize(1500, 900) << true;
-    QTest::newRow("narrow window") << QSize(800, 700) << false;
+    QTest::addColumn<QSize>("later"); // resized to it after, if valid
+    QTest::newRow("wide window") << QSize(1500, 900) << true << QSize();
+    QTest::newRow("narrow window") << QSize(800, 700) << false << QSize();
+    QTest::newRow("narrowed, then widened") << QSize(800, 700) << true << QSize(1500, 900);
 }
 
 void TestHourlyTab::tableWholeBesideOrAboveTheHistogram()
@@ -422,8 +426,13 @@ void TestHourlyTab::tableWholeBesideOrAboveTheHistogram()
     // the table where there is room for both, else below it.
     QFETCH(QSize, size);
     QFETCH(bool, beside);
+    QFETCH(QSize, later);
     window->resize(size);
     showTab();
+    if (later.isValid()) {
+        QCoreApplication::processEvents();
+        window->resize(later);
+    }
     const auto *table = child<QTableWidget>(*window, "hourlyAnswers");
     const auto *histogram = child<QChartView>(*window, "hourlyHistogram");
     int widths[2] = {0, 0};
@@ -450,5 +459,11 @@ void TestHourlyTab::tableWholeBesideOrAboveTheHistogram()
             QVERIFY(histogramBox.left() > tableBox.right());
         else
             QVERIFY(histogramBox.top() > tableBox.bottom());
+    }
+    // Beside, the tab fits this window: no scroll bar stays from a narrower one.
+    if (beside) {
+        const auto *area = tab()->findChild<QScrollArea *>();
+        QVERIFY(area);
+        QVERIFY(!area->verticalScrollBar()->isVisible());
     }
 }
