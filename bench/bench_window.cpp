@@ -13,8 +13,10 @@
 //      verdict (and, on the Sizing tab, the sizing figures, the margins and the feasibility
 //      map; on the Hour-by-hour tab, the hour-by-hour run with its answers and charts), and
 //      the update together with the repaint of the window that follows it.
-// Prints the median of each, the worst for 4, and the ratios for 3.
-// Run by hand: bench_window [runs]
+// Prints the median of each, the worst for 4 with the changes that took longest, and the
+// ratios for 3.
+// Run by hand: bench_window [runs]; bench_window [runs] --tab NAME runs 4 alone on the tab of
+// that object name (tab, sizingTab, hourlyTab), e.g. under callgrind.
 
 #include "designfigures.h"
 #include "hourly_days.h"
@@ -191,10 +193,14 @@ int main(int argc, char **argv)
     useDesktopFont();
     const int runs = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
     const QSize opening = Widget().fittingSize(kDesktop);
+    QByteArray onlyTab;
+    for (int a = 1; a + 1 < argc; ++a)
+        if (qstrcmp(argv[a], "--tab") == 0)
+            onlyTab = argv[a + 1];
 
     // 1. Updates, at the size the window opens at and at the form's size.
-    const Times update = updateTimes(runs, opening);
-    const Times formUpdate = updateTimes(runs, kFormSize);
+    const Times update = updateTimes(onlyTab.isEmpty() ? runs : 1, opening);
+    const Times formUpdate = updateTimes(onlyTab.isEmpty() ? runs : 1, kFormSize);
 
     // 2. A window that is not shown, so that nothing paints but grab(): each run changes an
     //    input, then times the layout work the change posted plus one full rendering.
@@ -204,7 +210,7 @@ int main(int argc, char **argv)
         w.resize(opening);
         auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
         w.grab();
-        for (int i = 0; i < runs; ++i) {
+        for (int i = 0; i < (onlyTab.isEmpty() ? runs : 1); ++i) {
             cellArea->setValue(i % 2 ? 1.6 : 3.2);
             QElapsedTimer timer;
             timer.start();
@@ -221,11 +227,14 @@ int main(int argc, char **argv)
     struct TabTimes
     {
         std::vector<double> updateMs, frameMs;
+        std::vector<QString> changes; // what each run changed to
     };
     const char *const tabs[] = {"tab", "sizingTab", "hourlyTab"};
     constexpr int kTabs = int(std::size(tabs));
     TabTimes onTab[kTabs];
     for (int tab = 0; tab < kTabs; ++tab) {
+        if (!onlyTab.isEmpty() && onlyTab != tabs[tab])
+            continue;
         Widget w;
         w.resize(opening);
         w.show();
@@ -247,7 +256,48 @@ int main(int argc, char **argv)
             QCoreApplication::sendPostedEvents();
             w.repaint();
             onTab[tab].frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            onTab[tab].changes.push_back((i % 2 ? QStringLiteral("capacity to %2 mAh at %1 cm2")
+                                                : QStringLiteral("cell to %1 cm2 at %2 mAh"))
+                                             .arg(cellArea->value())
+                                             .arg(capacity->value()));
         }
+    }
+    // The changes whose update and repaint took longest, by their median over the runs.
+    const auto printSlowest = [](const char *name, const TabTimes &t) {
+        std::vector<std::pair<double, QString>> byChange;
+        for (std::size_t i = 0; i < t.changes.size(); ++i) {
+            auto found = std::find_if(byChange.begin(), byChange.end(),
+                                      [&](const auto &c) { return c.second == t.changes[i]; });
+            if (found == byChange.end())
+                byChange.emplace_back(0, t.changes[i]);
+        }
+        for (auto &[ms, change] : byChange) {
+            std::vector<double> frames;
+            for (std::size_t i = 0; i < t.changes.size(); ++i)
+                if (t.changes[i] == change)
+                    frames.push_back(t.frameMs[i]);
+            ms = median(frames);
+        }
+        std::sort(byChange.begin(), byChange.end(),
+                  [](const auto &a, const auto &b) { return a.first > b.first; });
+        std::printf("   slowest changes on the %s, with the repaint (median of each):", name);
+        for (std::size_t c = 0; c < std::min<std::size_t>(3, byChange.size()); ++c)
+            std::printf("%s %s %.2f ms", c ? ";" : "", qPrintable(byChange[c].second),
+                        byChange[c].first);
+        std::printf("\n");
+    };
+    if (!onlyTab.isEmpty()) {
+        for (int tab = 0; tab < kTabs; ++tab) {
+            const TabTimes &t = onTab[tab];
+            if (t.frameMs.empty())
+                continue;
+            std::printf("4. a change on %s: update median %.2f ms, with the repaint median %.2f "
+                        "ms, worst %.2f ms\n",
+                        tabs[tab], median(t.updateMs), median(t.frameMs),
+                        *std::max_element(t.frameMs.begin(), t.frameMs.end()));
+            printSlowest(tabs[tab], t);
+        }
+        return 0;
     }
     // The Sizing tab's own share of a change: its figures and its map, for the same designs.
     std::vector<double> sizingMs;
@@ -340,6 +390,7 @@ int main(int argc, char **argv)
                     *std::max_element(t.updateMs.begin(), t.updateMs.end()), median(t.frameMs),
                     *std::max_element(t.frameMs.begin(), t.frameMs.end()));
     }
+    printSlowest("Hour tab", onTab[kTabs - 1]);
     std::printf("   of which the Sizing tab's figures and map: median %.2f ms, worst %.2f ms\n",
                 median(sizingMs), *std::max_element(sizingMs.begin(), sizingMs.end()));
     std::printf("   of which the Hour-by-hour tab's run and days: median %.2f ms, worst %.2f ms\n",

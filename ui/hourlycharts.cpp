@@ -73,6 +73,25 @@ void setUpper(QValueAxis *axis, double top)
         axis->setRange(0, upper);
 }
 
+// The axes' lines and grid as the theme draws them, a hair wider than a pixel: the raster
+// engine fills such a line as a thin polygon, a few spans per row, where it blends every
+// pixel of an antialiased one-pixel line on its own (before, most of a repaint of these
+// charts). The two differ by at most 2 of 255 in a pixel.
+void fastLines(QChart *chart)
+{
+    const auto widen = [](QPen pen) {
+        pen.setCosmetic(false);
+        pen.setWidthF(1.01);
+        return pen;
+    };
+    const auto axes = chart->axes();
+    for (QAbstractAxis *axis : axes) {
+        axis->setLinePen(widen(axis->linePen()));
+        axis->setGridLinePen(widen(axis->gridLinePen()));
+        axis->setMinorGridLinePen(widen(axis->minorGridLinePen()));
+    }
+}
+
 // Noon of a day, so that no time zone moves it to another date.
 qreal dayTime(const QDate &date)
 {
@@ -241,6 +260,8 @@ void HourlyCharts::build()
     };
     histogramRun = steps(QStringLiteral("36 months"), QColor(33, 150, 243));
     histogramPeriod = steps(QStringLiteral("Repeating year"), QColor(67, 160, 71));
+    for (QChart *chart : {week, daily, histogram})
+        fastLines(chart);
 }
 
 void HourlyCharts::refresh(const SimulationInputs &inputs, const Hourly::Result &result, int week)
@@ -327,15 +348,20 @@ void HourlyCharts::showWeek(const SimulationInputs &inputs, const Hourly::Run &r
     weekCharge->replace(charge);
     weekHarvest->replace(harvest);
 
-    const QStringList old = weekDays->categoriesLabels();
-    for (const QString &label : old)
-        weekDays->remove(label);
     const HourlyDays::Dates dates = HourlyDays::weekDates(inputs, run, week);
     const int days = int(dates.first.daysTo(dates.last)) + 1;
     const QLocale english = chartLocale();
+    QStringList labels;
     for (int d = 0; d < days; ++d)
-        weekDays->append(english.toString(dates.first.addDays(d), dayFormat),
-                         (d + 1) * Hourly::kHoursPerDay);
+        labels << english.toString(dates.first.addDays(d), dayFormat);
+    // Every label set lays the chart out again; the same week keeps its labels.
+    if (weekDays->categoriesLabels() != labels) {
+        const QStringList old = weekDays->categoriesLabels();
+        for (const QString &label : old)
+            weekDays->remove(label);
+        for (int d = 0; d < days; ++d)
+            weekDays->append(labels[d], (d + 1) * Hourly::kHoursPerDay);
+    }
     if (weekDays->min() != 0 || weekDays->max() != days * Hourly::kHoursPerDay)
         weekDays->setRange(0, days * Hourly::kHoursPerDay);
 

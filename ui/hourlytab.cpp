@@ -13,7 +13,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The histogram beside the answers: its labels whole, the tab within a laptop's screen.
+const QSize kHistogramMinimum(320, 180);
 
 QLabel *wrappedLabel(const char *name, QWidget *parent)
 {
@@ -36,7 +41,7 @@ void HourlyTab::build()
     // Scrolled like the other tabs, so a small window or a large font loses nothing.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(11, 11, 11, 11);
-    auto *scroll = new QScrollArea(this);
+    scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
@@ -56,7 +61,8 @@ void HourlyTab::build()
     answers = new QWidget(contents);
     auto *answerColumn = new QVBoxLayout(answers);
     answerColumn->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
+    auto *top = new QBoxLayout(QBoxLayout::LeftToRight);
+    tableRow = top;
     const std::vector<DesignFigures::Figure> figures =
         DesignFigures::hourlyAnswerFigures(Hourly::Answers());
     table = new QTableWidget(int(figures.size()), 2, answers);
@@ -75,12 +81,14 @@ void HourlyTab::build()
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    table->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    top->addWidget(table, 0, Qt::AlignTop);
+    // Never narrower than its texts: where the tab has no room for it beside the histogram,
+    // the histogram goes below.
+    table->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    top->addWidget(table, 0, Qt::AlignTop | Qt::AlignLeft);
     // The time at each state of charge beside the answers, where the table leaves room, so
     // that the tab fits a laptop's screen.
     chartSet.histogramView->setObjectName(QStringLiteral("hourlyHistogram"));
-    chartSet.histogramView->setMinimumSize(320, 180);
+    chartSet.histogramView->setMinimumSize(kHistogramMinimum);
     top->addWidget(chartSet.histogramView, 1);
     answerColumn->addLayout(top);
 
@@ -134,8 +142,39 @@ void HourlyTab::build()
         followWorst = true;
     });
 
+    scroll->viewport()->installEventFilter(this);
     scroll->show();
     outer->activate();
+}
+
+bool HourlyTab::eventFilter(QObject *watched, QEvent *event)
+{
+    // Placed once the resize is through, and only at a size that is seen: a viewport not
+    // shown yet has a size of its own.
+    if (event->type() == QEvent::Resize && scroll && watched == scroll->viewport() &&
+        scroll->viewport()->isVisible())
+        QMetaObject::invokeMethod(
+            this, [this] { placeHistogram(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void HourlyTab::placeHistogram()
+{
+    // The viewport's width does not depend on where the histogram goes, but for a vertical
+    // scroll bar that only the placement below can bring, so this settles at once.
+    const QMargins margins = scroll->widget()->layout()->contentsMargins();
+    const int beside = table->sizeHint().width() + tableRow->spacing() +
+                       chartSet.histogramView->minimumWidth() + margins.left() + margins.right();
+    const auto direction =
+        scroll->viewport()->width() >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (tableRow->direction() == direction)
+        return;
+    tableRow->setDirection(direction);
+    // Below the table, at least as high as beside it: lower, its labels are shortened.
+    chartSet.histogramView->setMinimumHeight(
+        direction == QBoxLayout::TopToBottom
+            ? std::max(kHistogramMinimum.height(), table->sizeHint().height())
+            : kHistogramMinimum.height());
 }
 
 void HourlyTab::setDesign(const DesignAssessment &assessment)
@@ -195,8 +234,21 @@ void HourlyTab::refresh()
             item->setText(columns[c][std::size_t(r)].text);
         }
     }
+    // A column keeps the widest text it has shown, so that the charts around the table do
+    // not move from one design to the next as the figures change width.
     table->resizeColumnsToContents();
+    bool wider = false;
+    for (int c = 0; c < 2; ++c) {
+        if (table->columnWidth(c) < widestColumns[c]) {
+            table->setColumnWidth(c, widestColumns[c]);
+        } else {
+            wider = wider || table->columnWidth(c) > widestColumns[c];
+            widestColumns[c] = table->columnWidth(c);
+        }
+    }
     table->resizeRowsToContents();
+    if (wider)
+        placeHistogram();
 
     const int weeks = HourlyDays::weekCount(result.run);
     const int week = followWorst ? HourlyDays::worstWeek(result.run)

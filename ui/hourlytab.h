@@ -13,8 +13,10 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QTableWidget;
 
@@ -43,11 +45,14 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void refresh();
     void showWeek(int week);
+    // The histogram beside the table where the tab is wide enough for both, else below it.
+    void placeHistogram();
 
     DesignAssessment design;
     bool stale = true;
@@ -61,6 +66,9 @@ private:
     QLabel *refusal = nullptr;
     QWidget *answers = nullptr; // everything but the refusal
     QTableWidget *table = nullptr;
+    int widestColumns[2] = {0, 0};  // the table's columns never get narrower
+    QBoxLayout *tableRow = nullptr; // the table and the histogram
+    QScrollArea *scroll = nullptr;
     QSlider *slider = nullptr;
     QLabel *weekLabel = nullptr;
     QPushButton *worst = nullptr;

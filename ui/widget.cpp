@@ -9,6 +9,7 @@
 #include "devicetab.h"
 #include "helpdocument.h"
 #include "hourlytab.h"
+#include "logoicon.h"
 #include "numberedit.h"
 #include "ui_widget.h"
 #include "windowmenu.h"
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionTabWidgetFrame>
 #include <QWindow>
 
 #include <algorithm>
@@ -155,6 +157,18 @@ void relayout(QWidget *widget)
     widget->updateGeometry();
 }
 
+// The frame a tab widget draws around its pages, as it describes it to the style.
+QStyleOptionTabWidgetFrame tabFrameOption(const QTabWidget *tabs)
+{
+    struct Access : QTabWidget
+    {
+        using QTabWidget::initStyleOption;
+    };
+    QStyleOptionTabWidgetFrame option;
+    (tabs->*&Access::initStyleOption)(&option);
+    return option;
+}
+
 } // namespace
 
 Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
@@ -209,6 +223,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     chargeNote->hide();
     ui->gridLayout_2->addWidget(chargeNote, 5, 0, 1, 3);
 
+    ui->QclinkTarrow->setIcon(LogoIcon::make());
     connect(ui->QclinkTarrow, SIGNAL(clicked(bool)), this, SLOT(infoDialogBox()));
     connect(ui->btDoc, SIGNAL(clicked(bool)), this, SLOT(appNoteDoc()));
 
@@ -242,6 +257,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
         if (ui->tabWidget->widget(index) == devicePage)
             buildDeviceTab();
+        else if (ui->tabWidget->widget(index) == ui->tab)
+            drawHiddenCharts();
     });
     setAcceptDrops(true);
     connect(answers, &DesignAnswers::cellAreaChosen, ui->CellSize, &QDoubleSpinBox::setValue);
@@ -276,6 +293,7 @@ Widget::~Widget()
 
 void Widget::fitToScreen()
 {
+    drawHiddenCharts(); // the labels are measured on the current design's axes
     // The charts keep the room their labels need; a window too small for it scrolls.
     for (QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView})
         view->setMinimumSize(view->minimumSize().expandedTo(ResultCharts::sizeForLabels(view)));
@@ -291,6 +309,7 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
     // the content needs, and the window's minimum is then the size that holds it without
     // scroll bars.
     ensurePolished();
+    drawHiddenCharts();
     // What the window adds around the scroll area in height; in width, the tab bar can be
     // the wider part, so the width is measured below.
     const int chromeHeight =
@@ -340,6 +359,29 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
     if (ratio != std::floor(ratio))
         wanted += QSize(1, 1);
     return wanted.boundedTo(room);
+}
+
+void Widget::setVisible(bool visible)
+{
+    QWidget *page = ui->tabWidget->currentWidget();
+    // Only a window given its size: one that is not is sized to its hint as it shows.
+    if (visible && !isVisible() && page && testAttribute(Qt::WA_Resized)) {
+        // A hidden tab widget places its page only once the page is shown, so the page's
+        // scroll area would size its contents, and so the charts, first at the size they had
+        // before and again at the window's. Placing the page now, as the tab widget will,
+        // lays them out once.
+        if (QLayout *top = layout())
+            top->activate();
+        const QStyleOptionTabWidgetFrame option = tabFrameOption(ui->tabWidget);
+        QWidget *stack = page->parentWidget();
+        stack->setGeometry(ui->tabWidget->style()->subElementRect(QStyle::SE_TabWidgetTabContents,
+                                                                  &option, ui->tabWidget));
+        if (QLayout *stacked = stack->layout())
+            stacked->activate();
+        if (QLayout *pageLayout = page->layout())
+            pageLayout->activate();
+    }
+    QWidget::setVisible(visible);
 }
 
 void Widget::formEdited(QObject *edited, int key)
@@ -520,8 +562,23 @@ void Widget::update()
     const SimulationInputs &inputs = design->inputs();
     const DesignAssessment assessment = assess(
         inputs, Assessment::windowScope(inputs, answers->wantsMap(), answers->wantsHourly()));
-    charts.refresh(assessment.result, inputs);
+    // Charts another tab hides are drawn when they are seen, not at every change.
+    if (isVisible() && ui->tabWidget->currentWidget() != ui->tab) {
+        hiddenCharts = HiddenCharts{assessment.result, inputs};
+    } else {
+        hiddenCharts.reset();
+        charts.refresh(assessment.result, inputs);
+    }
     answers->refresh(assessment);
+}
+
+void Widget::drawHiddenCharts() const
+{
+    if (!hiddenCharts)
+        return;
+    const HiddenCharts drawn = std::move(*hiddenCharts);
+    hiddenCharts.reset();
+    charts.refresh(drawn.result, drawn.inputs);
 }
 
 void Widget::setCellAreaAndCapacity(double area, double capacity)

@@ -13,6 +13,7 @@
 class QLabel;
 
 #include <memory>
+#include <optional>
 
 class DesignAnswers;
 class DesignDocument;
@@ -31,8 +32,13 @@ public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
 
-    // Read-only access to the charts, for tests and benchmarks that check what is drawn.
-    const ResultCharts &resultCharts() const { return charts; }
+    // Read-only access to the charts, for tests and benchmarks that check what is drawn;
+    // they hold the current design's result even while another tab hides them.
+    const ResultCharts &resultCharts() const
+    {
+        drawHiddenCharts();
+        return charts;
+    }
 
     // Makes the window open at the form's size, or larger where the desktop's fonts make the
     // content need more room, but never larger than the available area of the screen it
@@ -63,6 +69,9 @@ public:
     void restoreRememberedGeometry();
     // Whether restoreRememberedGeometry() found a geometry to restore.
     bool restoredGeometry() const { return geometryRestored; }
+    // Lays the shown page out at the window's size before the window shows, so that its
+    // charts are laid out once, at the size they are seen at.
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -91,8 +100,21 @@ private:
     void tellNotOpened(QWidget *parent, const QString &title, const QString &text,
                        const QString &problem);
 
+    // Brings the first tab's charts up to the last result, which update() keeps back while
+    // another tab is shown: the tab being shown again or anything that reads the charts
+    // calls it first.
+    void drawHiddenCharts() const;
+
     std::unique_ptr<Ui::Widget> ui;
-    ResultCharts charts;
+    // The first tab's charts, and the result they show next if another tab hides them
+    // (mutable: bringing them up to date changes nothing a reader can tell from outside).
+    mutable ResultCharts charts;
+    struct HiddenCharts
+    {
+        SimulationResult result;
+        SimulationInputs inputs;
+    };
+    mutable std::optional<HiddenCharts> hiddenCharts;
     // The verdict line, the Sizing tab and the export; owned by the window.
     DesignAnswers *answers = nullptr;
     DesignDocument *design = nullptr;

@@ -51,6 +51,9 @@ void TestResources::bundleHoldsGeneratedFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("logo") << QStringLiteral("TarrowLogo_tranparent.png");
+    for (int side : {100, 150, 200})
+        QTest::newRow(qPrintable(QStringLiteral("logo at %1").arg(side)))
+            << QStringLiteral("logo_%1.png").arg(side);
     QTest::newRow("application note") << QStringLiteral("pellix_app_solar_cell_selection.pdf");
 }
 
@@ -78,6 +81,8 @@ void TestResources::bundleHoldsNothingElse()
         files << entry.fileName();
     files.sort();
     QCOMPARE(files, (QStringList{QStringLiteral("TarrowLogo_tranparent.png"),
+                                 QStringLiteral("logo_100.png"), QStringLiteral("logo_150.png"),
+                                 QStringLiteral("logo_200.png"),
                                  QStringLiteral("pellix_app_solar_cell_selection.pdf")}));
 }
 

@@ -120,6 +120,8 @@ private slots:
     void cleanup();
 
     void logoButtonShowsLogo();
+    void logoLooksAsTheFullLogoScaled_data();
+    void logoLooksAsTheFullLogoScaled();
     void childGeometry_data();
     void childGeometry();
     void texts();
@@ -193,6 +195,32 @@ void TestAboutDialog::runDialog(const std::function<void(aboutDialog *)> &whileO
 
     child<QPushButton>(*window, "QclinkTarrow")->click();
     QVERIFY2(ran, "the logo button ran no modal about dialog");
+}
+
+void TestAboutDialog::logoLooksAsTheFullLogoScaled_data()
+{
+    // The sizes with a copy in the bundle, and some without.
+    QTest::addColumn<int>("side");
+    for (int side : {100, 150, 200, 64, 256, 300})
+        QTest::newRow(qPrintable(QString::number(side))) << side;
+}
+
+void TestAboutDialog::logoLooksAsTheFullLogoScaled()
+{
+    // What an icon made of the full logo draws at each size, pixel for pixel, in each mode.
+    QFETCH(int, side);
+    const QIcon shown = child<QPushButton>(*window, "QclinkTarrow")->icon();
+    const QIcon reference(QStringLiteral(":/TarrowLogo_tranparent.png"));
+    QVERIFY(!reference.pixmap(QSize(side, side)).isNull());
+    QCOMPARE(shown.actualSize(QSize(side, side)), reference.actualSize(QSize(side, side)));
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+        const QImage drawn = shown.pixmap(QSize(side, side), mode).toImage();
+        const QImage expected = reference.pixmap(QSize(side, side), mode).toImage();
+        QCOMPARE(drawn.size(), expected.size());
+        QVERIFY2(drawn.convertToFormat(QImage::Format_ARGB32) ==
+                     expected.convertToFormat(QImage::Format_ARGB32),
+                 qPrintable(QStringLiteral("mode %1").arg(int(mode))));
+    }
 }
 
 void TestAboutDialog::logoButtonShowsLogo()

@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -104,6 +107,8 @@ private slots:
     void chartMenusCopyWhatIsShown_data();
     void chartMenusCopyWhatIsShown();
     void supercapacitorShowsItsVoltage();
+    void tableWholeBesideOrAboveTheHistogram_data();
+    void tableWholeBesideOrAboveTheHistogram();
 
 private:
     void showTab();
@@ -404,3 +409,61 @@ void TestHourlyTab::supercapacitorShowsItsVoltage()
 
 QTEST_MAIN(TestHourlyTab)
 #include "tst_hourlytab.moc"
+
+void TestHourlyTab::tableWholeBesideOrAboveTheHistogram_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<QSize>("later"); // resized to it after, if valid
+    QTest::newRow("wide window") << QSize(1500, 900) << true << QSize();
+    QTest::newRow("narrow window") << QSize(800, 700) << false << QSize();
+    QTest::newRow("narrowed, then widened") << QSize(800, 700) << true << QSize(1500, 900);
+}
+
+void TestHourlyTab::tableWholeBesideOrAboveTheHistogram()
+{
+    // Every column whole, for long figures and after them short ones; the histogram beside
+    // the table where there is room for both, else below it.
+    QFETCH(QSize, size);
+    QFETCH(bool, beside);
+    QFETCH(QSize, later);
+    window->resize(size);
+    showTab();
+    if (later.isValid()) {
+        QCoreApplication::processEvents();
+        window->resize(later);
+    }
+    const auto *table = child<QTableWidget>(*window, "hourlyAnswers");
+    const auto *histogram = child<QChartView>(*window, "hourlyHistogram");
+    int widths[2] = {0, 0};
+    // An empty battery's lowest charge, then full ones: the texts get shorter.
+    for (const Design &design : {Design{2.0, 0.01, 0.01}, Design{}, Design{12.5, 40, 40}}) {
+        apply(*window, design);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QFontMetrics metrics(table->font());
+        for (int c = 0; c < 2; ++c) {
+            QVERIFY2(table->columnWidth(c) >= widths[c], "a column never gets narrower");
+            widths[c] = table->columnWidth(c);
+            for (const QString &text : column(table, c))
+                QVERIFY2(metrics.horizontalAdvance(text) < table->columnWidth(c), qPrintable(text));
+        }
+        QVERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("the columns need %1 pixels, the table shows %2")
+                                .arg(table->horizontalHeader()->length())
+                                .arg(table->viewport()->width())));
+        const QRect tableBox(table->mapTo(window.get(), QPoint()), table->size());
+        const QRect histogramBox(histogram->mapTo(window.get(), QPoint()), histogram->size());
+        QVERIFY(!tableBox.intersects(histogramBox));
+        if (beside)
+            QVERIFY(histogramBox.left() > tableBox.right());
+        else
+            QVERIFY(histogramBox.top() > tableBox.bottom());
+    }
+    // Beside, the tab fits this window: no scroll bar stays from a narrower one.
+    if (beside) {
+        const auto *area = tab()->findChild<QScrollArea *>();
+        QVERIFY(area);
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+    }
+}

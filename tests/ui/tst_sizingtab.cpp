@@ -461,11 +461,14 @@ void TestSizingTab::clickOnMapChangesTheForm()
     QCOMPARE(shown.pixelColor(int(centre.x() * ratio), int(centre.y() * ratio)),
              FeasibilityMapView::colourOf(expected.at(column, row)));
 
-    // One recomputation for the design chosen: the line of the charge is drawn once.
+    // One recomputation for the design chosen: one change of the document; the line of the
+    // charge, hidden behind this tab, is drawn once the first tab shows again.
     QSignalSpy redrawn(window->resultCharts().trajectorySeries, SIGNAL(pointsReplaced()));
+    QSignalSpy changed(&window->document(), &DesignDocument::changed);
     const int steps = window->document().undoStack()->count();
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
-    QCOMPARE(redrawn.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(redrawn.count(), 0);
     // And one step to undo.
     QCOMPARE(window->document().undoStack()->count(), steps + 1);
     QCOMPARE(shownNumber(*window, "CellSize"), expected.cellAreas[column]);
@@ -482,6 +485,12 @@ void TestSizingTab::clickOnMapChangesTheForm()
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     QCOMPARE(formInputs(*window).cellArea, chosen.cellArea);
     QCOMPARE(formInputs(*window).batteryCapacity, chosen.batteryCapacity);
+    QCOMPARE(changed.count(), 1);
+
+    // Shown again, the first tab's charts show the chosen design, drawn once.
+    child<QTabWidget>(*window, "tabWidget")->setCurrentIndex(0);
+    QCOMPARE(redrawn.count(), 1);
+    compareWithResult(window->resultCharts(), EnergyBalance::compute(chosen));
 }
 
 void TestSizingTab::keyboardChoosesACell()

@@ -61,6 +61,8 @@ private slots:
     void everyInputRecomputes_data();
     void everyInputRecomputes();
     void typedNumberRecomputes();
+    void hiddenChartsDrawnWhenSeen_data();
+    void hiddenChartsDrawnWhenSeen();
     void seriesKeepTheirSize();
     void axisRangesFromResult_data();
     void axisRangesFromResult();
@@ -369,6 +371,44 @@ void TestWidget::typedNumberRecomputes()
     QCOMPARE(spinBox(*window, "CellSize")->value(), 25.5);
     QVERIFY(refills.count() >= 1);
     QCOMPARE(window->resultCharts().trajectorySeries->count(), 36);
+    compareWithResult(window->resultCharts(), EnergyBalance::compute(formInputs(*window)));
+}
+
+void TestWidget::hiddenChartsDrawnWhenSeen_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("Sizing") << "sizingTab";
+    QTest::newRow("Device") << "deviceTab";
+    QTest::newRow("Hour by hour") << "hourlyTab";
+}
+
+void TestWidget::hiddenChartsDrawnWhenSeen()
+{
+    // Behind another tab the first tab's charts are not drawn at each change; whoever reads
+    // them, and the first tab shown again, gets the current design's result, drawn once.
+    QFETCH(QString, tab);
+    const QLineSeries *line = window->resultCharts().trajectorySeries;
+    auto *tabs = child<QTabWidget>(*window, "tabWidget");
+    tabs->setCurrentWidget(child<QWidget>(*window, qPrintable(tab)));
+    QSignalSpy refills(line, SIGNAL(pointsReplaced()));
+    auto *cellArea = spinBox(*window, "CellSize");
+    auto *capacity = spinBox(*window, "BattCapacity");
+    cellArea->setValue(0.8);
+    capacity->setValue(40);
+    QCOMPARE(refills.count(), 0);
+    compareWithResult(window->resultCharts(), EnergyBalance::compute(formInputs(*window)));
+    QCOMPARE(refills.count(), 1);
+    window->resultCharts(); // nothing new to draw
+    QCOMPARE(refills.count(), 1);
+
+    cellArea->setValue(12.5);
+    QCOMPARE(refills.count(), 1);
+    tabs->setCurrentIndex(0);
+    QCOMPARE(refills.count(), 2);
+    compareWithResult(window->resultCharts(), EnergyBalance::compute(formInputs(*window)));
+    // Shown, each change draws at once.
+    capacity->setValue(1500);
+    QCOMPARE(refills.count(), 3);
     compareWithResult(window->resultCharts(), EnergyBalance::compute(formInputs(*window)));
 }
 

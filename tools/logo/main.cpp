@@ -54,7 +54,19 @@ int main(int argc, char **argv)
             icon.append({image, bits, false});
     }
 
-    const bool ok = save(folder.filePath(QStringLiteral("TarrowLogo_tranparent.png")), png) &&
-                    save(folder.filePath(QStringLiteral("pellix.ico")), IconWriter::write(icon));
+    bool ok = save(folder.filePath(QStringLiteral("TarrowLogo_tranparent.png")), png) &&
+              save(folder.filePath(QStringLiteral("pellix.ico")), IconWriter::write(icon));
+    // The window's button shows the logo at 100 x 100 logical pixels: the copies for scale 1,
+    // 1.5 and 2 are scaled here as the toolkit scales an icon's pixmap (premultiplied,
+    // smooth), so the button looks the same without decoding and scaling the full logo.
+    const QImage premultiplied = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int side : {100, 150, 200}) {
+        QByteArray scaled;
+        QBuffer buffer(&scaled);
+        buffer.open(QIODevice::WriteOnly);
+        premultiplied.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .save(&buffer, "PNG");
+        ok = ok && save(folder.filePath(QStringLiteral("logo_%1.png").arg(side)), scaled);
+    }
     return ok ? 0 : 1;
 }
