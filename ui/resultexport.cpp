@@ -315,18 +315,33 @@ QString reportHtml(const DesignAssessment &assessment)
 QString hourlyHtml(const DesignAssessment &assessment)
 {
     using namespace DesignFigures;
+    const HourlyAssessment &hourly = *assessment.hourly;
+    // How the days are lit, and after how long the light repeats, for the light the design has.
+    const Hourly::Light light = hourly.result ? hourly.result->light : Hourly::Light{};
+    const QLatin1String source(light.source);
+    const QString days =
+        source == QLatin1String("schedule")
+            ? tr("each week follows the schedule's rules, dark where no rule lights it")
+        : source == QLatin1String("log")
+            ? tr("the light log is replayed at its own resolution, each reading holding until "
+                 "the next for at most an hour")
+            : tr("each day holds the month's hours of every illumination in one lit period "
+                 "centred on noon, the brightest in the middle");
+    const QString periodName = source == QLatin1String("profile") ? tr("year")
+                               : light.periodDays == 1
+                                   ? tr("period of the light (one day)")
+                                   : tr("period of the light (%1 days)").arg(light.periodDays);
     QString html =
         QStringLiteral("<h3>%1</h3><p>%2</p>")
             .arg(tr("Hour by hour").toHtmlEscaped(),
                  tr("Beside the monthly balance, the design is followed through its days and "
-                    "nights: every month has 30 days of 24 hours, and each day holds the "
-                    "month's hours of every illumination in one lit period centred on noon, "
-                    "the brightest in the middle. Between two changes of light the currents "
-                    "are constant, so the charge follows the exact solution from change to "
-                    "change, stopping where it meets full, empty or the reserve. The "
-                    "repeating period is the first year whose starting charge recurs.")
+                    "nights: every month has 30 days of 24 hours, and %1. Between two changes "
+                    "of light the currents are constant, so the charge follows the exact "
+                    "solution from change to change, stopping where it meets full, empty or "
+                    "the reserve. The repeating period is the first %2 whose starting charge "
+                    "recurs.")
+                     .arg(days, periodName)
                      .toHtmlEscaped());
-    const HourlyAssessment &hourly = *assessment.hourly;
     if (!hourly.result) {
         return html + QStringLiteral("<p>%1</p>")
                           .arg(tr("This design cannot be followed hour by hour: %1.")

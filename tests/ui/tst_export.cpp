@@ -532,9 +532,13 @@ void TestExport::reportShowsTheSchedule()
     const QString text = pdfText(file).normalized(QString::NormalizationForm_KC).simplified();
     for (const char *item :
          {"Illumination profile Weekly schedule", "Weekly schedule mon-fri, 08:00 to 18:00: 500 lx",
-          "sat-sun, 10:00 to 14:00: 50.5 lx"})
+          "sat-sun, 10:00 to 14:00: 50.5 lx",
+          // The hour-by-hour section tells how a schedule lights the days and how it repeats.
+          "each week follows the schedule's rules",
+          "the first period of the light (7 days) whose starting charge recurs"})
         QVERIFY2(text.contains(QLatin1String(item)), qPrintable(item + (" not in: " + text)));
-    QVERIFY2(!text.contains(QLatin1String("Illumination profile Indoor")), qPrintable(text));
+    for (const char *profileOnly : {"Illumination profile Indoor", "centred on noon"})
+        QVERIFY2(!text.contains(QLatin1String(profileOnly)), qPrintable(text));
 }
 
 void TestExport::reportFromTheSizingTab()
