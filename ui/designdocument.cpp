@@ -6,6 +6,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// The same hours, name and log: the profile computes the same, whatever made it.
+bool sameProfile(const CustomProfile &a, const CustomProfile &b)
+{
+    return a.name == b.name && a.hours == b.hours && a.log == b.log;
+}
+
+} // namespace
+
 class DesignChange : public QUndoCommand
 {
 public:
@@ -97,12 +107,7 @@ const LightLogProfile *DesignDocument::lightLog() const
 {
     if (!log || !current.customProfile)
         return nullptr;
-    const CustomProfile fromLog = LightLog::customProfile(*log);
-    return fromLog.hours == current.customProfile->hours &&
-                   fromLog.name == current.customProfile->name &&
-                   fromLog.log == current.customProfile->log
-               ? &*log
-               : nullptr;
+    return sameProfile(LightLog::customProfile(*log), *current.customProfile) ? &*log : nullptr;
 }
 
 bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
@@ -111,11 +116,8 @@ bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
     const auto sameState = [](const LoadState &x, const LoadState &y) {
         return x.name == y.name && x.current == y.current && x.seconds == y.seconds;
     };
-    const bool sameProfile =
-        a.customProfile.has_value() == b.customProfile.has_value() &&
-        (!a.customProfile || (a.customProfile->name == b.customProfile->name &&
-                              a.customProfile->hours == b.customProfile->hours &&
-                              a.customProfile->log == b.customProfile->log));
+    const bool sameProfiles = a.customProfile.has_value() == b.customProfile.has_value() &&
+                              (!a.customProfile || sameProfile(*a.customProfile, *b.customProfile));
     const bool sameCell =
         a.customTechnology.has_value() == b.customTechnology.has_value() &&
         (!a.customTechnology || (a.customTechnology->name == b.customTechnology->name &&
@@ -137,7 +139,7 @@ bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
            std::equal(a.load.begin(), a.load.end(), b.load.begin(), b.load.end(), sameState) &&
            std::equal(a.schedule.begin(), a.schedule.end(), b.schedule.begin(), b.schedule.end(),
                       sameRule) &&
-           sameProfile && sameCell;
+           sameProfiles && sameCell;
 }
 
 void DesignDocument::apply(const SimulationInputs &inputs)
