@@ -564,9 +564,9 @@ void Widget::update()
         inputs, Assessment::windowScope(inputs, answers->wantsMap(), answers->wantsHourly()));
     // Charts another tab hides are drawn when they are seen, not at every change.
     if (isVisible() && ui->tabWidget->currentWidget() != ui->tab) {
-        hiddenCharts = HiddenCharts{assessment.result, inputs};
+        hiddenResult = assessment.result;
     } else {
-        hiddenCharts.reset();
+        hiddenResult.reset();
         charts.refresh(assessment.result, inputs);
     }
     answers->refresh(assessment);
@@ -574,11 +574,11 @@ void Widget::update()
 
 void Widget::drawHiddenCharts() const
 {
-    if (!hiddenCharts)
+    if (!hiddenResult)
         return;
-    const HiddenCharts drawn = std::move(*hiddenCharts);
-    hiddenCharts.reset();
-    charts.refresh(drawn.result, drawn.inputs);
+    const SimulationResult result = std::move(*hiddenResult);
+    hiddenResult.reset();
+    charts.refresh(result, design->inputs());
 }
 
 void Widget::setCellAreaAndCapacity(double area, double capacity)

@@ -106,15 +106,11 @@ private:
     void drawHiddenCharts() const;
 
     std::unique_ptr<Ui::Widget> ui;
-    // The first tab's charts, and the result they show next if another tab hides them
-    // (mutable: bringing them up to date changes nothing a reader can tell from outside).
+    // The first tab's charts, and the result they show next, for the document's design, if
+    // another tab hides them (mutable: bringing them up to date changes nothing a reader can
+    // tell from outside).
     mutable ResultCharts charts;
-    struct HiddenCharts
-    {
-        SimulationResult result;
-        SimulationInputs inputs;
-    };
-    mutable std::optional<HiddenCharts> hiddenCharts;
+    mutable std::optional<SimulationResult> hiddenResult;
     // The verdict line, the Sizing tab and the export; owned by the window.
     DesignAnswers *answers = nullptr;
     DesignDocument *design = nullptr;
