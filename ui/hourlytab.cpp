@@ -239,12 +239,9 @@ void HourlyTab::refresh()
     table->resizeColumnsToContents();
     bool wider = false;
     for (int c = 0; c < 2; ++c) {
-        if (table->columnWidth(c) < widestColumns[c]) {
-            table->setColumnWidth(c, widestColumns[c]);
-        } else {
-            wider = wider || table->columnWidth(c) > widestColumns[c];
-            widestColumns[c] = table->columnWidth(c);
-        }
+        wider = wider || table->columnWidth(c) > widestColumns[c];
+        widestColumns[c] = std::max(widestColumns[c], table->columnWidth(c));
+        table->setColumnWidth(c, widestColumns[c]);
     }
     table->resizeRowsToContents();
     if (wider)
