@@ -225,9 +225,8 @@ public:
         const double span = device.highVoltage - low;
         for (int i = 0; i <= kHistogramBins; ++i)
             edges[std::size_t(i)] =
-                device.capacitor
-                    ? Supercapacitor::energy(device.perVolt, low + span * i / kHistogramBins)
-                    : capacity * i / kHistogramBins;
+                device.capacitor ? low + span * i / kHistogramBins : capacity * i / kHistogramBins;
+        bottom = device.capacitor ? low : 0;
         scale = device.capacitor ? (span > 0 ? kHistogramBins / span : 0)
                                  : (capacity > 0 ? kHistogramBins / capacity : 0);
     }
@@ -238,10 +237,11 @@ public:
         lowestTime = time;
     }
 
-    // `share` of the time on; the charge goes from q0 to q1 by `position`.
+    // `share` of the time on; the state goes to q1, its level (see Device::level) from
+    // level0 to level1 as `timeTo` says.
     template <typename TimeTo>
-    void add(double time, double length, double share, double application, double q0, double q1,
-             TimeTo timeTo)
+    void add(double time, double length, double share, double application, double q1, double level0,
+             double level1, TimeTo timeTo)
     {
         answers.hours += length;
         const double off = 1 - share;
@@ -258,11 +258,11 @@ public:
             answers.lowest.value = q1;
             lowestTime = time + length;
         }
-        bins(length, q0, q1, timeTo);
+        bins(length, level0, level1, timeTo);
     }
 
-    // Whether the charge stays in one bin from `start` through `ends` (the bins rise with the
-    // charge, so the lowest and the highest tell).
+    // Whether the level stays in one bin from `start` through `ends` (the bins rise with it,
+    // so the lowest and the highest tell).
     bool withinOneBin(double start, const std::vector<double> &ends) const
     {
         double lowest = start;
@@ -274,13 +274,13 @@ public:
         return binOf(lowest) == binOf(highest);
     }
 
-    // A day's stretches, all on and within the bin of their ends, as add() takes them one by
-    // one.
+    // A day's stretches, all on and within the bin of `level`, as add() takes them one by
+    // one; `ends` are the states they end in.
     template <typename Piece>
     void addWithinBin(double midnight, const std::vector<Piece> &pieces,
-                      const std::vector<double> &ends)
+                      const std::vector<double> &ends, double level)
     {
-        double &bin = answers.histogram[std::size_t(binOf(ends.front()))];
+        double &bin = answers.histogram[std::size_t(binOf(level))];
         outage = 0;
         double hours = answers.hours;
         double inBin = bin;
@@ -368,29 +368,31 @@ public:
     }
 
 private:
-    int binOf(double charge) const
+    int binOf(double level) const
     {
         if (!(capacity > 0))
             return 0;
-        if (device.capacitor) {
-            // By the edges' energies: no root to take.
-            int bin = 0;
-            while (bin < kHistogramBins - 1 && charge >= edges[std::size_t(bin + 1)])
-                ++bin;
-            return bin;
-        }
-        const double bin = charge * scale;
-        if (!(bin >= 0))
+        const double scaled = (level - bottom) * scale;
+        if (!(scaled >= 0))
             return 0; // also what is not a number
-        return bin < kHistogramBins ? int(bin) : kHistogramBins - 1;
+        int bin = scaled < kHistogramBins ? int(scaled) : kHistogramBins - 1;
+        if (device.capacitor) {
+            // The voltage edges decide, as the times to them do (rounding may put the
+            // scaled level a bin off).
+            while (bin < kHistogramBins - 1 && level >= edges[std::size_t(bin + 1)])
+                ++bin;
+            while (bin > 0 && level < edges[std::size_t(bin)])
+                --bin;
+        }
+        return bin;
     }
 
-    // Time spent in each tenth of the capacity while the charge moves monotonically from
-    // q0 to q1; `timeTo(level)` is the time after which it stands at `level`.
-    template <typename TimeTo> void bins(double length, double q0, double q1, TimeTo timeTo)
+    // Time spent in each tenth while the level moves monotonically from level0 to level1;
+    // `timeTo(level)` is the time after which it stands at `level`.
+    template <typename TimeTo> void bins(double length, double level0, double level1, TimeTo timeTo)
     {
-        int from = binOf(q0);
-        const int to = binOf(q1);
+        int from = binOf(level0);
+        const int to = binOf(level1);
         if (from == to) {
             answers.histogram[std::size_t(from)] += length;
             return;
@@ -408,8 +410,9 @@ private:
 
     const Device &device;
     double capacity;
-    std::array<double, kHistogramBins + 1> edges{};
-    double scale = 0; // bins per mAh, or per V
+    std::array<double, kHistogramBins + 1> edges{}; // as levels: mAh, or a supercapacitor's V
+    double bottom = 0;                              // the level of the lowest edge
+    double scale = 0;                               // bins per mAh, or per V
     Answers answers;
     double lowestTime = 0;
     double outage = 0;
@@ -423,9 +426,10 @@ private:
 class Simulation
 {
 public:
-    Simulation(const Device &device, double charge, bool on)
-        : device(device), charge(charge), on(on)
-    {}
+    Simulation(const Device &device, double charge, bool on) : device(device), on(on)
+    {
+        set(charge);
+    }
 
     Tally *tally = nullptr;
     std::vector<Row> *rows = nullptr;
@@ -437,10 +441,11 @@ public:
     bool dayWentOff = false; // time off in the day just followed
 
     double chargeNow() const { return charge; }
+    double voltsNow() const { return volts; }
     bool isOn() const { return on; }
-    void resume(double value, bool running)
+    void resume(double value, double voltage, bool running)
     {
-        charge = value;
+        set(value, voltage);
         on = running;
     }
 
@@ -476,17 +481,20 @@ private:
         const double low = device.reserve + margin;
         const double high = device.capacity - margin;
         double q = charge;
+        double v = volts;
         if (!(q > low && q < high))
             return false;
         const double k = device.decay;
         ends.resize(pieces.size());
+        if (device.capacitor)
+            endVolts.resize(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const Device::Piece &piece = pieces[i];
-            if (device.capacitor)
-                q = Supercapacitor::energy(
-                    device.perVolt,
-                    Supercapacitor::voltageAfter(piece.flowOn, device.voltageOf(q), piece.length));
-            else if (k > 0)
+            if (device.capacitor) {
+                v = Supercapacitor::voltageAfter(piece.flowOn, v, piece.length);
+                q = Supercapacitor::energy(device.perVolt, v);
+                endVolts[i] = v;
+            } else if (k > 0)
                 q = piece.limit + (q - piece.limit) * piece.retained;
             else
                 q = q + (piece.harvest - device.standby - device.application) * piece.length;
@@ -494,18 +502,19 @@ private:
                 return false;
             ends[i] = q;
         }
-        if (tally && tally->withinOneBin(charge, ends)) {
-            tally->addWithinBin(midnight, pieces, ends);
+        const std::vector<double> &levels = device.capacitor ? endVolts : ends;
+        if (tally && tally->withinOneBin(levelNow(), levels)) {
+            tally->addWithinBin(midnight, pieces, ends, levelNow());
         } else if (tally) {
             double q0 = charge;
+            double v0 = volts;
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const Device::Piece &piece = pieces[i];
                 const double rate = piece.harvest - device.standby - device.application;
-                tally->add(midnight + piece.begin, piece.length, 1, device.application, q0, ends[i],
-                           [&](double level) {
+                tally->add(midnight + piece.begin, piece.length, 1, device.application, ends[i],
+                           i > 0 ? levels[i - 1] : levelNow(), levels[i], [&](double level) {
                                if (device.capacitor)
-                                   return Supercapacitor::timeTo(piece.flowOn, device.voltageOf(q0),
-                                                                 device.voltageOf(level));
+                                   return Supercapacitor::timeTo(piece.flowOn, v0, level);
                                if (k > 0) {
                                    const double ratio = (q0 - piece.limit) / (level - piece.limit);
                                    return ratio >= 1 ? std::log(ratio) / k : kInfinity;
@@ -514,9 +523,11 @@ private:
                                return t >= 0 ? t : kInfinity;
                            });
                 q0 = ends[i];
+                if (device.capacitor)
+                    v0 = endVolts[i];
             }
         }
-        charge = ends.back();
+        set(ends.back(), device.capacitor ? endVolts.back() : 0);
         time = midnight + pieces.back().begin + pieces.back().length;
         return true;
     }
@@ -558,7 +569,7 @@ private:
                 on = false;
             }
             if (charge >= device.capacity && device.drift(h, on, device.capacity) >= 0) {
-                charge = device.capacity;
+                set(device.capacity);
                 wasFull = true;
                 if (tally)
                     tally->full(left,
@@ -568,7 +579,7 @@ private:
                 return;
             }
             if (!on && charge <= 0 && device.drift(h, false, 0) <= 0) {
-                charge = 0;
+                set(0);
                 hold(piece, monthIndex, dayInMonth, weekday, left, 0, Application::Off);
                 return;
             }
@@ -586,7 +597,7 @@ private:
         if (rows)
             row(piece, monthIndex, dayInMonth, weekday, share, application);
         if (tally)
-            tally->add(time, length, share, device.application, charge, charge,
+            tally->add(time, length, share, device.application, charge, levelNow(), levelNow(),
                        [](double) { return 0.0; });
         time += length;
     }
@@ -621,12 +632,11 @@ private:
                          double left)
     {
         const Supercapacitor::Flow &flow = on ? piece.flowOn : piece.flowOff;
-        const double v0 = device.voltageOf(charge);
-        auto timeTo = [&](double level) {
-            return Supercapacitor::timeTo(flow, v0, device.voltageOf(level));
-        };
+        const double v0 = volts;
+        auto timeTo = [&](double level) { return Supercapacitor::timeTo(flow, v0, level); };
         auto at = [&](double t) {
-            return Supercapacitor::energy(flow.k, Supercapacitor::voltageAfter(flow, v0, t));
+            reached = Supercapacitor::voltageAfter(flow, v0, t);
+            return Supercapacitor::energy(flow.k, reached);
         };
         return advance(piece, monthIndex, dayInMonth, weekday, left, flow.p - flow.i * v0, timeTo,
                        at);
@@ -638,6 +648,7 @@ private:
                    double left, double drift, TimeTo timeTo, At at)
     {
         const double q0 = charge;
+        const double level0 = levelNow();
         double target = 0;
         bool bounded = false;
         if (drift > 0) {
@@ -651,13 +662,15 @@ private:
         }
         double length = left;
         double q1 = 0;
+        bool stopped = false; // at the target
         if (device.capacitor) {
             // The end first: it costs a root search either way, and most stretches meet no
             // bound, so that the time to one is seldom wanted.
             q1 = at(left);
             if (bounded && (drift > 0 ? q1 >= target : q1 <= target)) {
-                length = std::min(timeTo(target), left);
+                length = std::min(timeTo(device.level(target)), left);
                 q1 = target;
+                stopped = true;
             }
         } else {
             if (bounded) {
@@ -674,17 +687,36 @@ private:
                 on ? Application::On : Application::Off);
         if (!on)
             metBound = wentOff = dayWentOff = true;
+        // A supercapacitor keeps the voltage it came to, not one taken back from the energy,
+        // as a quiet day does.
+        if (device.capacitor && !stopped)
+            set(q1, reached);
+        else
+            set(q1);
         if (tally)
-            tally->add(time, length, on ? 1 : 0, device.application, q0, q1, timeTo);
-        charge = q1;
+            tally->add(time, length, on ? 1 : 0, device.application, q1, level0, levelNow(),
+                       timeTo);
         time += length;
         return length;
     }
 
+    // The state, with a supercapacitor's voltage at it.
+    void set(double value) { set(value, device.capacitor ? device.voltageOf(value) : 0); }
+    void set(double value, double voltage)
+    {
+        charge = value;
+        volts = voltage;
+    }
+
+    double levelNow() const { return device.capacitor ? volts : charge; }
+
     const Device &device;
-    double charge;
+    double charge = 0;
+    double volts = 0;   // of a supercapacitor at `charge`
+    double reached = 0; // the voltage that moveCapacitor's last step came to
     bool on;
-    std::vector<double> ends; // of the stretches of a quiet day
+    std::vector<double> ends;     // of the stretches of a quiet day
+    std::vector<double> endVolts; // and a supercapacitor's voltages there
 };
 
 struct Span
@@ -713,14 +745,16 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     {
         int layout = -1; // of the day's light; -1 where it had time off
         double start = 0;
+        double startVolts = 0;
         bool startOn = false;
         double end = 0;
+        double endVolts = 0;
         bool endOn = false;
         Tally::DayAdded added;
 
-        bool repeats(int light, double charge, bool running) const
+        bool repeats(int light, double charge, double volts, bool running) const
         {
-            return light == layout && charge == start && running == startOn;
+            return light == layout && charge == start && volts == startVolts && running == startOn;
         }
     } last;
     // The days of the last period, day d at d % period.
@@ -728,34 +762,40 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     const int period = device.periodDays;
     if (!rows && period < days)
         history.reserve(std::size_t(period));
+    // The calendar by counting, without a division a day.
+    int month = firstMonth;
+    int dayInMonth = 0;
+    int dayOfWeek = weekday;
+    int slot = 0; // d % period
     for (int d = 0; d < days; ++d) {
         // Midnight by count, so that 720 k hours is exact.
         simulation.time = d * kHoursPerDay;
-        const int month = firstMonth + d / kDaysPerMonth;
-        const int dayOfWeek = (weekday - 1 + d) % 7 + 1;
         const int layout = int(device.layoutOf(d, month, dayOfWeek));
         const double start = simulation.chargeNow();
+        const double startVolts = simulation.voltsNow();
         const bool startOn = simulation.isOn();
         const Day *same = nullptr;
-        if (!rows && last.repeats(layout, start, startOn))
+        if (!rows && last.repeats(layout, start, startVolts, startOn))
             same = &last;
         else if (d >= period && !history.empty() &&
-                 history[std::size_t(d % period)].repeats(layout, start, startOn))
-            same = &history[std::size_t(d % period)];
+                 history[std::size_t(slot)].repeats(layout, start, startVolts, startOn))
+            same = &history[std::size_t(slot)];
         if (same) {
             if (tally)
                 tally->repeatDay(same->added);
-            simulation.resume(same->end, same->endOn);
+            simulation.resume(same->end, same->endVolts, same->endOn);
             last = *same;
         } else {
             Tally::DayAdded before;
             if (tally)
                 before = tally->sums();
-            simulation.day(std::size_t(layout), month, d % kDaysPerMonth, dayOfWeek);
+            simulation.day(std::size_t(layout), month, dayInMonth, dayOfWeek);
             last.layout = simulation.dayWentOff ? -1 : layout;
             last.start = start;
+            last.startVolts = startVolts;
             last.startOn = startOn;
             last.end = simulation.chargeNow();
+            last.endVolts = simulation.voltsNow();
             last.endOn = simulation.isOn();
             if (tally)
                 last.added = tally->addedSince(before);
@@ -764,10 +804,17 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
             if (d < period)
                 history.push_back(last);
             else
-                history[std::size_t(d % period)] = last;
+                history[std::size_t(slot)] = last;
         }
-        if (monthEnds && d % kDaysPerMonth == kDaysPerMonth - 1)
+        if (monthEnds && dayInMonth == kDaysPerMonth - 1)
             monthEnds->push_back(device.level(simulation.chargeNow()));
+        if (++dayInMonth == kDaysPerMonth) {
+            dayInMonth = 0;
+            ++month;
+        }
+        dayOfWeek = dayOfWeek % 7 + 1;
+        if (++slot == period)
+            slot = 0;
     }
     return {simulation.chargeNow(), simulation.isOn(), simulation.wentOff, simulation.wasFull,
             simulation.metBound};
