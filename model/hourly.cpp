@@ -756,12 +756,17 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         {
             return light == layout && charge == start && volts == startVolts && running == startOn;
         }
-    } last;
-    // The days of the last period, day d at d % period.
-    std::vector<Day> history;
+    };
+    // The days followed, each kept in the slot of its place in the period, and for each place
+    // the slot of the day there a period before (a repeated day names the one it repeats).
+    // A day followed later may take a slot over: what the slot then holds is still a day of
+    // this run, with its light and start, which is all that a repeat asks of it.
     const int period = device.periodDays;
-    if (!rows && period < days)
-        history.reserve(std::size_t(period));
+    const bool reuse = !rows;
+    const bool byPeriod = reuse && period < days;
+    std::vector<Day> kept(reuse ? std::size_t(byPeriod ? period : 1) : 0);
+    std::vector<int> before(byPeriod ? std::size_t(period) : 0);
+    int last = -1; // the slot of the day before
     // The calendar by counting, without a division a day.
     int month = firstMonth;
     int dayInMonth = 0;
@@ -774,38 +779,41 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         const double start = simulation.chargeNow();
         const double startVolts = simulation.voltsNow();
         const bool startOn = simulation.isOn();
-        const Day *same = nullptr;
-        if (!rows && last.repeats(layout, start, startVolts, startOn))
-            same = &last;
-        else if (d >= period && !history.empty() &&
-                 history[std::size_t(slot)].repeats(layout, start, startVolts, startOn))
-            same = &history[std::size_t(slot)];
-        if (same) {
+        int same = -1;
+        if (reuse && last >= 0 &&
+            kept[std::size_t(last)].repeats(layout, start, startVolts, startOn))
+            same = last;
+        else if (byPeriod && d >= period &&
+                 kept[std::size_t(before[std::size_t(slot)])].repeats(layout, start, startVolts,
+                                                                      startOn))
+            same = before[std::size_t(slot)];
+        if (same >= 0) {
+            const Day &day = kept[std::size_t(same)];
             if (tally)
-                tally->repeatDay(same->added);
-            simulation.resume(same->end, same->endVolts, same->endOn);
-            last = *same;
+                tally->repeatDay(day.added);
+            simulation.resume(day.end, day.endVolts, day.endOn);
+            last = same;
         } else {
-            Tally::DayAdded before;
+            Tally::DayAdded sums;
             if (tally)
-                before = tally->sums();
+                sums = tally->sums();
             simulation.day(std::size_t(layout), month, dayInMonth, dayOfWeek);
-            last.layout = simulation.dayWentOff ? -1 : layout;
-            last.start = start;
-            last.startVolts = startVolts;
-            last.startOn = startOn;
-            last.end = simulation.chargeNow();
-            last.endVolts = simulation.voltsNow();
-            last.endOn = simulation.isOn();
-            if (tally)
-                last.added = tally->addedSince(before);
+            if (reuse) {
+                last = byPeriod ? slot : 0;
+                Day &day = kept[std::size_t(last)];
+                day.layout = simulation.dayWentOff ? -1 : layout;
+                day.start = start;
+                day.startVolts = startVolts;
+                day.startOn = startOn;
+                day.end = simulation.chargeNow();
+                day.endVolts = simulation.voltsNow();
+                day.endOn = simulation.isOn();
+                if (tally)
+                    day.added = tally->addedSince(sums);
+            }
         }
-        if (!rows && period < days) {
-            if (d < period)
-                history.push_back(last);
-            else
-                history[std::size_t(slot)] = last;
-        }
+        if (byPeriod)
+            before[std::size_t(slot)] = last;
         if (monthEnds && dayInMonth == kDaysPerMonth - 1)
             monthEnds->push_back(device.level(simulation.chargeNow()));
         if (++dayInMonth == kDaysPerMonth) {
