@@ -913,6 +913,7 @@ std::vector<Stretch> dayLayout(const IlluminationProfile &hours, std::size_t mon
         lit -= cut;
     }
     std::vector<Stretch> day;
+    day.reserve(2 * kCategoryCount + 1); // dark, each category twice but the brightest, dark
     auto add = [&](double begin, double end, int category) {
         if (end > begin)
             day.push_back({begin, end, category});
@@ -988,6 +989,7 @@ Run run(const SimulationInputs &inputs, bool rows)
     Run result;
     Tally tally(device);
     const double charge = device.initial;
+    result.monthEnds.reserve(std::size_t(device.runDays / kDaysPerMonth));
     const Span span =
         follow(device, charge, startsOn(device, charge), device.firstMonth, device.firstWeekday,
                device.runDays, &tally, rows ? &result.rows : nullptr, &result.monthEnds);

@@ -12,7 +12,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // -x - ln(1 - x), the time in units of k P / I² from 0 to x = I V / P near 0 (|x| < 1e-3),
 // as a series: the two terms would cancel. Above that the logarithm's form loses no more
 // than a few hundred ulps to the cancellation.
-double timeShape(double x)
+inline double timeShape(double x)
 {
     return x * x *
            (1.0 / 2 + x * (1.0 / 3 + x * (1.0 / 4 + x * (1.0 / 5 + x * (1.0 / 6 + x / 7)))));
@@ -21,7 +21,7 @@ double timeShape(double x)
 // In the units x = I V / P (the balance at 1) and tau = t I² / (k P) the voltage obeys
 // dx/dtau = (1 - x) / x, and the time from x0 to x1 (both on the same side of 1) is
 // (x0 - x1) + ln((1 - x0) / (1 - x1)), the ratio's log near 1 exact.
-double shapeTime(double x0, double x1)
+inline double shapeTime(double x0, double x1)
 {
     if (std::abs(x0) < 1e-3 && std::abs(x1) < 1e-3)
         return timeShape(x1) - timeShape(x0);
