@@ -737,10 +737,12 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     simulation.rows = rows;
     if (tally)
         tally->begin(charge, 0);
-    // A day of the same light that starts in the state the one before started in, or the
-    // one a period of the light before, and had no time off, ends as that one did and adds
-    // what it added (without rows to write). A period later the state is often the same
-    // again: after a day at the capacity, or after a month that was.
+    // A day of the same light that starts in the state one of the few days before started in,
+    // or the one a period of the light before, and had no time off, ends as that one did and
+    // adds what it added (without rows to write). Days of the same light that settle towards
+    // one state come to it exactly, or to a short cycle of roundings about it, within weeks;
+    // a period later the state is often the same again: after a day at the capacity, or after
+    // a month that was.
     struct Day
     {
         int layout = -1; // of the day's light; -1 where it had time off
@@ -764,9 +766,13 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     const int period = device.periodDays;
     const bool reuse = !rows;
     const bool byPeriod = reuse && period < days;
-    std::vector<Day> kept(reuse ? std::size_t(byPeriod ? period : 1) : 0);
+    constexpr int kRecent = 4; // the days before that a day may repeat
+    std::vector<Day> kept(reuse ? std::size_t(byPeriod ? period : kRecent) : 0);
     std::vector<int> before(byPeriod ? std::size_t(period) : 0);
-    int last = -1; // the slot of the day before
+    std::array<int, kRecent> recent; // the slots of the days before, in a ring
+    recent.fill(-1);
+    std::size_t newest = 0; // the day before's place in it
+    const double settled = 1e-9 * std::max(device.capacity, 0.0);
     // The calendar by counting, without a division a day.
     int month = firstMonth;
     int dayInMonth = 0;
@@ -779,27 +785,37 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         const double start = simulation.chargeNow();
         const double startVolts = simulation.voltsNow();
         const bool startOn = simulation.isOn();
+        // The day before first, then the one a period before, then the other recent ones.
+        auto repeated = [&](int candidate) {
+            return candidate >= 0 &&
+                   kept[std::size_t(candidate)].repeats(layout, start, startVolts, startOn);
+        };
         int same = -1;
-        if (reuse && last >= 0 &&
-            kept[std::size_t(last)].repeats(layout, start, startVolts, startOn))
-            same = last;
-        else if (byPeriod && d >= period &&
-                 kept[std::size_t(before[std::size_t(slot)])].repeats(layout, start, startVolts,
-                                                                      startOn))
+        if (reuse && repeated(recent[newest]))
+            same = recent[newest];
+        else if (byPeriod && d >= period && repeated(before[std::size_t(slot)]))
             same = before[std::size_t(slot)];
+        // Only where the days settle: the day before started close by.
+        const bool settling = same < 0 && reuse && recent[newest] >= 0 &&
+                              std::abs(kept[std::size_t(recent[newest])].start - start) <= settled;
+        for (std::size_t r = 1; settling && same < 0 && r < kRecent; ++r) {
+            const int candidate = recent[(newest + kRecent - r) % kRecent];
+            if (repeated(candidate))
+                same = candidate;
+        }
+        int last = same;
         if (same >= 0) {
             const Day &day = kept[std::size_t(same)];
             if (tally)
                 tally->repeatDay(day.added);
             simulation.resume(day.end, day.endVolts, day.endOn);
-            last = same;
         } else {
             Tally::DayAdded sums;
             if (tally)
                 sums = tally->sums();
             simulation.day(std::size_t(layout), month, dayInMonth, dayOfWeek);
             if (reuse) {
-                last = byPeriod ? slot : 0;
+                last = byPeriod ? slot : d % kRecent;
                 Day &day = kept[std::size_t(last)];
                 day.layout = simulation.dayWentOff ? -1 : layout;
                 day.start = start;
@@ -814,6 +830,8 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
         }
         if (byPeriod)
             before[std::size_t(slot)] = last;
+        newest = (newest + 1) % kRecent;
+        recent[newest] = last;
         if (monthEnds && dayInMonth == kDaysPerMonth - 1)
             monthEnds->push_back(device.level(simulation.chargeNow()));
         if (++dayInMonth == kDaysPerMonth) {

@@ -91,14 +91,19 @@ double voltageAfter(const Flow &flow, double v0, double hours)
                 low = x;
             else
                 high = x;
-            // With tau' = x / (1 - x) and tau'' = 1 / (1 - x)², Halley's step in one division
-            // (Newton's where the function bends too far).
+            // With tau' = x / (1 - x), tau'' = 1 / (1 - x)² and tau''' = 2 / (1 - x)³, the
+            // step to the root as a series in Newton's step h = miss (1 - x) / x up to its
+            // cube, h (1 + m / 2 + m² (1 / 2 - x / 3)) with m = miss / x², in one division
+            // (Newton's alone where the function bends too far for the series).
             const double gap = 1 - x;
-            const double denominator = 2 * x * x - miss;
+            const double inverse = 1 / x;
+            const double newton = -miss * gap * inverse;
+            const double m = miss * inverse * inverse;
             const double change =
-                denominator > x * x ? -2 * miss * x * gap / denominator : -miss * gap / x;
-            // Its error is of the order of the cube of the step: below 1e-12 of x here.
-            if (std::abs(change) <= 1e-4 * std::min(x, std::abs(gap)))
+                std::abs(m) < 0.25 ? newton * (1 + m * (0.5 + m * (0.5 - x / 3))) : newton;
+            // Its error is of the order of the fourth power of the step: below 1e-12 of x
+            // here.
+            if (std::abs(change) <= 5e-4 * std::min(x, std::abs(gap)))
                 return std::clamp(x + change, low, high) * volts;
             x += change;
             if (x > low && x < high)
