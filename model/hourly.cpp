@@ -213,6 +213,18 @@ Device deviceOf(const SimulationInputs &inputs)
     return device;
 }
 
+// Hours for a battery's charge to go from q0 to `level` at the net current `rate` (mA),
+// or with the decay k (1/h) towards `limit` (rate / k); infinity where it never gets there.
+double timeToCharge(double q0, double level, double rate, double k, double limit)
+{
+    if (k > 0) {
+        const double ratio = (q0 - limit) / (level - limit);
+        return ratio >= 1 ? std::log(ratio) / k : kInfinity;
+    }
+    const double t = (level - q0) / rate;
+    return t >= 0 ? t : kInfinity;
+}
+
 // What a stretch of time adds to the answers.
 class Tally
 {
@@ -515,12 +527,7 @@ private:
                            i > 0 ? levels[i - 1] : levelNow(), levels[i], [&](double level) {
                                if (device.capacitor)
                                    return Supercapacitor::timeTo(piece.flowOn, v0, level);
-                               if (k > 0) {
-                                   const double ratio = (q0 - piece.limit) / (level - piece.limit);
-                                   return ratio >= 1 ? std::log(ratio) / k : kInfinity;
-                               }
-                               const double t = (level - q0) / rate;
-                               return t >= 0 ? t : kInfinity;
+                               return timeToCharge(q0, level, rate, k, piece.limit);
                            });
                 q0 = ends[i];
                 if (device.capacitor)
@@ -612,14 +619,7 @@ private:
         const double k = device.decay;
         const double q0 = charge;
         const double limit = k > 0 ? rate / k : (rate > 0 ? kInfinity : -kInfinity);
-        auto timeTo = [&](double level) {
-            if (k > 0) {
-                const double ratio = (q0 - limit) / (level - limit);
-                return ratio >= 1 ? std::log(ratio) / k : kInfinity;
-            }
-            const double t = (level - q0) / rate;
-            return t >= 0 ? t : kInfinity;
-        };
+        auto timeTo = [&](double level) { return timeToCharge(q0, level, rate, k, limit); };
         auto at = [&](double t) {
             return k > 0 ? limit + (q0 - limit) * std::exp(-k * t) : q0 + rate * t;
         };
