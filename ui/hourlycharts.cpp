@@ -30,6 +30,9 @@ QChartView *makeView(const QString &title)
     chart->setTitle(title);
     chart->setLocale(chartLocale());
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // The theme's background is a gradient from white to white: filled as one colour, the
+    // same pixels cost a fraction of a repaint.
+    chart->setBackgroundBrush(Qt::white);
     return view;
 }
 
