@@ -258,16 +258,6 @@ void HourlyTab::refresh()
     }
     shownWeek = -1; // the week's label and chart are written anew below
     showWeek(week);
-    layOutCharts();
-}
-
-void HourlyTab::layOutCharts()
-{
-    // A chart whose axes changed is laid out when its posted request comes, which may be
-    // after its scene has been drawn once with the old layout: laid out now, each is drawn
-    // once per change.
-    for (QChartView *view : {chartSet.weekView, chartSet.dailyView, chartSet.histogramView})
-        view->chart()->layout()->activate();
 }
 
 void HourlyTab::showWeek(int week)
@@ -275,10 +265,8 @@ void HourlyTab::showWeek(int week)
     if (!design.hourly || !design.hourly->result || week == shownWeek)
         return;
     const Hourly::Run &run = design.hourly->result->run;
-    if (shownWeek >= 0) {
+    if (shownWeek >= 0)
         chartSet.showWeek(design.inputs, run, week);
-        layOutCharts();
-    }
     shownWeek = week;
     QString text = HourlyCharts::weekName(design.inputs, run, week);
     if (week == HourlyDays::worstWeek(run))

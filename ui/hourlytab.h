@@ -51,7 +51,6 @@ private:
     void build();
     void refresh();
     void showWeek(int week);
-    void layOutCharts();
     // The histogram beside the table where the tab is wide enough for both, else below it.
     void placeHistogram();
 
