@@ -30,6 +30,9 @@ QChartView *makeView(const QString &title)
     chart->setTitle(title);
     chart->setLocale(chartLocale());
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // The theme's background is a gradient from white to white: filled as one colour, the
+    // same pixels cost a fraction of a repaint.
+    chart->setBackgroundBrush(Qt::white);
     return view;
 }
 
@@ -49,29 +52,78 @@ void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractA
 }
 
 // From 0 to a round number above `top`, with ticks at a round step; a top of 0 still shows a
-// scale. A change of an axis lays the chart out again, so an axis that would stay as it is
-// is left alone.
-void setUpper(QValueAxis *axis, double top)
+// scale.
+struct Scale
 {
-    if (!(top > 0) || !std::isfinite(top))
-        top = 1;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(top / 4)));
-    double step = magnitude;
-    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        step = factor * magnitude;
-        if (top / step <= 4)
-            break;
+    double step = 1;
+    double upper = 1;
+
+    explicit Scale(double top)
+    {
+        if (!(top > 0) || !std::isfinite(top))
+            top = 1;
+        const double magnitude = std::pow(10.0, std::floor(std::log10(top / 4)));
+        for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+            step = factor * magnitude;
+            if (top / step <= 4)
+                break;
+        }
+        upper = std::ceil(top / step - 1e-9) * step;
     }
-    const double upper = std::ceil(top / step - 1e-9) * step;
-    if (axis->tickType() != QValueAxis::TicksDynamic) {
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(0);
+
+    bool shownBy(const QValueAxis *axis) const
+    {
+        return axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() == step &&
+               axis->min() == 0 && axis->max() == upper;
     }
-    if (axis->tickInterval() != step)
-        axis->setTickInterval(step);
-    if (axis->min() != 0 || axis->max() != upper)
-        axis->setRange(0, upper);
-}
+
+    // A change of an axis lays the chart out again, so an axis that would stay as it is is
+    // left alone.
+    void showOn(QValueAxis *axis) const
+    {
+        if (axis->tickType() != QValueAxis::TicksDynamic) {
+            axis->setTickType(QValueAxis::TicksDynamic);
+            axis->setTickAnchor(0);
+        }
+        if (axis->tickInterval() != step)
+            axis->setTickInterval(step);
+        if (axis->min() != 0 || axis->max() != upper)
+            axis->setRange(0, upper);
+    }
+};
+
+// New points and axes for the series of one chart. Every change of an axis or of the plot
+// area places each point of its series again, and outlines a line anew (most of a change's
+// update for a thousand days): series whose axes move are emptied first, the chart laid out
+// at its new axes, and the points given last, so that each is placed once.
+class Refill
+{
+public:
+    Refill(QChart *chart, bool axesMove) : chart(chart), axesMove(axesMove) {}
+    Refill(const Refill &) = delete;
+    Refill &operator=(const Refill &) = delete;
+
+    void add(QXYSeries *series, QVector<QPointF> points)
+    {
+        if (axesMove && series->count() > 0)
+            series->replace(QVector<QPointF>());
+        fills.append({series, std::move(points)});
+    }
+
+    // After the axes are set. Laid out now, not when its posted request comes after the
+    // scene has been drawn once with the old layout, the chart is drawn once per change.
+    void finish()
+    {
+        chart->layout()->activate();
+        for (auto &[series, points] : fills)
+            series->replace(points);
+    }
+
+private:
+    QChart *chart;
+    bool axesMove;
+    QVector<std::pair<QXYSeries *, QVector<QPointF>>> fills;
+};
 
 // The axes' lines and grid as the theme draws them, a hair wider than a pixel: the raster
 // engine fills such a line as a thin polygon, a few spans per row, where it blends every
@@ -288,36 +340,44 @@ void HourlyCharts::refresh(const SimulationInputs &inputs, const Hourly::Result 
         lowest.append(QPointF(x, ranges[d].lowest));
         highest.append(QPointF(x, ranges[d].highest));
     }
-    dailyLowest->replace(lowest);
-    dailyHighest->replace(highest);
     QChart *daily = dailyView->chart();
     auto *dates = qobject_cast<QDateTimeAxis *>(daily->axes(Qt::Horizontal).value(0));
+    auto *levels = qobject_cast<QValueAxis *>(daily->axes(Qt::Vertical).value(0));
     const QDateTime first(zero, QTime(0, 0), Qt::LocalTime);
     const QDateTime last(zero.addDays(qint64(ranges.size())), QTime(0, 0), Qt::LocalTime);
-    if (dates->min() != first || dates->max() != last)
+    const bool newDates = dates->min() != first || dates->max() != last;
+    const Scale levelScale(levelTop(inputs));
+    Refill dailyFill(daily, newDates || !levelScale.shownBy(levels));
+    dailyFill.add(dailyLowest, std::move(lowest));
+    dailyFill.add(dailyHighest, std::move(highest));
+    if (newDates)
         dates->setRange(first, last);
-    setUpper(qobject_cast<QValueAxis *>(daily->axes(Qt::Vertical).value(0)), levelTop(inputs));
+    levelScale.showOn(levels);
+    dailyFill.finish();
 
-    const auto fill = [](QAreaSeries *area,
-                         const std::array<double, Hourly::kHistogramBins> &bins) {
+    const auto steps = [](const std::array<double, Hourly::kHistogramBins> &bins) {
         QVector<QPointF> points;
         const double width = 100.0 / Hourly::kHistogramBins;
         for (int b = 0; b < int(bins.size()); ++b) {
             points.append(QPointF(b * width, bins[std::size_t(b)]));
             points.append(QPointF((b + 1) * width, bins[std::size_t(b)]));
         }
-        area->upperSeries()->replace(points);
+        return points;
     };
-    fill(histogramRun, result.run.answers.histogram);
-    fill(histogramPeriod, result.period.answers.histogram);
-    histogramPeriod->setName(DesignFigures::periodText(result));
     double tallest = 0;
     for (double bin : result.run.answers.histogram)
         tallest = std::max(tallest, bin);
     for (double bin : result.period.answers.histogram)
         tallest = std::max(tallest, bin);
-    setUpper(qobject_cast<QValueAxis *>(histogramView->chart()->axes(Qt::Vertical).value(0)),
-             tallest);
+    QChart *histogram = histogramView->chart();
+    auto *shares = qobject_cast<QValueAxis *>(histogram->axes(Qt::Vertical).value(0));
+    const Scale shareScale(tallest);
+    Refill histogramFill(histogram, !shareScale.shownBy(shares));
+    histogramFill.add(histogramRun->upperSeries(), steps(result.run.answers.histogram));
+    histogramFill.add(histogramPeriod->upperSeries(), steps(result.period.answers.histogram));
+    histogramPeriod->setName(DesignFigures::periodText(result));
+    shareScale.showOn(shares);
+    histogramFill.finish();
 }
 
 // The top of the level axes: the capacity, or a supercapacitor's maximum voltage.
@@ -345,8 +405,6 @@ void HourlyCharts::showWeek(const SimulationInputs &inputs, const Hourly::Run &r
             mostHarvest = std::max(mostHarvest, p.harvest);
         }
     }
-    weekCharge->replace(charge);
-    weekHarvest->replace(harvest);
 
     const HourlyDays::Dates dates = HourlyDays::weekDates(inputs, run, week);
     const int days = int(dates.first.daysTo(dates.last)) + 1;
@@ -354,28 +412,38 @@ void HourlyCharts::showWeek(const SimulationInputs &inputs, const Hourly::Run &r
     QStringList labels;
     for (int d = 0; d < days; ++d)
         labels << english.toString(dates.first.addDays(d), dayFormat);
+    QChart *chart = weekView->chart();
+    QValueAxis *levels = nullptr;
+    QValueAxis *harvestAxis = nullptr;
+    const auto vertical = chart->axes(Qt::Vertical);
+    for (QAbstractAxis *axis : vertical) {
+        if (axis->alignment() == Qt::AlignLeft)
+            levels = qobject_cast<QValueAxis *>(axis);
+        else
+            harvestAxis = qobject_cast<QValueAxis *>(axis);
+    }
+    const Scale levelScale(levelTop(inputs));
+    const Scale harvestScale(mostHarvest);
+    const bool newLabels = weekDays->categoriesLabels() != labels;
+    const bool newLength = weekDays->min() != 0 || weekDays->max() != days * Hourly::kHoursPerDay;
+    Refill fill(chart, newLabels || newLength || !levelScale.shownBy(levels) ||
+                           !harvestScale.shownBy(harvestAxis));
+    fill.add(weekCharge, std::move(charge));
+    fill.add(weekHarvest, std::move(harvest));
+
     // Every label set lays the chart out again; the same week keeps its labels.
-    if (weekDays->categoriesLabels() != labels) {
+    if (newLabels) {
         const QStringList old = weekDays->categoriesLabels();
         for (const QString &label : old)
             weekDays->remove(label);
         for (int d = 0; d < days; ++d)
             weekDays->append(labels[d], (d + 1) * Hourly::kHoursPerDay);
     }
-    if (weekDays->min() != 0 || weekDays->max() != days * Hourly::kHoursPerDay)
+    if (newLength)
         weekDays->setRange(0, days * Hourly::kHoursPerDay);
-
-    QChart *chart = weekView->chart();
-    const auto vertical = chart->axes(Qt::Vertical);
-    for (QAbstractAxis *axis : vertical) {
-        auto *values = qobject_cast<QValueAxis *>(axis);
-        if (!values)
-            continue;
-        if (axis->alignment() == Qt::AlignLeft)
-            setUpper(values, levelTop(inputs));
-        else
-            setUpper(values, mostHarvest);
-    }
+    levelScale.showOn(levels);
+    harvestScale.showOn(harvestAxis);
+    fill.finish();
 }
 
 QString HourlyCharts::weekCsv(const Hourly::Run &run, int week)

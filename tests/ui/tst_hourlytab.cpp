@@ -8,6 +8,7 @@
 #include "designfigures.h"
 #include "fine_steps.h"
 #include "hourlytab.h"
+#include "resultcharts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -85,6 +86,43 @@ QString weekText(const QDate &first, const QDate &last)
            english.toString(last, QStringLiteral("ddd yyyy-MM-dd"));
 }
 
+QImage pixels(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels in which two pictures differ; all of them where their sizes differ.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += qRgb(qRed(lineA[x]), qGreen(lineA[x]), qBlue(lineA[x])) !=
+                     qRgb(qRed(lineB[x]), qGreen(lineB[x]), qBlue(lineB[x]));
+    }
+    return count;
+}
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Design)
@@ -109,6 +147,8 @@ private slots:
     void supercapacitorShowsItsVoltage();
     void tableWholeBesideOrAboveTheHistogram_data();
     void tableWholeBesideOrAboveTheHistogram();
+    void chartsDrawnOnceAsIfNew_data();
+    void chartsDrawnOnceAsIfNew();
 
 private:
     void showTab();
@@ -405,6 +445,72 @@ void TestHourlyTab::supercapacitorShowsItsVoltage()
     QCOMPARE(leftAxis(charts.weekView)->titleText(), QStringLiteral("mAh"));
     QCOMPARE(charts.weekView->chart()->title(), HourlyCharts::weekTitle());
     QVERIFY(leftAxis(charts.dailyView)->max() >= 220);
+}
+
+void TestHourlyTab::chartsDrawnOnceAsIfNew_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVector<double>>("values");
+    // Each a new scale of the charge (labels wider, then narrower) or a new light and week.
+    QTest::newRow("capacity") << "BattCapacity" << QVector<double>{1500, 40, 90, 220, 221};
+    QTest::newRow("cell area") << "CellSize" << QVector<double>{0.35, 12.5, 3.2, 1.6};
+    QTest::newRow("week") << "hourlyWeekSlider" << QVector<double>{0, 1, 60};
+}
+
+void TestHourlyTab::chartsDrawnOnceAsIfNew()
+{
+    // After each change every chart is drawn once, and as charts made anew for the design
+    // would be drawn at the same size: nothing of the old design's axes or layout stays.
+    QFETCH(QString, field);
+    QFETCH(QVector<double>, values);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6.4 places an axis line of a chart laid out again a fraction of a pixel from where
+    // it stands in a new chart (7 pixels of one column); a stale label differs in dozens.
+    constexpr int kAxisLineDrift = 12;
+#else
+    constexpr int kAxisLineDrift = 0;
+#endif
+    showTab();
+    QCoreApplication::processEvents();
+    const HourlyCharts &charts = *tab()->charts();
+    QChartView *const shown[] = {charts.weekView, charts.dailyView, charts.histogramView};
+    for (double value : values) {
+        std::vector<std::unique_ptr<PaintCount>> counts;
+        for (QChartView *view : shown)
+            counts.push_back(std::make_unique<PaintCount>(view->viewport()));
+        if (auto *slider = window->findChild<QSlider *>(field))
+            slider->setValue(int(value));
+        else
+            spinBox(*window, qPrintable(field))->setValue(value);
+        QCoreApplication::processEvents();
+        for (std::size_t c = 0; c < counts.size(); ++c)
+            QVERIFY2(counts[c]->paints <= 1, qPrintable(QStringLiteral("%1 drawn %2 times at %3")
+                                                            .arg(shown[c]->objectName())
+                                                            .arg(counts[c]->paints)
+                                                            .arg(value)));
+
+        HourlyCharts fresh;
+        fresh.build();
+        QChartView *const made[] = {fresh.weekView, fresh.dailyView, fresh.histogramView};
+        std::vector<std::unique_ptr<QChartView>> owned(std::begin(made), std::end(made));
+        for (std::size_t c = 0; c < owned.size(); ++c) {
+            ResultCharts::tighten(made[c]);
+            made[c]->setAttribute(Qt::WA_DontShowOnScreen);
+            made[c]->resize(shown[c]->size());
+            made[c]->show();
+        }
+        const SimulationInputs &inputs = window->document().inputs();
+        fresh.refresh(inputs, Hourly::compute(inputs, true), tab()->week());
+        QCoreApplication::processEvents();
+        for (std::size_t c = 0; c < owned.size(); ++c) {
+            const int differing = differingPixels(pixels(shown[c]), pixels(made[c]));
+            QVERIFY2(differing <= kAxisLineDrift,
+                     qPrintable(QStringLiteral("%1 at %2: %3 pixels differ")
+                                    .arg(shown[c]->objectName())
+                                    .arg(value)
+                                    .arg(differing)));
+        }
+    }
 }
 
 QTEST_MAIN(TestHourlyTab)
