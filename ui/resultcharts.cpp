@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLocale>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -83,6 +84,25 @@ QChartView *makeChartView(QAbstractSeries *series, const QString &title,
     chart->setTitle(title);
     replaceHorizontalAxis(chart, series, horizontalAxis(chart));
     return view;
+}
+
+// A label's text measured as Qt Charts measures it: rich text with half a pixel of margin.
+// The window measures the same labels when it fits itself and again when the screen or the
+// design asks, so each text is measured once per font.
+QSizeF labelSize(const QFont &font, const QString &label)
+{
+    static QHash<QString, QSizeF> measured;
+    const QString key = font.key() + QLatin1Char('\n') + label;
+    const auto found = measured.constFind(key);
+    if (found != measured.constEnd())
+        return *found;
+    if (measured.size() > 4096) // value labels differ by design; keep the table small
+        measured.clear();
+    QTextDocument text;
+    text.setDocumentMargin(0.5);
+    text.setDefaultFont(font);
+    text.setHtml(label);
+    return *measured.insert(key, text.size());
 }
 
 QDateTime startOfYear(const QDate &date)
@@ -189,9 +209,6 @@ QSize ResultCharts::sizeForLabels(const QChartView *view)
     const auto needed = [](int count, qreal text, int margins, qreal rounding) {
         return count > 0 ? int(std::ceil(count * (text + 10) + margins + rounding)) : 0;
     };
-    // Text measured as Qt Charts measures a label: rich text with half a pixel of margin.
-    QTextDocument text;
-    text.setDocumentMargin(0.5);
     QSize size;
 
     const QChart *chart = view->chart();
@@ -218,17 +235,15 @@ QSize ResultCharts::sizeForLabels(const QChartView *view)
                     dates->format());
         }
         qreal widest = 0;
-        text.setDefaultFont(axis->labelsFont());
-        for (const QString &label : qAsConst(labels)) {
-            text.setHtml(label);
-            widest = std::max(widest, text.size().width());
-        }
+        const QFont font = axis->labelsFont();
+        for (const QString &label : qAsConst(labels))
+            widest = std::max(widest, labelSize(font, label).width());
         size.setWidth(needed(count, widest, across, count));
     }
     if (auto *values = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0))) {
-        text.setDefaultFont(values->labelsFont());
-        text.setHtml(QString::number(values->max()));
-        size.setHeight(needed(values->tickCount(), text.size().height(), upwards, 1));
+        const qreal height =
+            labelSize(values->labelsFont(), QString::number(values->max())).height();
+        size.setHeight(needed(values->tickCount(), height, upwards, 1));
     }
     return size;
 }
