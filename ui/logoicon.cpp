@@ -13,6 +13,23 @@ namespace {
 
 const char *const kFullLogo = ":/TarrowLogo_tranparent.png";
 
+// The bundled images are PNG files: read by Qt's own reader, without asking every image
+// plugin installed whether it knows the data (which loads them all).
+class PngReader : public QImageReader
+{
+public:
+    explicit PngReader(const QString &path) : QImageReader(path, "png")
+    {
+        setAutoDetectImageFormat(false);
+    }
+};
+
+QPixmap readPng(const QString &path)
+{
+    PngReader reader(path);
+    return QPixmap::fromImage(reader.read());
+}
+
 class LogoEngine : public QIconEngine
 {
 public:
@@ -57,7 +74,7 @@ private:
     int fullSide()
     {
         if (knownSide < 0)
-            knownSide = QImageReader(QString::fromLatin1(kFullLogo)).size().width();
+            knownSide = PngReader(QString::fromLatin1(kFullLogo)).size().width();
         return knownSide;
     }
 
@@ -69,11 +86,11 @@ private:
         QPixmap pixmap;
         const QString copy = LogoIcon::scaledResource(side);
         if (!copy.isEmpty())
-            pixmap = QPixmap(copy);
+            pixmap = readPng(copy);
         if (pixmap.isNull()) {
             // Scaled as a plain icon scales its pixmap; never enlarged.
             if (full.isNull())
-                full = QPixmap(QString::fromLatin1(kFullLogo));
+                full = readPng(QString::fromLatin1(kFullLogo));
             pixmap = side < full.width()
                          ? full.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                          : full;

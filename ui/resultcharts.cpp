@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLocale>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -27,18 +29,6 @@ QLocale chartLocale()
 QStringList monthCategories()
 {
     return {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-}
-
-// Puts axis in place of the horizontal axis that createDefaultAxes() gave the series.
-void replaceHorizontalAxis(QChart *chart, QAbstractSeries *series, QAbstractAxis *axis)
-{
-    const auto defaults = chart->axes(Qt::Horizontal, series);
-    for (QAbstractAxis *old : defaults) {
-        chart->removeAxis(old);
-        delete old;
-    }
-    chart->addAxis(axis, Qt::AlignBottom);
-    series->attachAxis(axis);
 }
 
 QAbstractAxis *axisOf(QAbstractSeries *series, Qt::Orientation orientation)
@@ -68,8 +58,9 @@ QAbstractAxis *monthAxis(const QStringList &months)
 }
 
 // The steps every chart shares, in this order: a view with its own chart, the legend
-// hidden, the series with the chart's default axes, the title; then horizontalAxis()
-// makes the horizontal axis (and sets the chart's locale), which replaces the default one.
+// hidden, the series, a value axis on the left, the title; then horizontalAxis() makes the
+// horizontal axis (and sets the chart's locale). Each axis is made once, as the one shown:
+// the series' default axes would be built, laid out and thrown away.
 // A chart is looked at, not typed into: the view takes no keyboard focus.
 QChartView *makeChartView(QAbstractSeries *series, const QString &title,
                           const std::function<QAbstractAxis *(QChart *)> &horizontalAxis)
@@ -79,11 +70,51 @@ QChartView *makeChartView(QAbstractSeries *series, const QString &title,
     QChart *chart = view->chart();
     chart->legend()->hide();
     chart->addSeries(series);
-    chart->createDefaultAxes();
+    auto *values = new QValueAxis;
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(values);
     chart->setTitle(title);
-    replaceHorizontalAxis(chart, series, horizontalAxis(chart));
+    QAbstractAxis *axis = horizontalAxis(chart);
+    chart->addAxis(axis, Qt::AlignBottom);
+    series->attachAxis(axis);
     return view;
 }
+
+// Label texts measured as Qt Charts measures a label: rich text with half a pixel of margin
+// (a text without markup as plain text, which gives the same size without parsing it). The
+// window measures the same labels when it fits itself and again when the screen or the
+// design asks, so each text is measured once per font.
+class LabelSizes
+{
+public:
+    explicit LabelSizes(const QFont &font) : font(font), fontKey(font.key() + QLatin1Char('\n')) {}
+
+    QSizeF of(const QString &label)
+    {
+        static QHash<QString, QSizeF> measured;
+        const QString key = fontKey + label;
+        const auto found = measured.constFind(key);
+        if (found != measured.constEnd())
+            return *found;
+        if (measured.size() > 4096) // value labels differ by design; keep the table small
+            measured.clear();
+        if (!text) {
+            text = std::make_unique<QTextDocument>();
+            text->setDocumentMargin(0.5);
+            text->setDefaultFont(font);
+        }
+        if (Qt::mightBeRichText(label))
+            text->setHtml(label);
+        else
+            text->setPlainText(label);
+        return *measured.insert(key, text->size());
+    }
+
+private:
+    QFont font;
+    QString fontKey;
+    std::unique_ptr<QTextDocument> text;
+};
 
 QDateTime startOfYear(const QDate &date)
 {
@@ -189,9 +220,6 @@ QSize ResultCharts::sizeForLabels(const QChartView *view)
     const auto needed = [](int count, qreal text, int margins, qreal rounding) {
         return count > 0 ? int(std::ceil(count * (text + 10) + margins + rounding)) : 0;
     };
-    // Text measured as Qt Charts measures a label: rich text with half a pixel of margin.
-    QTextDocument text;
-    text.setDocumentMargin(0.5);
     QSize size;
 
     const QChart *chart = view->chart();
@@ -218,17 +246,15 @@ QSize ResultCharts::sizeForLabels(const QChartView *view)
                     dates->format());
         }
         qreal widest = 0;
-        text.setDefaultFont(axis->labelsFont());
-        for (const QString &label : qAsConst(labels)) {
-            text.setHtml(label);
-            widest = std::max(widest, text.size().width());
-        }
+        LabelSizes sizes(axis->labelsFont());
+        for (const QString &label : qAsConst(labels))
+            widest = std::max(widest, sizes.of(label).width());
         size.setWidth(needed(count, widest, across, count));
     }
     if (auto *values = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0))) {
-        text.setDefaultFont(values->labelsFont());
-        text.setHtml(QString::number(values->max()));
-        size.setHeight(needed(values->tickCount(), text.size().height(), upwards, 1));
+        const qreal height =
+            LabelSizes(values->labelsFont()).of(QString::number(values->max())).height();
+        size.setHeight(needed(values->tickCount(), height, upwards, 1));
     }
     return size;
 }

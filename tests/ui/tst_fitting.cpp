@@ -72,6 +72,8 @@ private slots:
     void boundedByTheArea();
     void smallerWindowScrolls();
     void verdictLineGivesWay();
+    void labelRoomFollowsTheLabelsFont_data();
+    void labelRoomFollowsTheLabelsFont();
 };
 
 void TestFitting::cleanup()
@@ -206,6 +208,53 @@ void TestFitting::verdictLineGivesWay()
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
     QVERIFY(!verdict->isHidden());
     QVERIFY(verdictWhole(window));
+}
+
+void TestFitting::labelRoomFollowsTheLabelsFont_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("trajectory, dates") << 0;
+    QTest::newRow("harvest, months") << 1;
+    QTest::newRow("net, months") << 2;
+}
+
+void TestFitting::labelRoomFollowsTheLabelsFont()
+{
+    // The room for the labels is measured once for each text in each font: a larger labels
+    // font asks for more room, and the first font asks for what it asked before, whatever
+    // was measured in between.
+    QFETCH(int, view);
+    usePointSize(9);
+    Widget window;
+    const ResultCharts &charts = window.resultCharts();
+    const QChartView *views[] = {charts.trajectoryView, charts.harvestView, charts.netView};
+    const QChartView *chart = views[view];
+    QAbstractAxis *across = chart->chart()->axes(Qt::Horizontal).value(0);
+    QAbstractAxis *upwards = chart->chart()->axes(Qt::Vertical).value(0);
+    QVERIFY(across && upwards);
+    const QFont shown = across->labelsFont();
+    const QSize first = ResultCharts::sizeForLabels(chart);
+    QVERIFY(first.width() > 0 && first.height() > 0);
+
+    QFont larger = shown;
+    larger.setPointSizeF(shown.pointSizeF() * 2);
+    larger.setBold(true);
+    across->setLabelsFont(larger);
+    upwards->setLabelsFont(larger);
+    const QSize enlarged = ResultCharts::sizeForLabels(chart);
+    QVERIFY2(enlarged.width() > first.width() && enlarged.height() > first.height(),
+             qPrintable(QStringLiteral("%1x%2 at the larger font, %3x%4 before")
+                            .arg(enlarged.width())
+                            .arg(enlarged.height())
+                            .arg(first.width())
+                            .arg(first.height())));
+
+    across->setLabelsFont(shown);
+    upwards->setLabelsFont(shown);
+    QCOMPARE(ResultCharts::sizeForLabels(chart), first);
+    across->setLabelsFont(larger);
+    upwards->setLabelsFont(larger);
+    QCOMPARE(ResultCharts::sizeForLabels(chart), enlarged);
 }
 
 QTEST_MAIN(TestFitting)

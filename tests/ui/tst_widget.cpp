@@ -64,6 +64,8 @@ private slots:
     void hiddenChartsDrawnWhenSeen_data();
     void hiddenChartsDrawnWhenSeen();
     void seriesKeepTheirSize();
+    void oneAxisEachWay_data();
+    void oneAxisEachWay();
     void axisRangesFromResult_data();
     void axisRangesFromResult();
     void axisRangesFromForm_data();
@@ -428,6 +430,44 @@ void TestWidget::seriesKeepTheirSize()
     QCOMPARE(charts.harvestSeries->barSets().value(0), harvestSet);
     QCOMPARE(charts.netSeries->count(), 1);
     compareWithResult(charts, EnergyBalance::compute(formInputs(*window)));
+}
+
+void TestWidget::oneAxisEachWay_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("horizontalType");
+    QTest::newRow("trajectory") << 0 << QStringLiteral("QtCharts::QDateTimeAxis");
+    QTest::newRow("harvest") << 1 << QStringLiteral("QtCharts::QBarCategoryAxis");
+    QTest::newRow("net") << 2 << QStringLiteral("QtCharts::QBarCategoryAxis");
+}
+
+void TestWidget::oneAxisEachWay()
+{
+    // Each chart holds its series' two axes and no other: a value axis on the left and the
+    // kind of horizontal axis the chart shows at the bottom, both attached to the series,
+    // and no axis object left behind in the chart.
+    QFETCH(int, view);
+    QFETCH(QString, horizontalType);
+    const ResultCharts &charts = window->resultCharts();
+    const QChartView *const views[] = {charts.trajectoryView, charts.harvestView, charts.netView};
+    QAbstractSeries *const series[] = {charts.trajectorySeries, charts.harvestSeries,
+                                       charts.netSeries};
+    QChart *chart = views[view]->chart();
+    QCOMPARE(chart->series(), QList<QAbstractSeries *>{series[view]});
+    const auto axes = chart->axes();
+    QCOMPARE(axes.size(), 2);
+    const auto horizontal = chart->axes(Qt::Horizontal);
+    const auto vertical = chart->axes(Qt::Vertical);
+    QCOMPARE(horizontal.size(), 1);
+    QCOMPARE(vertical.size(), 1);
+    QCOMPARE(QString::fromLatin1(horizontal[0]->metaObject()->className()), horizontalType);
+    QVERIFY(qobject_cast<QValueAxis *>(vertical[0]));
+    QCOMPARE(horizontal[0]->alignment(), Qt::AlignBottom);
+    QCOMPARE(vertical[0]->alignment(), Qt::AlignLeft);
+    const auto attached = series[view]->attachedAxes();
+    QCOMPARE(attached.size(), 2);
+    QVERIFY(attached.contains(horizontal[0]) && attached.contains(vertical[0]));
+    QCOMPARE(chart->findChildren<QAbstractAxis *>().size(), 2);
 }
 
 void TestWidget::axisRangesFromResult_data()
