@@ -435,10 +435,12 @@ void TestWidget::seriesKeepTheirSize()
 void TestWidget::oneAxisEachWay_data()
 {
     QTest::addColumn<int>("view");
-    QTest::addColumn<QString>("horizontalType");
-    QTest::newRow("trajectory") << 0 << QStringLiteral("QtCharts::QDateTimeAxis");
-    QTest::newRow("harvest") << 1 << QStringLiteral("QtCharts::QBarCategoryAxis");
-    QTest::newRow("net") << 2 << QStringLiteral("QtCharts::QBarCategoryAxis");
+    // The axis's own word for its kind: the class names differ between the toolkit's
+    // versions (with and without the charts' namespace).
+    QTest::addColumn<int>("horizontalType");
+    QTest::newRow("trajectory") << 0 << int(QAbstractAxis::AxisTypeDateTime);
+    QTest::newRow("harvest") << 1 << int(QAbstractAxis::AxisTypeBarCategory);
+    QTest::newRow("net") << 2 << int(QAbstractAxis::AxisTypeBarCategory);
 }
 
 void TestWidget::oneAxisEachWay()
@@ -447,7 +449,7 @@ void TestWidget::oneAxisEachWay()
     // kind of horizontal axis the chart shows at the bottom, both attached to the series,
     // and no axis object left behind in the chart.
     QFETCH(int, view);
-    QFETCH(QString, horizontalType);
+    QFETCH(int, horizontalType);
     const ResultCharts &charts = window->resultCharts();
     const QChartView *const views[] = {charts.trajectoryView, charts.harvestView, charts.netView};
     QAbstractSeries *const series[] = {charts.trajectorySeries, charts.harvestSeries,
@@ -460,7 +462,7 @@ void TestWidget::oneAxisEachWay()
     const auto vertical = chart->axes(Qt::Vertical);
     QCOMPARE(horizontal.size(), 1);
     QCOMPARE(vertical.size(), 1);
-    QCOMPARE(QString::fromLatin1(horizontal[0]->metaObject()->className()), horizontalType);
+    QCOMPARE(int(horizontal[0]->type()), horizontalType);
     QVERIFY(qobject_cast<QValueAxis *>(vertical[0]));
     QCOMPARE(horizontal[0]->alignment(), Qt::AlignBottom);
     QCOMPARE(vertical[0]->alignment(), Qt::AlignLeft);
