@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -176,6 +177,7 @@ private:
     void checkShows(const SimulationInputs &expected);
 
     std::unique_ptr<Widget> window;
+    QTemporaryDir settingsHome;
     std::unique_ptr<QTemporaryDir> folder;
     QString savePath; // what the save dialog answers
     QString openPath; // what the open dialog answers
@@ -190,6 +192,11 @@ private:
 void TestDocument::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The recent files and the last folder of this run alone: the test mode's settings are
+    // shared by every test process at once (the builds' suites run side by side).
+    QVERIFY(settingsHome.isValid());
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settingsHome.path());
     ResultExport::setFileAsker(
         [this](QWidget *, const ResultExport::SaveRequest &) { return savePath; });
     WindowMenu::setOpenAsker(
