@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 // Why a few simulated years decide for ever, hour by hour.
 //
@@ -316,13 +317,14 @@ public:
 
     const Answers &sofar() const { return answers; }
 
-    // What a day without time off adds to the answers, from `before` to `after`.
+    // What a day without time off adds to the answers, from `before` to `after`. Plain
+    // numbers without a default, so that room for many is not filled in before its use.
     struct DayAdded
     {
-        double hours = 0;
-        double hoursFull = 0;
-        double chargeLostAtFull = 0;
-        std::array<double, kHistogramBins> histogram{};
+        double hours;
+        double hoursFull;
+        double chargeLostAtFull;
+        std::array<double, kHistogramBins> histogram;
     };
 
     // The sums that a day adds to, as they stand.
@@ -745,14 +747,16 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     // a month that was.
     struct Day
     {
-        int layout = -1; // of the day's light; -1 where it had time off
-        double start = 0;
-        double startVolts = 0;
-        bool startOn = false;
-        double end = 0;
-        double endVolts = 0;
-        bool endOn = false;
-        Tally::DayAdded added;
+        // Filled in when the day is followed, and read only after (room for a period of
+        // them is taken at each run).
+        int layout; // of the day's light; -1 where it had time off
+        double start;
+        double startVolts;
+        bool startOn;
+        double end;
+        double endVolts;
+        bool endOn;
+        Tally::DayAdded added; // with a tally
 
         bool repeats(int light, double charge, double volts, bool running) const
         {
@@ -767,7 +771,8 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
     const bool reuse = !rows;
     const bool byPeriod = reuse && period < days;
     constexpr int kRecent = 4; // the days before that a day may repeat
-    std::vector<Day> kept(reuse ? std::size_t(byPeriod ? period : kRecent) : 0);
+    const std::unique_ptr<Day[]> kept(
+        new Day[reuse ? std::size_t(byPeriod ? period : kRecent) : 0]);
     std::vector<int> before(byPeriod ? std::size_t(period) : 0);
     std::array<int, kRecent> recent; // the slots of the days before, in a ring
     recent.fill(-1);
@@ -810,7 +815,7 @@ Span follow(const Device &device, double charge, bool on, int firstMonth, int we
                 tally->repeatDay(day.added);
             simulation.resume(day.end, day.endVolts, day.endOn);
         } else {
-            Tally::DayAdded sums;
+            Tally::DayAdded sums{};
             if (tally)
                 sums = tally->sums();
             simulation.day(std::size_t(layout), month, dayInMonth, dayOfWeek);
