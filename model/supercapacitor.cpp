@@ -71,20 +71,29 @@ double voltageAfter(const Flow &flow, double v0, double hours)
     if (x0 == 1)
         return v0;
     const double tau = hours * flow.perHour;
-    // Halley's steps on shapeTime(x0, x) = tau, kept inside the bracket [low, high] of the
-    // x passed before and after tau. The first guess is a step of Heun's in x² / 2, whose
+    // Steps on shapeTime(x0, x) = tau, kept inside the bracket [low, high] of the x passed
+    // before and after tau. The first guess is a step of Heun's in x² / 2, whose
     // rate is 1 - x: exact under power alone and close under current alone, so that one
     // step mostly does.
     const bool rising = x0 < 1;
     double low = rising ? x0 : 1;
     double high = rising ? 1 : x0;
+    // The time's shape at x as (x0 - x) + ln((1 - x0) / (1 - x)), its ratio's log near 1
+    // exact as -ln(1 + (x0 - x) / (1 - x0)), whose divisor is known before the steps.
+    const bool nearZero = std::abs(x0) < 1e-3;
+    const double perGap0 = 1 / (1 - x0);
+    auto missAt = [&](double x) {
+        if (nearZero && std::abs(x) < 1e-3)
+            return timeShape(x) - timeShape(x0) - tau;
+        return (x0 - x) - std::log1p((x0 - x) * perGap0) - tau;
+    };
     const double u0 = x0 * x0 / 2;
     const double predicted = std::sqrt(std::max(0.0, 2 * (u0 + tau * (1 - x0))));
     double x = std::clamp(std::sqrt(std::max(0.0, 2 * (u0 + tau * (1 - (x0 + predicted) / 2)))),
                           low, high);
     for (int step = 0; step < 100; ++step) {
         if (x > low && x < high) {
-            const double miss = shapeTime(x0, x) - tau;
+            const double miss = missAt(x);
             if (miss == 0)
                 return x * volts;
             if ((miss < 0) == rising)
