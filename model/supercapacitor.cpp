@@ -74,7 +74,7 @@ double voltageAfter(const Flow &flow, double v0, double hours)
     // Steps on shapeTime(x0, x) = tau, kept inside the bracket [low, high] of the x passed
     // before and after tau. The first guess is a step of Heun's in x² / 2, whose
     // rate is 1 - x: exact under power alone and close under current alone, so that one
-    // step mostly does.
+    // step mostly does; its corrector's root is taken to first order from the predictor's.
     const bool rising = x0 < 1;
     double low = rising ? x0 : 1;
     double high = rising ? 1 : x0;
@@ -89,8 +89,8 @@ double voltageAfter(const Flow &flow, double v0, double hours)
     };
     const double u0 = x0 * x0 / 2;
     const double predicted = std::sqrt(std::max(0.0, 2 * (u0 + tau * (1 - x0))));
-    double x = std::clamp(std::sqrt(std::max(0.0, 2 * (u0 + tau * (1 - (x0 + predicted) / 2)))),
-                          low, high);
+    const double lessBy = tau * (predicted - x0); // under the predictor's square
+    double x = std::clamp(predicted > 0 ? predicted - lessBy / (2 * predicted) : 0.0, low, high);
     for (int step = 0; step < 100; ++step) {
         if (x > low && x < high) {
             const double miss = missAt(x);
