@@ -405,8 +405,11 @@ private:
     // `timeTo(level)` is the time after which it stands at `level`.
     template <typename TimeTo> void bins(double length, double level0, double level1, TimeTo timeTo)
     {
-        int from = binOf(level0);
+        // A stretch mostly starts where the one before ended.
+        int from = level0 == lastLevel ? lastBin : binOf(level0);
         const int to = binOf(level1);
+        lastLevel = level1;
+        lastBin = to;
         if (from == to) {
             answers.histogram[std::size_t(from)] += length;
             return;
@@ -426,7 +429,9 @@ private:
     double capacity;
     std::array<double, kHistogramBins + 1> edges{}; // as levels: mAh, or a supercapacitor's V
     double bottom = 0;                              // the level of the lowest edge
-    double scale = 0;                               // bins per mAh, or per V
+    double lastLevel = std::numeric_limits<double>::quiet_NaN(); // the last stretch's end
+    int lastBin = 0;                                             // and its bin
+    double scale = 0;                                            // bins per mAh, or per V
     Answers answers;
     double lowestTime = 0;
     double outage = 0;
