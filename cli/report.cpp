@@ -361,10 +361,7 @@ QString tableInputs(const SimulationInputs &in, const SimulationResult &r)
         rows.append(loadRows(in));
     addIfGiven(rows, kStandbyCurrent, in);
     if (Supercapacitor::isUsed(in)) {
-        rows.append({QString::fromUtf8(kStorageKind.label),
-                     QStringLiteral("supercapacitor, by the month the battery below: its usable "
-                                    "charge C (Vmax - Vmin) / 3.6 at its mean voltage, the "
-                                    "leakage with the standby current")});
+        rows.append({QString::fromUtf8(kStorageKind.label), DesignFigures::storageText(in)});
         for (const NumberInput *input : kSupercapacitorInputs)
             if (input != &kLeakageCurrent && input != &kRestartVoltage)
                 rows.append(numberRow(*input, in));

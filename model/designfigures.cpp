@@ -89,6 +89,15 @@ QString initialChargeNote(const SimulationInputs &inputs)
              capacityText(inputs.batteryCapacity));
 }
 
+QString storageText(const SimulationInputs &inputs)
+{
+    if (inputs.storageKind != kSupercapacitorStorage)
+        return {};
+    return QStringLiteral("supercapacitor, by the month the battery below: its usable charge C "
+                          "(Vmax - Vmin) / 3.6 at its mean voltage, the leakage with the standby "
+                          "current");
+}
+
 QString monthText(const QDate &month)
 {
     return QLocale(QLocale::English, QLocale::AnyCountry)

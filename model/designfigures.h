@@ -45,6 +45,12 @@ QString verdictText(const SimulationInputs &inputs, const Endurance::Verdict &ve
 // Jul-2016." in place of "Runs empty in Jul-2016.".
 QString reserveText(const SimulationInputs &inputs);
 
+// How the monthly computation counts a supercapacitor, as the inputs' tables say beside the
+// battery rows below: "supercapacitor, by the month the battery below: its usable charge C
+// (Vmax - Vmin) / 3.6 at its mean voltage, the leakage with the standby current"; empty for
+// a battery.
+QString storageText(const SimulationInputs &inputs);
+
 // Whether the computation starts from the capacity rather than the initial charge given.
 bool initialChargeCut(const SimulationInputs &inputs);
 // "The initial charge of 400.00 mAh is above the capacity: it counts as 50.00 mAh.", or

@@ -232,11 +232,22 @@ QString profileHtml(const CustomProfile &profile)
 }
 
 // The eight inputs of the form, then every input of the device's own that is given; a
-// load's states and a custom profile or cell show in place of what they replace.
+// load's states and a custom profile or cell show in place of what they replace. A
+// supercapacitor comes first, with how the battery rows below stand for it by the month.
 QString inputsHtml(const SimulationInputs &in)
 {
     using namespace DesignFigures;
     QString html = QStringLiteral("<table>");
+    auto addNumber = [&](const Scenario::NumberInput &input) {
+        html += htmlRow(QString::fromUtf8(input.label), valueText(input, in.*input.field));
+    };
+    if (in.storageKind == kSupercapacitorStorage) {
+        html += htmlRow(QString::fromUtf8(Scenario::kStorageKind.label), storageText(in));
+        for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs)
+            if (input != &Scenario::kLeakageCurrent &&
+                (input != &Scenario::kRestartVoltage || !Scenario::isDefault(*input, in)))
+                addNumber(*input);
+    }
     for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
         QString value = valueText(*input, in.*input->field);
         if (input == &Scenario::kConsumption && !in.load.empty())
@@ -257,9 +268,10 @@ QString inputsHtml(const SimulationInputs &in)
                         .arg(in.customTechnology->name, yieldsText(in.customTechnology->yields));
         html += htmlRow(QString::fromUtf8(input->description), value);
     }
-    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
-        if (!Scenario::isDefault(*input, in))
-            html += htmlRow(QString::fromUtf8(input->label), valueText(*input, in.*input->field));
+    for (const auto &inputs : {Scenario::kStorageInputs, Scenario::kThresholdInputs})
+        for (const Scenario::NumberInput *input : inputs)
+            if (!Scenario::isDefault(*input, in))
+                addNumber(*input);
     for (std::size_t i = 0; i < in.schedule.size(); ++i) {
         const ScheduleRule &rule = in.schedule[i];
         html += htmlRow(i == 0 ? QString::fromUtf8(Scenario::kSchedule.label) : QString(),

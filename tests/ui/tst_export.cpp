@@ -89,6 +89,7 @@ int pdfPages(const QString &path)
 } // namespace
 
 Q_DECLARE_METATYPE(View)
+Q_DECLARE_METATYPE(SimulationInputs)
 
 class TestExport : public QObject
 {
@@ -111,6 +112,8 @@ private slots:
     void report();
     void reportFromTheSizingTab();
     void reportShowsTheSchedule();
+    void reportShowsTheStorage_data();
+    void reportShowsTheStorage();
     void cancelWritesNothing();
     void failureIsReported_data();
     void failureIsReported();
@@ -539,6 +542,69 @@ void TestExport::reportShowsTheSchedule()
         QVERIFY2(text.contains(QLatin1String(item)), qPrintable(item + (" not in: " + text)));
     for (const char *profileOnly : {"Illumination profile Indoor", "centred on noon"})
         QVERIFY2(!text.contains(QLatin1String(profileOnly)), qPrintable(text));
+}
+
+void TestExport::reportShowsTheStorage_data()
+{
+    QTest::addColumn<SimulationInputs>("design");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("unlisted");
+
+    SimulationInputs thresholds = Scenario::defaultInputs();
+    thresholds.minimumInputPower = 5;
+    thresholds.reserve = 10;
+    thresholds.restartCharge = 20;
+    QTest::newRow("the chip's thresholds")
+        << thresholds
+        << QStringList{"Minimum input power 5.00 µW", "Reserve 10.00 mAh",
+                       "Restart charge 20.00 mAh", "Battery capacity 220.00 mAh"}
+        << QStringList{"Storage", "Capacitance"};
+
+    // The supercapacitor's own inputs first, then the battery that stands for it by the
+    // month; its leakage counts in the standby current, which says so.
+    SimulationInputs capacitor = Scenario::defaultInputs();
+    capacitor.storageKind = kSupercapacitorStorage;
+    capacitor.capacitance = 4.7;
+    capacitor.initialVoltage = 4.5;
+    capacitor.restartVoltage = 2.5;
+    capacitor.leakageCurrent = 1.5;
+    capacitor.cellArea = 2;
+    QTest::newRow("a supercapacitor")
+        << capacitor
+        << QStringList{"Storage supercapacitor, by the month the battery below",
+                       "Capacitance 4.700 F",
+                       "Maximum voltage 5.00 V",
+                       "Minimum voltage 2.00 V",
+                       "Initial voltage 4.50 V",
+                       "Restart voltage 2.50 V",
+                       "Battery voltage 3.50 V",
+                       "Battery capacity 3.92 mAh",
+                       "Standby current 1.50 µA"}
+        << QStringList{"Leakage current", "Reserve"};
+}
+
+void TestExport::reportShowsTheStorage()
+{
+    QFETCH(SimulationInputs, design);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, unlisted);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    window->document().change(design, QStringLiteral("Use the design"));
+    const QString file = path(QStringLiteral("storage.pdf"));
+    answerWith(file);
+    QTest::keyClick(spinBox(*window, "Idd"), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(!shownMessage());
+    // In compatibility form on both sides: pdftotext gives ligatures as characters of their
+    // own, and the micro sign as the Greek letter.
+    auto plain = [](const QString &text) {
+        return text.normalized(QString::NormalizationForm_KC).simplified();
+    };
+    const QString text = plain(pdfText(file));
+    for (const QString &item : listed)
+        QVERIFY2(text.contains(plain(item)), qPrintable(item + " not in: " + text));
+    for (const QString &item : unlisted)
+        QVERIFY2(!text.contains(plain(item) + QLatin1Char(' ')), qPrintable(item + " in: " + text));
 }
 
 void TestExport::reportFromTheSizingTab()
