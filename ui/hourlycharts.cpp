@@ -225,6 +225,15 @@ void HourlyCharts::showLevelsAs(bool shownAsVoltage)
     if (weekView->chart()->title() == weekTitle(!voltage))
         weekView->chart()->setTitle(weekTitle(voltage));
     dailyView->chart()->setTitle(dailyTitle(voltage));
+    for (QAbstractAxis *axis : histogramView->chart()->axes(Qt::Horizontal))
+        axis->setTitleText(histogramAxisTitle(voltage));
+}
+
+QString HourlyCharts::histogramAxisTitle(bool voltage)
+{
+    // A supercapacitor's bins are tenths of the way from its minimum voltage to its maximum.
+    return voltage ? QStringLiteral("voltage, % from minimum to maximum")
+                   : QStringLiteral("charge, % of the capacity");
 }
 
 QString HourlyCharts::histogramTitle()
@@ -289,7 +298,7 @@ void HourlyCharts::build()
     // its time share, the two stretches over each other.
     histogramView = makeView(histogramTitle());
     QChart *histogram = histogramView->chart();
-    auto *charge = valueAxis(QStringLiteral("charge, % of the capacity"));
+    auto *charge = valueAxis(histogramAxisTitle(false));
     charge->setRange(0, 100);
     // A label every fifth of the way and a grid line at every bin's edge: eleven labels do
     // not fit the chart's width beside the answers.

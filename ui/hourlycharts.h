@@ -54,6 +54,7 @@ struct HourlyCharts
     static QString weekTitle(bool voltage = false);
     static QString dailyTitle(bool voltage = false);
     static QString histogramTitle();
+    static QString histogramAxisTitle(bool voltage = false);
     // The bins' names for data, "0-10" to "90-100" (% of the capacity).
     static QStringList binNames();
 

@@ -223,6 +223,12 @@ void HourlyTab::refresh()
     const std::vector<DesignFigures::Figure> columns[] = {
         DesignFigures::hourlyAnswerFigures(result.run.answers, result.supercapacitor),
         DesignFigures::hourlyAnswerFigures(result.period.answers, result.supercapacitor)};
+    // The rows' names follow the storage ("Lowest charge", a supercapacitor's "Lowest
+    // voltage").
+    for (int r = 0; r < int(columns[0].size()); ++r)
+        if (QTableWidgetItem *header = table->verticalHeaderItem(r);
+            header && header->text() != columns[0][std::size_t(r)].name)
+            header->setText(columns[0][std::size_t(r)].name);
     for (int c = 0; c < 2; ++c) {
         for (int r = 0; r < int(columns[c].size()); ++r) {
             QTableWidgetItem *item = table->item(r, c);

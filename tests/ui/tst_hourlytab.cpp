@@ -440,11 +440,28 @@ void TestHourlyTab::supercapacitorShowsItsVoltage()
     QCOMPARE(charts.dailyView->chart()->title(), HourlyCharts::dailyTitle(true));
     for (const QPointF &p : charts.weekCharge->points())
         QVERIFY(p.y() >= 0 && p.y() <= 5 + 1e-9);
+    // The histogram's bins and the table's lowest are the voltage's too.
+    const auto histogramAxis = [&] {
+        return charts.histogramView->chart()->axes(Qt::Horizontal).value(0)->titleText();
+    };
+    QCOMPARE(histogramAxis(), HourlyCharts::histogramAxisTitle(true));
+    auto *answers = child<QTableWidget>(*window, "hourlyAnswers");
+    const auto rowNames = [&] {
+        QStringList names;
+        for (int r = 0; r < answers->rowCount(); ++r)
+            names << answers->verticalHeaderItem(r)->text();
+        return names;
+    };
+    QVERIFY2(rowNames().contains(QStringLiteral("Lowest voltage")),
+             qPrintable(rowNames().join(',')));
+    QVERIFY(!rowNames().contains(QStringLiteral("Lowest charge")));
 
     window->document().undoStack()->undo();
     QCOMPARE(leftAxis(charts.weekView)->titleText(), QStringLiteral("mAh"));
     QCOMPARE(charts.weekView->chart()->title(), HourlyCharts::weekTitle());
     QVERIFY(leftAxis(charts.dailyView)->max() >= 220);
+    QCOMPARE(histogramAxis(), HourlyCharts::histogramAxisTitle());
+    QVERIFY(rowNames().contains(QStringLiteral("Lowest charge")));
 }
 
 void TestHourlyTab::chartsDrawnOnceAsIfNew_data()
