@@ -45,6 +45,7 @@ void SizingPanel::build()
     outer->addWidget(scroll);
     auto *contents = new QWidget;
     auto *column = new QVBoxLayout(contents);
+    figureColumn = column;
     column->setContentsMargins(11, 11, 11, 11);
     column->setSpacing(6);
 
@@ -54,7 +55,7 @@ void SizingPanel::build()
     designLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(designLabel);
 
-    auto *row = new QHBoxLayout;
+    figureRow = new QGridLayout;
     auto *smallest = new QGroupBox(tr("Smallest design that runs for ever"), contents);
     auto *smallestGrid = new QGridLayout(smallest);
     areaLabel = new QLabel(smallest);
@@ -71,7 +72,8 @@ void SizingPanel::build()
     smallestGrid->addWidget(capacityLabel, 1, 0);
     smallestGrid->addWidget(smallestCapacity, 1, 1);
     smallestGrid->addWidget(useCapacity, 1, 2);
-    row->addWidget(smallest);
+    smallestBox = smallest;
+    smallest->setObjectName(QStringLiteral("smallestBox"));
 
     auto *balance = new QGroupBox(tr("Where the energy balances"), contents);
     auto *balanceGrid = new QGridLayout(balance);
@@ -88,7 +90,8 @@ void SizingPanel::build()
     balanceGrid->addWidget(energyNeutralArea, 0, 1);
     balanceGrid->addWidget(noDeficitLabel, 1, 0);
     balanceGrid->addWidget(noDeficitArea, 1, 1);
-    row->addWidget(balance);
+    balanceBox = balance;
+    balance->setObjectName(QStringLiteral("balanceBox"));
 
     auto *margins = new QGroupBox(tr("Margins that still run for ever"), contents);
     margins->setObjectName(QStringLiteral("marginsBox"));
@@ -111,9 +114,9 @@ void SizingPanel::build()
     marginGrid->addWidget(loadLabel, 2, 0);
     marginGrid->addWidget(loadMargin, 2, 1);
     marginGrid->addWidget(hourlyLoadMargin, 2, 2);
-    row->addWidget(margins);
-    row->addStretch(1);
-    column->addLayout(row);
+    marginsBox = margins;
+    arrangeFigures(false);
+    column->addLayout(figureRow);
 
     map = new FeasibilityMapView(contents);
     map->setObjectName(QStringLiteral("feasibilityMap"));
@@ -132,6 +135,8 @@ void SizingPanel::build()
     bottom->addWidget(report);
     column->addLayout(bottom);
     scroll->setWidget(contents);
+    viewport = scroll->viewport();
+    viewport->installEventFilter(this);
 
     setTabOrder(useArea, useCapacity);
     setTabOrder(useCapacity, map);
@@ -204,4 +209,42 @@ void SizingPanel::refresh()
         label->setToolTip(refused ? design.hourly->refusal : QString());
     if (design.map)
         map->setMap(*design.map, inputs.cellArea, inputs.batteryCapacity);
+    fitFigures();
+}
+
+bool SizingPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == viewport && event->type() == QEvent::Resize)
+        fitFigures();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SizingPanel::fitFigures()
+{
+    // The three boxes side by side where the tab's width holds them; the margins below the
+    // other two where it does not (long answers such as "none up to 10000.00 mAh" and "none:
+    // it does not run for ever" on a small screen), rather than a row to scroll sideways.
+    const int needed = smallestBox->sizeHint().width() + balanceBox->sizeHint().width() +
+                       marginsBox->sizeHint().width() + 2 * figureRow->horizontalSpacing();
+    const QMargins around = figureColumn->contentsMargins();
+    arrangeFigures(needed > viewport->width() - around.left() - around.right());
+}
+
+void SizingPanel::arrangeFigures(bool twoRows)
+{
+    if (arranged && twoRows == inTwoRows)
+        return;
+    arranged = true;
+    inTwoRows = twoRows;
+    for (QWidget *box : {smallestBox, balanceBox, marginsBox})
+        figureRow->removeWidget(box);
+    for (int c = 0; c < 4; ++c)
+        figureRow->setColumnStretch(c, 0);
+    figureRow->addWidget(smallestBox, 0, 0);
+    figureRow->addWidget(balanceBox, 0, 1);
+    if (twoRows)
+        figureRow->addWidget(marginsBox, 1, 0, 1, 2, Qt::AlignLeft);
+    else
+        figureRow->addWidget(marginsBox, 0, 2);
+    figureRow->setColumnStretch(twoRows ? 2 : 3, 1);
 }

@@ -13,7 +13,9 @@
 #include <QWidget>
 
 class FeasibilityMapView;
+class QGridLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 
 class SizingPanel : public QWidget
@@ -42,10 +44,13 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void refresh();
+    void fitFigures();
+    void arrangeFigures(bool twoRows);
 
     DesignAssessment design;
     bool stale = true;
@@ -65,4 +70,13 @@ private:
     QLabel *hourlyLightMargin = nullptr;
     QLabel *hourlyLoadMargin = nullptr;
     FeasibilityMapView *map = nullptr;
+    // The boxes of figures, in one row or two (fitFigures()).
+    QGridLayout *figureRow = nullptr;
+    QLayout *figureColumn = nullptr;
+    QWidget *viewport = nullptr;
+    QWidget *smallestBox = nullptr;
+    QWidget *balanceBox = nullptr;
+    QWidget *marginsBox = nullptr;
+    bool arranged = false;
+    bool inTwoRows = false;
 };

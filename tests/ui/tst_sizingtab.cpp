@@ -13,6 +13,8 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -124,6 +126,8 @@ private slots:
     void tabOrder();
     void tabTextsWhole_data();
     void tabTextsWhole();
+    void figureBoxesFitTheWidth_data();
+    void figureBoxesFitTheWidth();
 
 private:
     void showSizingTab();
@@ -626,4 +630,47 @@ void TestSizingTab::tabTextsWhole()
 }
 
 QTEST_MAIN(TestSizingTab)
+void TestSizingTab::figureBoxesFitTheWidth_data()
+{
+    QTest::addColumn<bool>("longAnswers");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("twoRows");
+    // A 4.7 F supercapacitor on 2 cm²: no capacity runs for ever ("none up to 10000.00 mAh")
+    // and no margin by the month ("none: it does not run for ever").
+    QTest::newRow("long answers, the window's width") << true << 1194 << true;
+    QTest::newRow("long answers, a wide window") << true << 2400 << false;
+    QTest::newRow("the defaults, a wide window") << false << 2400 << false;
+}
+
+void TestSizingTab::figureBoxesFitTheWidth()
+{
+    QFETCH(bool, longAnswers);
+    QFETCH(int, width);
+    QFETCH(bool, twoRows);
+    window->resize(width, 775);
+    showSizingTab();
+    if (longAnswers) {
+        SimulationInputs design = window->document().inputs();
+        design.storageKind = kSupercapacitorStorage;
+        design.capacitance = 4.7;
+        design.initialVoltage = 4.5;
+        design.cellArea = 2;
+        window->document().change(design, QStringLiteral("A supercapacitor"));
+    }
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    auto *smallest = child<QWidget>(*window, "smallestBox");
+    auto *balance = child<QWidget>(*window, "balanceBox");
+    auto *margins = child<QWidget>(*window, "marginsBox");
+    QCOMPARE(balance->y(), smallest->y());
+    QCOMPARE(margins->y() > smallest->geometry().bottom(), twoRows);
+    if (!twoRows)
+        QCOMPARE(margins->y(), smallest->y());
+    // Nothing to scroll sideways: the boxes are within the tab's width.
+    auto *scroll = child<QWidget>(*window, "sizingTab")->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(margins->geometry().right() < scroll->viewport()->width());
+}
+
 #include "tst_sizingtab.moc"
