@@ -532,10 +532,8 @@ QString storageConflict(const QCommandLineParser &given, const SimRequest &reque
     const bool capacitor = request.inputs.storageKind == kSupercapacitorStorage;
     const QString kind = QStringLiteral("--") + QLatin1String(kStorageKind.option) +
                          QLatin1Char(' ') + keyOf(kStorageKind, kSupercapacitorStorage);
-    const NumberInput *const batteryOnly[] = {&kBatteryVoltage, &kBatteryCapacity, &kInitialCharge,
-                                              &kSelfDischarge,  &kReserve,         &kRestartCharge};
     if (capacitor) {
-        for (const NumberInput *input : batteryOnly) {
+        for (const NumberInput *input : kBatteryOnlyInputs) {
             const QString option = QLatin1String(input->option);
             if (given.isSet(option))
                 return SimOptions::rejected(

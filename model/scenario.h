@@ -224,6 +224,13 @@ inline constexpr std::array<const NumberInput *, 6> kSupercapacitorInputs{
     {&kCapacitance, &kMaximumVoltage, &kMinimumVoltage, &kLeakageCurrent, &kInitialVoltage,
      &kRestartVoltage}};
 
+// The battery's own inputs, which a supercapacitor has none of (its minimum and restart
+// voltage are its reserve and restart level): the command line refuses them beside one, and
+// the Device tab hides those it shows.
+inline constexpr std::array<const NumberInput *, 6> kBatteryOnlyInputs{
+    {&kBatteryVoltage, &kBatteryCapacity, &kInitialCharge, &kSelfDischarge, &kReserve,
+     &kRestartCharge}};
+
 // A day of the calendar as plain numbers, so that the tables stay constants.
 struct Day
 {

@@ -145,8 +145,9 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
             grid->addWidget(field, row, 1);
             auto *unit = new QLabel(QString::fromUtf8(input->unit));
             grid->addWidget(unit, row, 2);
-            if (input == &Scenario::kSelfDischarge)
-                batteryOnly = {label, field, unit};
+            if (std::find(Scenario::kBatteryOnlyInputs.begin(), Scenario::kBatteryOnlyInputs.end(),
+                          input) != Scenario::kBatteryOnlyInputs.end())
+                batteryOnly.insert(batteryOnly.end(), {label, field, unit});
             storage.push_back(field);
             storageInputs.push_back(input);
             const int key = kStorageKeys + int(storage.size()) - 1;
@@ -434,7 +435,8 @@ void DeviceTab::show(const SimulationInputs &inputs)
     if (storageKind->currentIndex() != kind)
         storageKind->setCurrentIndex(kind);
     // Only the chosen kind's inputs are shown: a supercapacitor has its leakage in place of
-    // the battery's self-discharge, and the tab fits a laptop's screen either way.
+    // the battery's self-discharge and its minimum and restart voltage in place of the
+    // reserve and the restart charge, and the tab fits a laptop's screen either way.
     const bool supercapacitor = inputs.storageKind == kSupercapacitorStorage;
     capacitor->setVisible(supercapacitor);
     for (QWidget *widget : batteryOnly)

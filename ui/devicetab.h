@@ -64,7 +64,7 @@ private:
     std::vector<const Scenario::NumberInput *> storageInputs;
     QComboBox *storageKind;
     QGroupBox *capacitor;               // its fields, shown for a supercapacitor
-    std::vector<QWidget *> batteryOnly; // the self-discharge's row, hidden for a supercapacitor
+    std::vector<QWidget *> batteryOnly; // the battery's own rows, hidden for a supercapacitor
     QTableWidget *load;
     QLabel *loadAverage;
     QGroupBox *cell;

@@ -292,6 +292,11 @@ void TestDocument::checkShows(const SimulationInputs &expected)
             QCOMPARE(field->value(), expected.*input->field);
             QCOMPARE(field->isVisibleTo(device), capacitor);
         }
+        // The battery's own rows of the tab (self-discharge, reserve, restart charge) give way
+        // to the supercapacitor's.
+        for (const Scenario::NumberInput *input : Scenario::kBatteryOnlyInputs)
+            if (auto *field = device->findChild<QDoubleSpinBox *>(QLatin1String(input->name)))
+                QCOMPARE(field->isVisibleTo(device), !capacitor);
         QCOMPARE(child<QComboBox>(*device, QLatin1String(Scenario::kStorageKind.name))
                      ->currentData()
                      .toInt(),
