@@ -171,6 +171,23 @@ QStyleOptionTabWidgetFrame tabFrameOption(const QTabWidget *tabs)
 
 } // namespace
 
+void placeCurrentPage(QWidget *window, QTabWidget *tabs)
+{
+    QWidget *page = tabs->currentWidget();
+    if (!page)
+        return;
+    if (QLayout *top = window->layout())
+        top->activate();
+    const QStyleOptionTabWidgetFrame option = tabFrameOption(tabs);
+    QWidget *stack = page->parentWidget();
+    stack->setGeometry(
+        tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs));
+    if (QLayout *stacked = stack->layout())
+        stacked->activate();
+    if (QLayout *pageLayout = page->layout())
+        pageLayout->activate();
+}
+
 Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 {
     // The form sets every default before anything is connected, so the defaults start no
@@ -363,24 +380,9 @@ QSize Widget::fittingSize(const QSize &available, const QSize &atLeast)
 
 void Widget::setVisible(bool visible)
 {
-    QWidget *page = ui->tabWidget->currentWidget();
     // Only a window given its size: one that is not is sized to its hint as it shows.
-    if (visible && !isVisible() && page && testAttribute(Qt::WA_Resized)) {
-        // A hidden tab widget places its page only once the page is shown, so the page's
-        // scroll area would size its contents, and so the charts, first at the size they had
-        // before and again at the window's. Placing the page now, as the tab widget will,
-        // lays them out once.
-        if (QLayout *top = layout())
-            top->activate();
-        const QStyleOptionTabWidgetFrame option = tabFrameOption(ui->tabWidget);
-        QWidget *stack = page->parentWidget();
-        stack->setGeometry(ui->tabWidget->style()->subElementRect(QStyle::SE_TabWidgetTabContents,
-                                                                  &option, ui->tabWidget));
-        if (QLayout *stacked = stack->layout())
-            stacked->activate();
-        if (QLayout *pageLayout = page->layout())
-            pageLayout->activate();
-    }
+    if (visible && !isVisible() && testAttribute(Qt::WA_Resized))
+        placeCurrentPage(this, ui->tabWidget);
     QWidget::setVisible(visible);
 }
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QLabel;
+class QTabWidget;
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,12 @@ class WindowMenu;
 namespace Ui {
 class Widget;
 }
+
+// Lays out the current page of tabs, inside window, at the size the tab widget will give it
+// once window shows. A hidden tab widget places its page only once the page is shown, so a
+// scroll area on it would size its contents, and so any charts there, first at the size they
+// had before and again at the window's; placed beforehand, they are laid out once.
+void placeCurrentPage(QWidget *window, QTabWidget *tabs);
 
 class Widget : public QWidget
 {
