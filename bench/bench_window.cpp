@@ -7,8 +7,10 @@
 //   3. start-up to the first painted frame (the window fitted as fitToScreen() fits it), in a
 //      fresh process each time, against a window
 //      of the same size holding three chart views with 36 points each (loading Qt Charts
-//      and laying out three charts, which any window with these charts pays), and against
-//      an empty QWidget;
+//      and laying out three charts, which any window with these charts pays), against
+//      the first tab's form alone with its three charts filled (the floor any window
+//      showing that form pays: no tab bar corner, menu, badge, verdict or other tab),
+//      and against an empty QWidget;
 //   4. a change of the cell area or the capacity with each tab shown: the update with the
 //      verdict (and, on the Sizing tab, the sizing figures, the margins and the feasibility
 //      map; on the Hour-by-hour tab, the hour-by-hour run with its answers and charts), and
@@ -19,8 +21,10 @@
 // that object name (tab, sizingTab, hourlyTab), e.g. under callgrind.
 
 #include "designfigures.h"
+#include "energy_balance.h"
 #include "hourly_days.h"
 #include "scenario.h"
+#include "ui_widget.h"
 #include "widget.h"
 
 #include <QApplication>
@@ -103,6 +107,28 @@ std::unique_ptr<QWidget> chartViewWindow()
     return window;
 }
 
+// The first tab's form as the form file lays it out, with its three charts made and filled
+// as the window makes and fills them, and nothing else.
+struct FormWindow
+{
+    FormWindow()
+    {
+        form.setupUi(&window);
+        charts.build(form.vlOverTheYear);
+        for (QChartView *view : {charts.trajectoryView, charts.harvestView, charts.netView})
+            ResultCharts::tighten(view);
+        show(Scenario::defaultInputs());
+    }
+    void show(const SimulationInputs &inputs)
+    {
+        charts.refresh(EnergyBalance::compute(inputs), inputs);
+    }
+
+    QWidget window;
+    Ui::Widget form;
+    ResultCharts charts;
+};
+
 // What Widget::fitToScreen() does on a 1920 x 1080 desktop, as the program opens its window:
 // the charts keep the room their labels need, and the window takes its fitting size. The
 // offscreen screen is smaller than that desktop, so the screen is not asked.
@@ -120,18 +146,26 @@ int runChild(int argc, char **argv, const QByteArray &kind, const QSize &size)
     useDesktopFont();
     FirstPaint firstPaint;
     std::unique_ptr<QWidget> w;
+    std::unique_ptr<FormWindow> form;
     if (kind == "window")
         w = std::make_unique<Widget>();
     else if (kind == "charts")
         w = chartViewWindow();
-    else
+    else if (kind != "form")
         w = std::make_unique<QWidget>();
-    if (auto *window = qobject_cast<Widget *>(w.get()))
+    if (auto *window = qobject_cast<Widget *>(w.get())) {
         fitToDesktop(*window);
-    else
+    } else if (w) {
         w->resize(size);
-    w->installEventFilter(&firstPaint);
-    w->show();
+    } else {
+        form = std::make_unique<FormWindow>();
+        form->window.resize(size);
+        // As the window places it, so that its charts are laid out once.
+        placeCurrentPage(&form->window, form->form.tabWidget);
+    }
+    QWidget *shown = w ? w.get() : &form->window;
+    shown->installEventFilter(&firstPaint);
+    shown->show();
     return app.exec();
 }
 
@@ -181,6 +215,52 @@ Times updateTimes(int runs, const QSize &size)
     return times;
 }
 
+// 1 against its floor, the first tab's form alone at the same size with its charts refreshed
+// for the same designs and nothing else of the window's, run by run in turn so that both
+// see the machine in the same state.
+struct Paired
+{
+    Times window, floor;
+};
+
+Paired updateAndFloorTimes(int runs, const QSize &size)
+{
+    Paired times;
+    Widget w;
+    w.resize(size);
+    w.show();
+    auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
+    FormWindow form;
+    form.window.resize(size);
+    form.window.show();
+    SimulationInputs inputs = Scenario::defaultInputs();
+    QCoreApplication::processEvents();
+    const auto timed = [](Times &into, const auto &change) {
+        QElapsedTimer timer;
+        const std::clock_t cpu = std::clock();
+        timer.start();
+        change();
+        into.wallUs.push_back(double(timer.nsecsElapsed()) / 1e3);
+        into.cpuUs.push_back(double(std::clock() - cpu) * 1e6 / CLOCKS_PER_SEC);
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < runs; ++i) {
+        const double area = i % 2 ? 1.6 : 3.2;
+        timed(times.window, [&] { cellArea->setValue(area); });
+        inputs.cellArea = area;
+        timed(times.floor, [&] { form.show(inputs); });
+    }
+    return times;
+}
+
+std::vector<double> ratios(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        r.push_back(a[i] / b[i]);
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -199,7 +279,8 @@ int main(int argc, char **argv)
             onlyTab = argv[a + 1];
 
     // 1. Updates, at the size the window opens at and at the form's size.
-    const Times update = updateTimes(onlyTab.isEmpty() ? runs : 1, opening);
+    const Paired paired = updateAndFloorTimes(onlyTab.isEmpty() ? runs : 1, opening);
+    const Times &update = paired.window;
     const Times formUpdate = updateTimes(onlyTab.isEmpty() ? runs : 1, kFormSize);
 
     // 2. A window that is not shown, so that nothing paints but grab(): each run changes an
@@ -353,12 +434,15 @@ int main(int argc, char **argv)
     //    executable, so all load the same libraries.
     const QString self = QCoreApplication::applicationFilePath();
     const int starts = std::max(5, runs / 10);
-    std::vector<double> windowMs, chartsMs, bareMs;
+    std::vector<double> windowMs, chartsMs, formMs, bareMs;
     for (int i = 0; i < starts; ++i) {
         bareMs.push_back(startUpMs(self, QStringLiteral("bare"), opening));
         chartsMs.push_back(startUpMs(self, QStringLiteral("charts"), opening));
+        formMs.push_back(startUpMs(self, QStringLiteral("form"), opening));
         windowMs.push_back(startUpMs(self, QStringLiteral("window"), opening));
     }
+    const double pairedRatio = median(ratios(windowMs, chartsMs));
+    const double pairedFloor = median(ratios(formMs, chartsMs));
 
     std::printf("runs: %d (start-ups: %d of each); the window opens at %dx%d\n", runs, starts,
                 opening.width(), opening.height());
@@ -368,6 +452,10 @@ int main(int argc, char **argv)
     std::printf("   at the form's 1042x775 instead:    median %8.1f us  (labels shortened), "
                 "CPU time %.1f us\n",
                 median(formUpdate.wallUs), median(formUpdate.cpuUs));
+    std::printf("   the form alone, its charts refreshed: median %8.1f us  (the floor of 1), "
+                "CPU time %.1f us; the update over it run by run: median %.2f\n",
+                median(paired.floor.wallUs), median(paired.floor.cpuUs),
+                median(ratios(update.wallUs, paired.floor.wallUs)));
     std::printf("2. repaint of the window after update: median %8.2f ms  (target < 16 ms)\n",
                 median(repaintMs));
     const double window = median(windowMs);
@@ -376,6 +464,13 @@ int main(int argc, char **argv)
     std::printf("3. start-up to first paint:            window %8.1f ms, chart views %8.1f ms, "
                 "ratio %.2f  (target <= 1.10)\n",
                 window, charts, window / charts);
+    const double form = median(formMs);
+    std::printf("                                       the first tab's form alone with its "
+                "charts %8.1f ms, ratio to the chart views %.2f\n",
+                form, form / charts);
+    std::printf("                                       ratios start by start: median window %.2f, "
+                "form alone %.2f\n",
+                pairedRatio, pairedFloor);
     std::printf("                                       empty widget %8.1f ms, ratio %.2f\n", bare,
                 window / bare);
     std::printf("   of which, in process: Widget constructor and fittingSize() median %.1f ms, its "
