@@ -52,9 +52,11 @@ void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractA
 }
 
 // From 0 to a round number above `top`, with ticks at a round step; a top of 0 still shows a
-// scale.
+// scale. At most three steps, four labels: a chart at its least height holds four whole,
+// where Qt Charts would shorten a fifth and its neighbours to "...".
 struct Scale
 {
+    static constexpr double kMostSteps = 3;
     double step = 1;
     double upper = 1;
 
@@ -62,10 +64,10 @@ struct Scale
     {
         if (!(top > 0) || !std::isfinite(top))
             top = 1;
-        const double magnitude = std::pow(10.0, std::floor(std::log10(top / 4)));
+        const double magnitude = std::pow(10.0, std::floor(std::log10(top / kMostSteps)));
         for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
             step = factor * magnitude;
-            if (top / step <= 4)
+            if (top / step <= kMostSteps)
                 break;
         }
         upper = std::ceil(top / step - 1e-9) * step;

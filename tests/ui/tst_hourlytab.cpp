@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -149,6 +150,8 @@ private slots:
     void tableWholeBesideOrAboveTheHistogram();
     void chartsDrawnOnceAsIfNew_data();
     void chartsDrawnOnceAsIfNew();
+    void valueLabelsWholeAtTheLeastHeight_data();
+    void valueLabelsWholeAtTheLeastHeight();
 
 private:
     void showTab();
@@ -588,5 +591,65 @@ void TestHourlyTab::tableWholeBesideOrAboveTheHistogram()
         const auto *area = tab()->findChild<QScrollArea *>();
         QVERIFY(area);
         QVERIFY(!area->verticalScrollBar()->isVisible());
+    }
+}
+
+void TestHourlyTab::valueLabelsWholeAtTheLeastHeight_data()
+{
+    QTest::addColumn<bool>("supercapacitor");
+    QTest::addColumn<double>("capacity");
+    QTest::newRow("a battery: four labels each") << false << 220.0;
+    // Five labels on the daily chart's axis: 0 to 400 mAh.
+    QTest::newRow("a battery of 400 mAh") << false << 400.0;
+    // Five on the week chart's harvest axis: 0 to 4000 µA.
+    QTest::newRow("a supercapacitor") << true << 220.0;
+}
+
+void TestHourlyTab::valueLabelsWholeAtTheLeastHeight()
+{
+    // A window too low for the tab: the charts stand at their least heights, and every label
+    // of their values is still whole, in the desktops' 9-point text.
+    QFETCH(bool, supercapacitor);
+    QFETCH(double, capacity);
+    const QFont given = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(given); });
+    QFont desktop = given;
+    desktop.setPointSize(9);
+    QApplication::setFont(desktop);
+    window = std::make_unique<Widget>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->resize(1200, 400);
+    showTab();
+    SimulationInputs next = window->document().inputs();
+    next.cellArea = 2;
+    next.batteryCapacity = capacity;
+    if (supercapacitor) {
+        next.storageKind = kSupercapacitorStorage;
+        next.capacitance = 4.7;
+        next.maximumVoltage = 5;
+        next.minimumVoltage = 2;
+        next.initialVoltage = 4.5;
+    }
+    window->document().change(next, QStringLiteral("A design"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const HourlyCharts &charts = *tab()->charts();
+    for (QChartView *view : {charts.weekView, charts.dailyView}) {
+        QCOMPARE(view->height(), view->minimumHeight());
+        int labels = 0;
+        QStringList shortened;
+        for (const QGraphicsItem *item : view->scene()->items()) {
+            const auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+            if (!text || !text->isVisible())
+                continue;
+            ++labels;
+            if (text->toPlainText().endsWith(QChar(0x2026)) ||
+                text->toPlainText().endsWith(QLatin1String("...")))
+                shortened << text->toPlainText();
+        }
+        QVERIFY(labels > 10);
+        QVERIFY2(shortened.isEmpty(),
+                 qPrintable(view->objectName() + QLatin1String(": ") + shortened.join(' ')));
     }
 }
