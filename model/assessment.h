@@ -52,7 +52,8 @@ namespace Assessment {
 struct Scope
 {
     bool sizing = true;
-    // The map over these ranges; the window's own are Endurance::mapRangesAround(inputs).
+    // The map over these ranges; the window's own are Endurance::mapRangesAround() of the
+    // monthly battery (Supercapacitor::monthlyBattery).
     std::optional<Endurance::MapRanges> map;
     bool margins = false;
     // The hour-by-hour run with its rows and answers; and its margins, which cost more.

@@ -1,5 +1,7 @@
 #include "designfigures.h"
 
+#include "supercapacitor.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
@@ -18,7 +20,18 @@ SizingFigures SizingFigures::of(const SimulationInputs &inputs)
     using Sizing::Quantity;
     SizingFigures figures;
     figures.smallestCellArea = DesignFigures::smallestThatRunsForever(inputs, Quantity::CellArea);
-    figures.smallestCapacity = DesignFigures::smallestThatRunsForever(inputs, Quantity::Capacity);
+    if (Supercapacitor::isUsed(inputs)) {
+        figures.smallestCapacitance =
+            DesignFigures::smallestThatRunsForever(inputs, Quantity::Capacitance);
+        if (figures.smallestCapacitance) {
+            SimulationInputs sized = inputs;
+            sized.capacitance = *figures.smallestCapacitance;
+            figures.smallestCapacity = Supercapacitor::usableCharge(sized);
+        }
+    } else {
+        figures.smallestCapacity =
+            DesignFigures::smallestThatRunsForever(inputs, Quantity::Capacity);
+    }
     figures.energyNeutralArea = Endurance::energyNeutralArea(inputs);
     figures.noDeficitArea = Endurance::noDeficitArea(inputs);
     return figures;
@@ -152,6 +165,22 @@ QString capacityText(const std::optional<double> &capacity)
     return capacity
                ? capacityText(*capacity)
                : tr("none up to %1").arg(capacityText(Scenario::kBatteryCapacity.range.maximum));
+}
+
+QString storeSizeText(const SimulationInputs &inputs)
+{
+    return Supercapacitor::isUsed(inputs) ? valueText(Scenario::kCapacitance, inputs.capacitance)
+                                          : capacityText(inputs.batteryCapacity);
+}
+
+QString smallestStoreText(const SimulationInputs &inputs, const SizingFigures &figures)
+{
+    if (!Supercapacitor::isUsed(inputs))
+        return capacityText(figures.smallestCapacity);
+    const Scenario::NumberInput &capacitance = Scenario::kCapacitance;
+    return figures.smallestCapacitance
+               ? valueText(capacitance, *figures.smallestCapacitance)
+               : tr("none up to %1").arg(valueText(capacitance, capacitance.range.maximum));
 }
 
 QString valueText(const Scenario::NumberInput &input, double value)

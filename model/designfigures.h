@@ -15,12 +15,14 @@
 #include <optional>
 #include <vector>
 
-// The sizing answers for one design; each is on the form's 0.01 grid, or none within the
-// form's range.
+// The sizing answers for one design; each is on its input's grid, or none within the
+// input's range. A supercapacitor is sized by its capacitance (its initial and restart
+// voltages kept), whose usable charge is then the smallest capacity.
 struct SizingFigures
 {
-    std::optional<double> smallestCellArea; // cm², runs for ever at the design's capacity
-    std::optional<double> smallestCapacity; // mAh, runs for ever at the design's cell area
+    std::optional<double> smallestCellArea;    // cm², runs for ever at the design's capacity
+    std::optional<double> smallestCapacity;    // mAh, runs for ever at the design's cell area
+    std::optional<double> smallestCapacitance; // F, of a supercapacitor only
     std::optional<double> energyNeutralArea;
     std::optional<double> noDeficitArea;
 
@@ -51,6 +53,10 @@ QString reserveText(const SimulationInputs &inputs);
 // a battery.
 QString storageText(const SimulationInputs &inputs);
 
+// The size of the design's store as sized: its capacity, "220.00 mAh", or a supercapacitor's
+// capacitance, "4.700 F".
+QString storeSizeText(const SimulationInputs &inputs);
+
 // Whether the computation starts from the capacity rather than the initial charge given.
 bool initialChargeCut(const SimulationInputs &inputs);
 // "The initial charge of 400.00 mAh is above the capacity: it counts as 50.00 mAh.", or
@@ -80,6 +86,9 @@ QString valueText(const Scenario::NumberInput &input, double value);
 // A sizing answer, or what it means when there is none within the form's range.
 QString areaText(const std::optional<double> &area);
 QString capacityText(const std::optional<double> &capacity);
+// The smallest store of figures for the design of inputs: its capacity, or a
+// supercapacitor's capacitance ("52.829 F", "none up to 1000.000 F").
+QString smallestStoreText(const SimulationInputs &inputs, const SizingFigures &figures);
 
 // A state of a load, "2 µA for 59 s (sleep)", and a cell's four yields, "12, 30, 60, 100
 // µW/cm²", each number at full precision.

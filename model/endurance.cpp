@@ -1,6 +1,7 @@
 #include "endurance.h"
 
 #include "grid_search.h"
+#include "supercapacitor.h"
 
 #include <QLocale>
 
@@ -416,14 +417,33 @@ FeasibilityMap feasibilityMap(const SimulationInputs &inputs, const MapRanges &r
     map.cellAreas = axisValues(ranges.cellArea);
     map.capacities = axisValues(ranges.capacity);
     map.outcomes.resize(map.cellAreas.size() * map.capacities.size());
+    // A supercapacitor's row is the capacitance of that usable charge, as a click on it
+    // chooses, with the initial and restart charges its voltages then give.
+    struct Row
+    {
+        double capacity, initialCharge, restartCharge;
+    };
+    std::vector<Row> rows;
+    rows.reserve(map.capacities.size());
+    for (double capacity : map.capacities) {
+        if (Supercapacitor::isUsed(inputs)) {
+            const SimulationInputs sized = Supercapacitor::monthlyBattery(
+                Supercapacitor::withMonthlyCapacity(inputs, capacity));
+            rows.push_back({sized.batteryCapacity, sized.initialCharge, sized.restartCharge});
+        } else {
+            rows.push_back({capacity, inputs.initialCharge, inputs.restartCharge});
+        }
+    }
     SimulationInputs trial = inputs;
     for (std::size_t column = 0; column < map.cellAreas.size(); ++column) {
         trial.cellArea = map.cellAreas[column];
         // The capacity enters only the trajectory, which is not read: one computation
         // serves the whole column.
         const SimulationResult result = EnergyBalance::compute(trial);
-        for (std::size_t row = 0; row < map.capacities.size(); ++row) {
-            trial.batteryCapacity = map.capacities[row];
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            trial.batteryCapacity = rows[row].capacity;
+            trial.initialCharge = rows[row].initialCharge;
+            trial.restartCharge = rows[row].restartCharge;
             map.outcomes[row * map.cellAreas.size() + column] = outcome(trial, result, retention);
         }
     }

@@ -1,5 +1,7 @@
 #include "supercapacitor.h"
 
+#include "scenario.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -153,6 +155,25 @@ SimulationInputs monthlyBattery(const SimulationInputs &inputs)
     battery.standbyCurrent = inputs.standbyCurrent + inputs.leakageCurrent;
     battery.leakageCurrent = 0;
     return battery;
+}
+
+SimulationInputs withMonthlyCapacity(const SimulationInputs &inputs, double capacity)
+{
+    SimulationInputs chosen = inputs;
+    if (!isUsed(inputs)) {
+        chosen.batteryCapacity = capacity;
+        return chosen;
+    }
+    const double perFarad = chargePerVolt(1) * (inputs.maximumVoltage - inputs.minimumVoltage);
+    if (!(perFarad > 0))
+        return chosen;
+    const Scenario::NumberRange &range = Scenario::kCapacitance.range;
+    const double scale = std::pow(10.0, range.decimals);
+    // Up, so that the capacitance holds at least the charge chosen; the tolerance keeps a
+    // quotient a rounding above a whole step on that step.
+    const double steps = std::ceil(capacity / perFarad * scale * (1 - 1e-12));
+    chosen.capacitance = std::clamp(steps / scale, range.minimum, range.maximum);
+    return chosen;
 }
 
 } // namespace Supercapacitor

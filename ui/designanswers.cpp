@@ -61,6 +61,7 @@ DesignAnswers::DesignAnswers(const Form &form, const ResultCharts &charts)
             [bar](int index) { bar->setTabText(index, bar->tabText(index)); });
     connect(sizing, &SizingPanel::cellAreaChosen, this, &DesignAnswers::cellAreaChosen);
     connect(sizing, &SizingPanel::capacityChosen, this, &DesignAnswers::capacityChosen);
+    connect(sizing, &SizingPanel::capacitanceChosen, this, &DesignAnswers::capacitanceChosen);
     connect(sizing, &SizingPanel::designChosen, this, &DesignAnswers::designChosen);
     connect(sizing, &SizingPanel::mapWanted, this, &DesignAnswers::mapWanted);
 

@@ -54,6 +54,7 @@ public:
 signals:
     void cellAreaChosen(double area);
     void capacityChosen(double capacity);
+    void capacitanceChosen(double capacitance);
     void designChosen(double area, double capacity);
     // The Sizing tab was shown while the last assessment has no map.
     void mapWanted();

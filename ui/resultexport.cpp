@@ -6,6 +6,7 @@
 #include "resultcharts.h"
 #include "schedule.h"
 #include "summary.h"
+#include "supercapacitor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -309,12 +310,13 @@ QString reportHtml(const DesignAssessment &assessment)
                      keepUnitsOn(assessment.verdictText()).toHtmlEscaped());
 
     html += QStringLiteral("<h3>%1</h3><table>").arg(tr("Sizing").toHtmlEscaped());
-    html += htmlRow(
-        tr("Smallest cell area that runs for ever at %1").arg(capacityText(in.batteryCapacity)),
-        areaText(figures.smallestCellArea));
-    html +=
-        htmlRow(tr("Smallest battery capacity that runs for ever at %1").arg(areaText(in.cellArea)),
-                capacityText(figures.smallestCapacity));
+    html += htmlRow(tr("Smallest cell area that runs for ever at %1").arg(storeSizeText(in)),
+                    areaText(figures.smallestCellArea));
+    html += htmlRow((Supercapacitor::isUsed(in)
+                         ? tr("Smallest capacitance that runs for ever at %1")
+                         : tr("Smallest battery capacity that runs for ever at %1"))
+                        .arg(areaText(in.cellArea)),
+                    smallestStoreText(in, figures));
     html += htmlRow(tr("Energy-neutral area (the year's net is not negative)"),
                     areaText(figures.energyNeutralArea));
     html += htmlRow(tr("No-deficit area (no month in deficit)"), areaText(figures.noDeficitArea));

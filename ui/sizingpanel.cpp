@@ -1,6 +1,7 @@
 #include "sizingpanel.h"
 
 #include "feasibilitymapview.h"
+#include "supercapacitor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +29,12 @@ QPushButton *useButton(const char *name, const QString &text, QWidget *parent)
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     return button;
+}
+
+QString useCapacityText(bool supercapacitor)
+{
+    return supercapacitor ? SizingPanel::tr("Use this capacitance")
+                          : SizingPanel::tr("Use this capacity");
 }
 
 } // namespace
@@ -64,8 +71,7 @@ void SizingPanel::build()
     useArea->setToolTip(tr("Puts this cell area into the form"));
     capacityLabel = new QLabel(smallest);
     smallestCapacity = figureLabel("smallestCapacityLabel", smallest);
-    useCapacity = useButton("useSmallestCapacity", tr("Use this capacity"), smallest);
-    useCapacity->setToolTip(tr("Puts this battery capacity into the form"));
+    useCapacity = useButton("useSmallestCapacity", useCapacityText(false), smallest);
     smallestGrid->addWidget(areaLabel, 0, 0);
     smallestGrid->addWidget(smallestArea, 0, 1);
     smallestGrid->addWidget(useArea, 0, 2);
@@ -147,7 +153,9 @@ void SizingPanel::build()
             emit cellAreaChosen(*design.sizing.smallestCellArea);
     });
     connect(useCapacity, &QPushButton::clicked, this, [this] {
-        if (design.sizing.smallestCapacity)
+        if (design.sizing.smallestCapacitance)
+            emit capacitanceChosen(*design.sizing.smallestCapacitance);
+        else if (design.sizing.smallestCapacity)
             emit capacityChosen(*design.sizing.smallestCapacity);
     });
     connect(map, &FeasibilityMapView::pointChosen, this, &SizingPanel::designChosen);
@@ -186,16 +194,25 @@ void SizingPanel::refresh()
     const SizingFigures &figures = design.sizing;
     stale = false;
 
-    designLabel->setText(tr("Current design: %1 and %2. %3")
-                             .arg(areaText(inputs.cellArea), capacityText(inputs.batteryCapacity),
-                                  design.verdictText()));
-    areaLabel->setText(tr("Cell area at %1:").arg(capacityText(inputs.batteryCapacity)));
+    designLabel->setText(
+        tr("Current design: %1 and %2. %3")
+            .arg(areaText(inputs.cellArea), storeSizeText(inputs), design.verdictText()));
+    areaLabel->setText(tr("Cell area at %1:").arg(storeSizeText(inputs)));
     smallestArea->setText(areaText(figures.smallestCellArea));
     useArea->setEnabled(figures.smallestCellArea && *figures.smallestCellArea != inputs.cellArea);
-    capacityLabel->setText(tr("Battery capacity at %1:").arg(areaText(inputs.cellArea)));
-    smallestCapacity->setText(capacityText(figures.smallestCapacity));
-    useCapacity->setEnabled(figures.smallestCapacity &&
-                            *figures.smallestCapacity != inputs.batteryCapacity);
+    // A supercapacitor is sized by its capacitance.
+    const bool supercapacitor = Supercapacitor::isUsed(inputs);
+    capacityLabel->setText(
+        (supercapacitor ? tr("Capacitance at %1:") : tr("Battery capacity at %1:"))
+            .arg(areaText(inputs.cellArea)));
+    smallestCapacity->setText(smallestStoreText(inputs, figures));
+    useCapacity->setText(useCapacityText(supercapacitor));
+    useCapacity->setToolTip(supercapacitor ? tr("Puts this capacitance into the Device tab")
+                                           : tr("Puts this battery capacity into the form"));
+    useCapacity->setEnabled(
+        supercapacitor
+            ? figures.smallestCapacitance && *figures.smallestCapacitance != inputs.capacitance
+            : figures.smallestCapacity && *figures.smallestCapacity != inputs.batteryCapacity);
     energyNeutralArea->setText(areaText(figures.energyNeutralArea));
     noDeficitArea->setText(areaText(figures.noDeficitArea));
     lightMargin->setText(marginText(design.margins.light));

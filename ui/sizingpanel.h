@@ -34,6 +34,7 @@ public:
 signals:
     void cellAreaChosen(double area);
     void capacityChosen(double capacity);
+    void capacitanceChosen(double capacitance);
     // A cell of the map: both at once.
     void designChosen(double area, double capacity);
     void reportRequested();

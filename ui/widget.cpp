@@ -11,6 +11,7 @@
 #include "hourlytab.h"
 #include "logoicon.h"
 #include "numberedit.h"
+#include "supercapacitor.h"
 #include "ui_widget.h"
 #include "windowmenu.h"
 
@@ -280,6 +281,11 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setAcceptDrops(true);
     connect(answers, &DesignAnswers::cellAreaChosen, ui->CellSize, &QDoubleSpinBox::setValue);
     connect(answers, &DesignAnswers::capacityChosen, ui->BattCapacity, &QDoubleSpinBox::setValue);
+    connect(answers, &DesignAnswers::capacitanceChosen, this, [this](double capacitance) {
+        SimulationInputs next = design->inputs();
+        next.capacitance = capacitance;
+        design->change(next, tr("Use the smallest capacitance"));
+    });
     connect(answers, &DesignAnswers::designChosen, this, &Widget::setCellAreaAndCapacity);
     connect(answers, SIGNAL(mapWanted()), this, SLOT(update()));
     connect(answers, SIGNAL(hourlyWanted()), this, SLOT(update()));
@@ -462,11 +468,26 @@ void Widget::showDocument()
                        "Device tab: %1 µA.")
                         .arg(Scenario::plainNumber(EnergyBalance::applicationCurrent(inputs), 3))
                   : NumberEdit::toolTipFor(Scenario::kConsumption));
-    const bool above = DesignFigures::initialChargeCut(inputs);
+    // A supercapacitor replaces the battery's own fields; by the month it counts as the
+    // battery its tooltips name.
+    const SimulationInputs monthly = Supercapacitor::monthlyBattery(inputs);
+    const bool supercapacitor = Supercapacitor::isUsed(inputs);
+    for (const Scenario::NumberInput *input : Scenario::kBatteryOnlyInputs) {
+        if (!input->formField)
+            continue;
+        auto *field = findChild<NumberEdit *>(QLatin1String(input->formField));
+        field->setEnabled(!supercapacitor);
+        field->setToolTip(supercapacitor
+                              ? tr("Replaced by the supercapacitor on the Device tab, which "
+                                   "counts by the month as %1.")
+                                    .arg(DesignFigures::valueText(*input, monthly.*input->field))
+                              : NumberEdit::toolTipFor(*input));
+    }
+    const bool above = DesignFigures::initialChargeCut(monthly);
     chargeNote->setVisible(above);
     if (above)
         chargeNote->setText(tr("Above the capacity: the battery starts full, at %1 mAh.")
-                                .arg(Scenario::plainNumber(inputs.batteryCapacity)));
+                                .arg(Scenario::plainNumber(monthly.batteryCapacity)));
     showing = false;
     update();
 }
@@ -569,7 +590,7 @@ void Widget::update()
         hiddenResult = assessment.result;
     } else {
         hiddenResult.reset();
-        charts.refresh(assessment.result, inputs);
+        charts.refresh(assessment.result, assessment.inputs);
     }
     answers->refresh(assessment);
 }
@@ -580,15 +601,14 @@ void Widget::drawHiddenCharts() const
         return;
     const SimulationResult result = std::move(*hiddenResult);
     hiddenResult.reset();
-    charts.refresh(result, design->inputs());
+    charts.refresh(result, Supercapacitor::monthlyBattery(design->inputs()));
 }
 
 void Widget::setCellAreaAndCapacity(double area, double capacity)
 {
     // One change of the document: one undo step and one recomputation.
-    SimulationInputs next = design->inputs();
+    SimulationInputs next = Supercapacitor::withMonthlyCapacity(design->inputs(), capacity);
     next.cellArea = area;
-    next.batteryCapacity = capacity;
     design->change(next, tr("Choose a design on the map"));
 }
 

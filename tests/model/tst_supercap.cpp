@@ -88,6 +88,8 @@ private slots:
     void monthlyBattery();
     void batteryUntouched();
     void sizingCapacitance();
+    void chosenMonthlyCapacity_data();
+    void chosenMonthlyCapacity();
     void scenarioFile();
     void scenarioFileErrors_data();
     void scenarioFileErrors();
@@ -384,6 +386,42 @@ void TestSupercap::sizingCapacitance()
     QVERIFY(Sizing::meets(at, Sizing::Criterion::RunsForever, Sizing::Resolution::Month));
     at.capacitance = *month.value - 0.001;
     QVERIFY(!Sizing::meets(at, Sizing::Criterion::RunsForever, Sizing::Resolution::Month));
+}
+
+void TestSupercap::chosenMonthlyCapacity_data()
+{
+    QTest::addColumn<SimulationInputs>("design");
+    QTest::addColumn<double>("capacity");    // mAh chosen for the monthly battery
+    QTest::addColumn<double>("capacitance"); // F that holds it, or NaN for a battery
+
+    // 3 V between the voltages: 1 F holds 3 / 3.6 mAh.
+    const SimulationInputs in = capacitor(4.7, 5, 2);
+    QTest::newRow("a battery takes the capacity") << defaultInputs() << 44.0 << std::nan("");
+    QTest::newRow("a whole number of steps stays") << in << 2.5 * 3 / 3.6 << 2.5;
+    QTest::newRow("between steps, the one above") << in << 44.0201 << 52.825;
+    QTest::newRow("below the range: its minimum") << in << 1e-6 << 0.001;
+    QTest::newRow("above the range: its maximum") << in << 1e6 << 1000.0;
+    QTest::newRow("no span between the voltages: unchanged") << capacitor(4.7, 2, 2) << 44.0 << 4.7;
+}
+
+void TestSupercap::chosenMonthlyCapacity()
+{
+    QFETCH(SimulationInputs, design);
+    QFETCH(double, capacity);
+    QFETCH(double, capacitance);
+    const SimulationInputs chosen = Supercapacitor::withMonthlyCapacity(design, capacity);
+    if (std::isnan(capacitance)) {
+        QCOMPARE(chosen.batteryCapacity, capacity);
+        QCOMPARE(chosen.capacitance, design.capacitance);
+        return;
+    }
+    QCOMPARE(chosen.capacitance, capacitance);
+    // Only the capacitance moves, and the battery's capacity stays unread.
+    SimulationInputs rest = chosen;
+    rest.capacitance = design.capacitance;
+    QCOMPARE(Supercapacitor::monthlyBattery(rest).batteryCapacity,
+             Supercapacitor::monthlyBattery(design).batteryCapacity);
+    QCOMPARE(chosen.batteryCapacity, design.batteryCapacity);
 }
 
 void TestSupercap::scenarioFile()

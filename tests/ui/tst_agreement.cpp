@@ -15,6 +15,7 @@
 #include "scenario.h"
 #include "scenario_file.h"
 #include "sizingpanel.h"
+#include "supercapacitor.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -106,10 +107,11 @@ QString monthName(const QJsonValue &month)
 }
 
 // A figure as the Sizing tab writes it, from the command line's number or null.
-QString figureText(const QJsonValue &value, const char *unit, const char *none)
+QString figureText(const QJsonValue &value, const char *unit, const char *none, int decimals = 2)
 {
-    return value.isNull() ? QString::fromUtf8(none)
-                          : QString::number(value.toDouble(), 'f', 2) + QString::fromUtf8(unit);
+    return value.isNull()
+               ? QString::fromUtf8(none)
+               : QString::number(value.toDouble(), 'f', decimals) + QString::fromUtf8(unit);
 }
 
 // The report's text as pdftotext lays it out, without the line that dates it, up to the
@@ -379,6 +381,20 @@ void TestAgreement::deviceInputsAgree_data()
     QTest::newRow("a reserve it falls to")
         << reserved << QByteArray()
         << QStringList{"Falls to the reserve of 154.00 mAh in Feb-2017."};
+
+    // Sized by its capacitance; its map is of its usable charge around its own.
+    SimulationInputs supercapacitor = Scenario::defaultInputs();
+    supercapacitor.storageKind = kSupercapacitorStorage;
+    supercapacitor.capacitance = 4.7;
+    supercapacitor.maximumVoltage = 5;
+    supercapacitor.minimumVoltage = 2;
+    supercapacitor.initialVoltage = 4.5;
+    supercapacitor.cellArea = 2;
+    QTest::newRow("a supercapacitor")
+        << supercapacitor << QByteArray()
+        << QStringList{"Capacitance", "4.700 F",
+                       "Smallest capacitance that runs for ever at 2.00 cm²",
+                       "Smallest cell area that runs for ever at 4.700 F"};
 }
 
 void TestAgreement::deviceInputsAgree()
@@ -434,11 +450,18 @@ void TestAgreement::deviceInputsAgree()
              shown.smallestArea.startsWith(QStringLiteral("none")) ? 3 : 0);
     QCOMPARE(shown.smallestArea, figureText(area.value(QStringLiteral("smallestCellArea")), " cm²",
                                             "none up to 100000.00 cm²"));
+    // A supercapacitor's store is its capacitance.
+    const bool supercapacitor = Supercapacitor::isUsed(in);
     const QJsonObject capacity =
-        json(given + QStringList{QStringLiteral("--solve"), QStringLiteral("capacity")},
+        json(given + QStringList{QStringLiteral("--solve"), supercapacitor
+                                                                ? QStringLiteral("capacitance")
+                                                                : QStringLiteral("capacity")},
              shown.smallestCapacity.startsWith(QStringLiteral("none")) ? 3 : 0);
-    QCOMPARE(shown.smallestCapacity, figureText(capacity.value(QStringLiteral("smallestCapacity")),
-                                                " mAh", "none up to 10000.00 mAh"));
+    QCOMPARE(shown.smallestCapacity,
+             supercapacitor ? figureText(capacity.value(QStringLiteral("smallestCapacitance")),
+                                         " F", "none up to 1000.000 F", 3)
+                            : figureText(capacity.value(QStringLiteral("smallestCapacity")), " mAh",
+                                         "none up to 10000.00 mAh"));
     const QString mapPath = dir.filePath(QStringLiteral("map.csv"));
     QCOMPARE(sim(given + QStringList{QStringLiteral("--map"), mapPath}).exitCode, 0);
     QFile map(mapPath);

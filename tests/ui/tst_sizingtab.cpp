@@ -2,11 +2,13 @@
 // smallest area and capacity that run for ever, the energy-neutral and no-deficit areas and
 // the feasibility map, each checked against the model and driven as a user drives them.
 
+#include "chart_scale.h"
 #include "chartprobe.h"
 #include "default_inputs.h"
 #include "designdocument.h"
 #include "designfigures.h"
 #include "feasibilitymapview.h"
+#include "supercapacitor.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUndoStack>
+#include <QtCharts/QValueAxis>
 
 #include <algorithm>
 #include <cstdlib>
@@ -128,6 +131,7 @@ private slots:
     void tabTextsWhole();
     void figureBoxesFitTheWidth_data();
     void figureBoxesFitTheWidth();
+    void supercapacitorIsSizedByItsCapacitance();
 
 private:
     void showSizingTab();
@@ -671,6 +675,95 @@ void TestSizingTab::figureBoxesFitTheWidth()
     QVERIFY(scroll);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QVERIFY(margins->geometry().right() < scroll->viewport()->width());
+}
+
+void TestSizingTab::supercapacitorIsSizedByItsCapacitance()
+{
+    SimulationInputs given = window->document().inputs();
+    given.storageKind = kSupercapacitorStorage;
+    given.capacitance = 4.7;
+    given.maximumVoltage = 5;
+    given.minimumVoltage = 2;
+    given.initialVoltage = 4.5;
+    given.cellArea = 2;
+    window->document().change(given, QStringLiteral("a supercapacitor"));
+    const SimulationInputs monthly = Supercapacitor::monthlyBattery(given);
+
+    // The first tab: the battery's fields are replaced, and the charge is drawn on the scale
+    // of the charge it holds, not of the capacity the form still shows.
+    for (const char *name : {"BattVoltage", "BattCapacity", "ChargeInit"}) {
+        QVERIFY2(!spinBox(*window, name)->isEnabled(), name);
+        QVERIFY2(spinBox(*window, name)->toolTip().startsWith("Replaced by the supercapacitor"),
+                 name);
+    }
+    QVERIFY(spinBox(*window, "BattCapacity")->toolTip().contains("3.92 mAh"));
+    compareWithResult(window->resultCharts(), EnergyBalance::compute(monthly));
+    const auto *charge = qobject_cast<QValueAxis *>(
+        window->resultCharts().trajectoryView->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(charge);
+    QCOMPARE(charge->max(), double(ChartScale::trajectoryUpper(monthly.batteryCapacity)));
+
+    // The Sizing tab: the smallest capacitance, as pellix-sim --solve capacitance finds it.
+    showSizingTab();
+    const std::optional<double> capacitance =
+        Sizing::solve(given, Sizing::Quantity::Capacitance, Sizing::Criterion::RunsForever).value;
+    QVERIFY(capacitance);
+    QCOMPARE(child<QLabel>(*window, "smallestCapacityLabel")->text(),
+             QString::number(*capacitance, 'f', 3) + QStringLiteral(" F"));
+    auto *use = child<QPushButton>(*window, "useSmallestCapacity");
+    QCOMPARE(use->text(), QStringLiteral("Use this capacitance"));
+
+    // The map is of usable charges around the design's own, each cell the outcome of the
+    // capacitance a click on it chooses.
+    FeasibilityMapView *view = map();
+    const Endurance::FeasibilityMap &shown = view->map();
+    QVERIFY(shown.capacities.front() < monthly.batteryCapacity);
+    QVERIFY(monthly.batteryCapacity < shown.capacities.back());
+    const std::size_t columns = shown.cellAreas.size();
+    const std::size_t rows = shown.capacities.size();
+    for (std::size_t row = 0; row < rows; row += 3) {
+        for (std::size_t column = 0; column < columns; column += 4) {
+            SimulationInputs chosen =
+                Supercapacitor::withMonthlyCapacity(given, shown.capacities[row]);
+            chosen.cellArea = shown.cellAreas[column];
+            const SimulationInputs battery = Supercapacitor::monthlyBattery(chosen);
+            // At least the charge of the row, but for the rounding of the quotient.
+            QVERIFY2(battery.batteryCapacity >= shown.capacities[row] * (1 - 1e-12),
+                     qPrintable(QString::number(battery.batteryCapacity - shown.capacities[row])));
+            const Endurance::Verdict verdict =
+                Endurance::assess(battery, EnergyBalance::compute(battery));
+            QCOMPARE(verdict.runsForever, shown.at(column, row) == Endurance::Outcome::RunsForever);
+        }
+    }
+    const QRect plot = view->plotRect();
+    const std::size_t column = columns * 3 / 4;
+    const std::size_t row = rows - 1;
+    const QPoint centre(plot.left() + int((double(column) + 0.5) * plot.width() / double(columns)),
+                        plot.top() + plot.height() - 1 -
+                            int((double(row) + 0.5) * plot.height() / double(rows)));
+    const Endurance::Outcome clicked = shown.at(column, row);
+    const double area = shown.cellAreas[column];
+    const double usable = shown.capacities[row];
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+    const SimulationInputs afterClick = window->document().inputs();
+    QCOMPARE(afterClick.cellArea, area);
+    QCOMPARE(afterClick.capacitance,
+             Supercapacitor::withMonthlyCapacity(given, usable).capacitance);
+    QCOMPARE(afterClick.batteryCapacity, given.batteryCapacity); // the battery's is not used
+    const SimulationInputs clickedBattery = Supercapacitor::monthlyBattery(afterClick);
+    QCOMPARE(Endurance::runsForever(clickedBattery, EnergyBalance::compute(clickedBattery)),
+             clicked == Endurance::Outcome::RunsForever);
+
+    // The button puts the smallest capacitance in, one step to undo.
+    window->document().undoStack()->undo();
+    QCOMPARE(window->document().inputs().capacitance, 4.7);
+    QVERIFY(use->isEnabled());
+    const int steps = window->document().undoStack()->index();
+    QTest::mouseClick(use, Qt::LeftButton);
+    QCOMPARE(window->document().inputs().capacitance, *capacitance);
+    QCOMPARE(window->document().undoStack()->index(), steps + 1);
+    QVERIFY(child<QLabel>(*window, "verdictLabel")->text().startsWith("Runs for ever."));
+    QVERIFY(!use->isEnabled());
 }
 
 #include "tst_sizingtab.moc"
