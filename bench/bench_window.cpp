@@ -193,8 +193,20 @@ struct Times
     std::vector<double> cpuUs;  // what the process spends, less exposed to a busy machine
 };
 
+// Times one change into `into`; the paints it posted are flushed after, outside the timing.
+template <typename Change> void timed(Times &into, const Change &change)
+{
+    QElapsedTimer timer;
+    const std::clock_t cpu = std::clock();
+    timer.start();
+    change();
+    into.wallUs.push_back(double(timer.nsecsElapsed()) / 1e3);
+    into.cpuUs.push_back(double(std::clock() - cpu) * 1e6 / CLOCKS_PER_SEC);
+    QCoreApplication::processEvents();
+}
+
 // The shown window, resized to size: each run changes the cell area, which runs update()
-// at once. Pending paints are flushed between runs, outside the timing.
+// at once.
 Times updateTimes(int runs, const QSize &size)
 {
     Times times;
@@ -203,15 +215,8 @@ Times updateTimes(int runs, const QSize &size)
     w.show();
     auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
     QCoreApplication::processEvents();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const std::clock_t cpu = std::clock();
-        timer.start();
-        cellArea->setValue(i % 2 ? 1.6 : 3.2);
-        times.wallUs.push_back(double(timer.nsecsElapsed()) / 1e3);
-        times.cpuUs.push_back(double(std::clock() - cpu) * 1e6 / CLOCKS_PER_SEC);
-        QCoreApplication::processEvents();
-    }
+    for (int i = 0; i < runs; ++i)
+        timed(times, [&] { cellArea->setValue(i % 2 ? 1.6 : 3.2); });
     return times;
 }
 
@@ -235,15 +240,6 @@ Paired updateAndFloorTimes(int runs, const QSize &size)
     form.window.show();
     SimulationInputs inputs = Scenario::defaultInputs();
     QCoreApplication::processEvents();
-    const auto timed = [](Times &into, const auto &change) {
-        QElapsedTimer timer;
-        const std::clock_t cpu = std::clock();
-        timer.start();
-        change();
-        into.wallUs.push_back(double(timer.nsecsElapsed()) / 1e3);
-        into.cpuUs.push_back(double(std::clock() - cpu) * 1e6 / CLOCKS_PER_SEC);
-        QCoreApplication::processEvents();
-    };
     for (int i = 0; i < runs; ++i) {
         const double area = i % 2 ? 1.6 : 3.2;
         timed(times.window, [&] { cellArea->setValue(area); });

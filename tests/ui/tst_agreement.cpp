@@ -8,6 +8,7 @@
 #include "../sim/simrunner.h"
 #include "assessment.h"
 #include "chartprobe.h"
+#include "default_inputs.h"
 #include "feasibilitymapview.h"
 #include "light_log.h"
 #include "pdftext.h"
@@ -383,12 +384,7 @@ void TestAgreement::deviceInputsAgree_data()
         << QStringList{"Falls to the reserve of 154.00 mAh in Feb-2017."};
 
     // Sized by its capacitance; its map is of its usable charge around its own.
-    SimulationInputs supercapacitor = Scenario::defaultInputs();
-    supercapacitor.storageKind = kSupercapacitorStorage;
-    supercapacitor.capacitance = 4.7;
-    supercapacitor.maximumVoltage = 5;
-    supercapacitor.minimumVoltage = 2;
-    supercapacitor.initialVoltage = 4.5;
+    SimulationInputs supercapacitor = withSupercapacitor(Scenario::defaultInputs());
     supercapacitor.cellArea = 2;
     QTest::newRow("a supercapacitor")
         << supercapacitor << QByteArray()

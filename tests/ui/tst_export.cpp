@@ -6,6 +6,7 @@
 #include "chartimage.h"
 #include "chartprobe.h"
 #include "chartwindow.h"
+#include "default_inputs.h"
 #include "designdocument.h"
 #include "feasibilitymapview.h"
 #include "pdftext.h"
@@ -562,10 +563,7 @@ void TestExport::reportShowsTheStorage_data()
 
     // The supercapacitor's own inputs first, then the battery that stands for it by the
     // month; its leakage counts in the standby current, which says so.
-    SimulationInputs capacitor = Scenario::defaultInputs();
-    capacitor.storageKind = kSupercapacitorStorage;
-    capacitor.capacitance = 4.7;
-    capacitor.initialVoltage = 4.5;
+    SimulationInputs capacitor = withSupercapacitor(Scenario::defaultInputs());
     capacitor.restartVoltage = 2.5;
     capacitor.leakageCurrent = 1.5;
     capacitor.cellArea = 2;

@@ -4,6 +4,7 @@
 // and that a change of an input never leaves an old answer in sight.
 
 #include "chartprobe.h"
+#include "default_inputs.h"
 #include "designdocument.h"
 #include "designfigures.h"
 #include "fine_steps.h"
@@ -419,12 +420,8 @@ void TestHourlyTab::chartMenusCopyWhatIsShown()
 void TestHourlyTab::supercapacitorShowsItsVoltage()
 {
     showTab();
-    SimulationInputs next = window->document().inputs();
-    next.storageKind = kSupercapacitorStorage;
-    next.capacitance = 4.7;
-    next.maximumVoltage = 5;
+    SimulationInputs next = withSupercapacitor(window->document().inputs(), 4.7, 3);
     next.minimumVoltage = 2.2;
-    next.initialVoltage = 3;
     window->document().change(next, QStringLiteral("A supercapacitor"));
     const HourlyCharts &charts = *tab()->charts();
     const auto leftAxis = [](const QChartView *view) {
@@ -624,13 +621,8 @@ void TestHourlyTab::valueLabelsWholeAtTheLeastHeight()
     SimulationInputs next = window->document().inputs();
     next.cellArea = 2;
     next.batteryCapacity = capacity;
-    if (supercapacitor) {
-        next.storageKind = kSupercapacitorStorage;
-        next.capacitance = 4.7;
-        next.maximumVoltage = 5;
-        next.minimumVoltage = 2;
-        next.initialVoltage = 4.5;
-    }
+    if (supercapacitor)
+        next = withSupercapacitor(next);
     window->document().change(next, QStringLiteral("A design"));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

@@ -679,12 +679,7 @@ void TestSizingTab::figureBoxesFitTheWidth()
 
 void TestSizingTab::supercapacitorIsSizedByItsCapacitance()
 {
-    SimulationInputs given = window->document().inputs();
-    given.storageKind = kSupercapacitorStorage;
-    given.capacitance = 4.7;
-    given.maximumVoltage = 5;
-    given.minimumVoltage = 2;
-    given.initialVoltage = 4.5;
+    SimulationInputs given = withSupercapacitor(window->document().inputs());
     given.cellArea = 2;
     window->document().change(given, QStringLiteral("a supercapacitor"));
     const SimulationInputs monthly = Supercapacitor::monthlyBattery(given);
