@@ -639,8 +639,8 @@ void TestSizingTab::figureBoxesFitTheWidth_data()
     QTest::addColumn<bool>("longAnswers");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("twoRows");
-    // A 4.7 F supercapacitor on 2 cm²: no capacity runs for ever ("none up to 10000.00 mAh")
-    // and no margin by the month ("none: it does not run for ever").
+    // A load no cell carries: no area, no capacity runs for ever ("none up to 100000.00 cm²",
+    // "none up to 10000.00 mAh") and no margin ("none: it does not run for ever").
     QTest::newRow("long answers, the window's width") << true << 1194 << true;
     QTest::newRow("long answers, a wide window") << true << 2400 << false;
     QTest::newRow("the defaults, a wide window") << false << 2400 << false;
@@ -653,14 +653,8 @@ void TestSizingTab::figureBoxesFitTheWidth()
     QFETCH(bool, twoRows);
     window->resize(width, 775);
     showSizingTab();
-    if (longAnswers) {
-        SimulationInputs design = window->document().inputs();
-        design.storageKind = kSupercapacitorStorage;
-        design.capacitance = 4.7;
-        design.initialVoltage = 4.5;
-        design.cellArea = 2;
-        window->document().change(design, QStringLiteral("A supercapacitor"));
-    }
+    if (longAnswers)
+        apply(*window, Change{1.6, 220, 120, 1000000});
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     auto *smallest = child<QWidget>(*window, "smallestBox");
