@@ -205,24 +205,10 @@ template <typename Change> void timed(Times &into, const Change &change)
     QCoreApplication::processEvents();
 }
 
-// The shown window, resized to size: each run changes the cell area, which runs update()
-// at once.
-Times updateTimes(int runs, const QSize &size)
-{
-    Times times;
-    Widget w;
-    w.resize(size);
-    w.show();
-    auto *cellArea = w.findChild<QDoubleSpinBox *>(QStringLiteral("CellSize"));
-    QCoreApplication::processEvents();
-    for (int i = 0; i < runs; ++i)
-        timed(times, [&] { cellArea->setValue(i % 2 ? 1.6 : 3.2); });
-    return times;
-}
-
-// 1 against its floor, the first tab's form alone at the same size with its charts refreshed
-// for the same designs and nothing else of the window's, run by run in turn so that both
-// see the machine in the same state.
+// 1, the shown window resized to size, each run changing the cell area, which runs update()
+// at once; against its floor, the first tab's form alone at the same size with its charts
+// refreshed for the same designs and nothing else of the window's, run by run in turn so
+// that both see the machine in the same state.
 struct Paired
 {
     Times window, floor;
@@ -277,7 +263,7 @@ int main(int argc, char **argv)
     // 1. Updates, at the size the window opens at and at the form's size.
     const Paired paired = updateAndFloorTimes(onlyTab.isEmpty() ? runs : 1, opening);
     const Times &update = paired.window;
-    const Times formUpdate = updateTimes(onlyTab.isEmpty() ? runs : 1, kFormSize);
+    const Times formUpdate = updateAndFloorTimes(onlyTab.isEmpty() ? runs : 1, kFormSize).window;
 
     // 2. A window that is not shown, so that nothing paints but grab(): each run changes an
     //    input, then times the layout work the change posted plus one full rendering.
