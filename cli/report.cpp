@@ -760,9 +760,8 @@ Report forRequest(const SimRequest &request)
     scope.hourly = scope.hourly || hour || !request.hourlyCsvPath.isEmpty();
     scope.hourlyMargins = scope.hourlyMargins || hour;
     if (!request.mapPath.isEmpty() && report.answered())
-        scope.map =
-            Endurance::mapRangesAround(Supercapacitor::monthlyBattery(shown),
-                                       request.mapPoints.width(), request.mapPoints.height());
+        scope.map = Endurance::mapRangesAround(shown, request.mapPoints.width(),
+                                               request.mapPoints.height());
     report.assessment = assess(shown, scope);
     const std::optional<HourlyAssessment> &assessed = report.assessment.hourly;
     if ((hour || !request.hourlyCsvPath.isEmpty()) && assessed && assessed->result)

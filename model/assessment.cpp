@@ -14,7 +14,7 @@ Scope windowScope(const SimulationInputs &inputs, bool sizingShown, bool hourlyS
     Scope scope;
     scope.sizing = sizingShown;
     if (sizingShown)
-        scope.map = Endurance::mapRangesAround(Supercapacitor::monthlyBattery(inputs));
+        scope.map = Endurance::mapRangesAround(inputs);
     scope.margins = sizingShown;
     scope.hourlyMargins = sizingShown;
     scope.hourly = hourlyShown;

@@ -52,8 +52,7 @@ namespace Assessment {
 struct Scope
 {
     bool sizing = true;
-    // The map over these ranges; the window's own are Endurance::mapRangesAround() of the
-    // monthly battery (Supercapacitor::monthlyBattery).
+    // The map over these ranges; the window's own are Endurance::mapRangesAround(inputs).
     std::optional<Endurance::MapRanges> map;
     bool margins = false;
     // The hour-by-hour run with its rows and answers; and its margins, which cost more.

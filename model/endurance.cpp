@@ -379,8 +379,10 @@ std::optional<double> energyNeutralArea(const SimulationInputs &inputs)
                         [](const SimulationResult &result) { return yearlyNetOf(result) >= 0; });
 }
 
-MapRanges mapRangesAround(const SimulationInputs &inputs, int areaPoints, int capacityPoints)
+MapRanges mapRangesAround(const SimulationInputs &design, int areaPoints, int capacityPoints)
 {
+    // A supercapacitor's map is of its monthly battery's usable charges (feasibilityMap()).
+    const SimulationInputs inputs = Supercapacitor::monthlyBattery(design);
     // A design without area or capacity has no place on a logarithmic axis: the map is
     // drawn around 1 cm² or 100 mAh instead.
     const double area = inputs.cellArea >= gridValue(1) ? inputs.cellArea : 1;
@@ -423,10 +425,11 @@ FeasibilityMap feasibilityMap(const SimulationInputs &inputs, const MapRanges &r
     {
         double capacity, initialCharge, restartCharge;
     };
+    const bool supercapacitor = Supercapacitor::isUsed(inputs);
     std::vector<Row> rows;
     rows.reserve(map.capacities.size());
     for (double capacity : map.capacities) {
-        if (Supercapacitor::isUsed(inputs)) {
+        if (supercapacitor) {
             const SimulationInputs sized = Supercapacitor::monthlyBattery(
                 Supercapacitor::withMonthlyCapacity(inputs, capacity));
             rows.push_back({sized.batteryCapacity, sized.initialCharge, sized.restartCharge});

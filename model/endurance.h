@@ -124,7 +124,8 @@ constexpr int kMapAreaPoints = 60;
 constexpr int kMapCapacityPoints = 40;
 
 // A decade or more either side of the design, within the form's ranges: the areas also
-// take in the energy-neutral area, where the region that runs for ever begins.
+// take in the energy-neutral area, where the region that runs for ever begins. For a
+// supercapacitor, around its monthly battery (Supercapacitor::monthlyBattery).
 MapRanges mapRangesAround(const SimulationInputs &inputs, int areaPoints = kMapAreaPoints,
                           int capacityPoints = kMapCapacityPoints);
 // Log-spaced from `lowest` to `highest`, each value on the form's 0.01 grid (neighbours
