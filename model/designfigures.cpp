@@ -20,18 +20,12 @@ SizingFigures SizingFigures::of(const SimulationInputs &inputs)
     using Sizing::Quantity;
     SizingFigures figures;
     figures.smallestCellArea = DesignFigures::smallestThatRunsForever(inputs, Quantity::CellArea);
-    if (Supercapacitor::isUsed(inputs)) {
+    if (Supercapacitor::isUsed(inputs))
         figures.smallestCapacitance =
             DesignFigures::smallestThatRunsForever(inputs, Quantity::Capacitance);
-        if (figures.smallestCapacitance) {
-            SimulationInputs sized = inputs;
-            sized.capacitance = *figures.smallestCapacitance;
-            figures.smallestCapacity = Supercapacitor::usableCharge(sized);
-        }
-    } else {
+    else
         figures.smallestCapacity =
             DesignFigures::smallestThatRunsForever(inputs, Quantity::Capacity);
-    }
     figures.energyNeutralArea = Endurance::energyNeutralArea(inputs);
     figures.noDeficitArea = Endurance::noDeficitArea(inputs);
     return figures;

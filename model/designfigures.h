@@ -17,12 +17,12 @@
 
 // The sizing answers for one design; each is on its input's grid, or none within the
 // input's range. A supercapacitor is sized by its capacitance (its initial and restart
-// voltages kept), whose usable charge is then the smallest capacity.
+// voltages kept) in place of a battery's capacity.
 struct SizingFigures
 {
     std::optional<double> smallestCellArea;    // cm², runs for ever at the design's capacity
-    std::optional<double> smallestCapacity;    // mAh, runs for ever at the design's cell area
-    std::optional<double> smallestCapacitance; // F, of a supercapacitor only
+    std::optional<double> smallestCapacity;    // mAh, a battery's, at the design's cell area
+    std::optional<double> smallestCapacitance; // F, a supercapacitor's, likewise
     std::optional<double> energyNeutralArea;
     std::optional<double> noDeficitArea;
 

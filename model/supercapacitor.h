@@ -81,9 +81,9 @@ double usableCharge(const SimulationInputs &inputs);
 SimulationInputs monthlyBattery(const SimulationInputs &inputs);
 
 // The design whose monthly battery has `capacity` mAh, for a choice made on the monthly
-// battery (the smallest capacity, a cell of the map): a battery of that capacity; a
-// supercapacitor of the capacitance whose usable charge it is, rounded up to the
-// capacitance's decimals and kept within its range.
+// battery (a cell of the feasibility map): a battery of that capacity; a supercapacitor of
+// the capacitance whose usable charge it is, rounded up to the capacitance's decimals and
+// kept within its range.
 SimulationInputs withMonthlyCapacity(const SimulationInputs &inputs, double capacity);
 
 } // namespace Supercapacitor
