@@ -476,6 +476,8 @@ void Widget::showDocument()
         if (!input->formField)
             continue;
         auto *field = findChild<NumberEdit *>(QLatin1String(input->formField));
+        if (!supercapacitor && field->isEnabled())
+            continue; // a battery's field as it stands, its tooltip its own
         field->setEnabled(!supercapacitor);
         field->setToolTip(supercapacitor
                               ? tr("Replaced by the supercapacitor on the Device tab, which "
