@@ -310,7 +310,10 @@ void FeasibilityMapView::paintMap(QPainter &painter, const QRect &area) const
 
 QSize FeasibilityMapView::sizeHint() const
 {
-    return QSize(640, 420);
+    // Not much taller than its least: it takes the height the tab has, and a tab whose
+    // figures stand in two rows (a small screen, long answers) gives it less rather than
+    // scrolling.
+    return QSize(640, 300);
 }
 
 QSize FeasibilityMapView::minimumSizeHint() const

@@ -669,6 +669,8 @@ void TestSizingTab::figureBoxesFitTheWidth()
     QVERIFY(scroll);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QVERIFY(margins->geometry().right() < scroll->viewport()->width());
+    // Nor downwards at the form's height: in two rows the map gives way.
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 void TestSizingTab::supercapacitorIsSizedByItsCapacitance()
