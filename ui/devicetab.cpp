@@ -208,8 +208,14 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     load->setSelectionMode(QAbstractItemView::SingleSelection);
     load->setItemDelegateForColumn(1, new NumberDelegate(1e9, 3, load));
     load->setItemDelegateForColumn(2, new NumberDelegate(1e9, 3, load));
+    // As tall as the column leaves it, and at least two states high: the tab's other
+    // inputs (a supercapacitor's six among them) stay in sight without scrolling.
+    load->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    load->setMinimumHeight(load->horizontalHeader()->sizeHint().height() +
+                           2 * load->verticalHeader()->defaultSectionSize() +
+                           2 * load->frameWidth());
     connect(load, &QTableWidget::itemChanged, this, [this] { editLoad(); });
-    loadLayout->addWidget(load);
+    loadLayout->addWidget(load, 1);
     auto *loadButtons = new QHBoxLayout;
     auto button = [&](const QString &name, const QString &text, auto action) {
         return addButton(loadButtons, name, text, this, action);
