@@ -7,6 +7,8 @@
 // dialog shows its texts whole at the desktop's fonts.
 
 #include "aboutdialog.h"
+#include "default_inputs.h"
+#include "designdocument.h"
 #include "fitprobe.h"
 #include "widget.h"
 
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QUndoStack>
 
 #include <cmath>
 #include <memory>
@@ -158,15 +162,30 @@ void TestScreenFit::everythingVisibleWhereWideEnough()
 void TestScreenFit::everyTabWithoutScrollBars_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::newRow("first tab") << QStringLiteral("tab");
-    QTest::newRow("Sizing") << QStringLiteral("sizingTab");
-    QTest::newRow("Device") << QStringLiteral("deviceTab");
-    QTest::newRow("Hour by hour") << QStringLiteral("hourlyTab");
+    QTest::addColumn<bool>("supercapacitor");
+    QTest::newRow("first tab") << QStringLiteral("tab") << false;
+    QTest::newRow("Sizing") << QStringLiteral("sizingTab") << false;
+    QTest::newRow("Device") << QStringLiteral("deviceTab") << false;
+    QTest::newRow("Hour by hour") << QStringLiteral("hourlyTab") << false;
+    // Its six inputs on the Device tab, and long answers in two rows on the Sizing tab.
+    QTest::newRow("Sizing, a supercapacitor") << QStringLiteral("sizingTab") << true;
+    QTest::newRow("Device, a supercapacitor") << QStringLiteral("deviceTab") << true;
+    QTest::newRow("Hour by hour, a supercapacitor") << QStringLiteral("hourlyTab") << true;
 }
 
 void TestScreenFit::everyTabWithoutScrollBars()
 {
     QFETCH(QString, page);
+    QFETCH(bool, supercapacitor);
+    if (supercapacitor) {
+        SimulationInputs design = withSupercapacitor(window->document().inputs());
+        design.cellArea = 2;
+        window->document().change(design, QStringLiteral("A supercapacitor"));
+    }
+    const auto restore = qScopeGuard([&] {
+        if (supercapacitor)
+            window->document().undoStack()->undo();
+    });
     auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
     QVERIFY(tabs);
     auto *shown = tabs->findChild<QWidget *>(page);
