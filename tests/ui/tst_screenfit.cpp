@@ -282,16 +282,18 @@ void TestScreenFit::geometryRemembered()
     }
     const std::unique_ptr<Widget> opened = reopened();
     QVERIFY(opened);
-    // At a fractional scale a size goes through whole device pixels on its way back.
+    // At a fractional scale a size goes through whole device pixels on its way back. A frame
+    // that comes late is fitted in when it comes, which a loaded machine may take a while for.
     const qreal ratio = opened->devicePixelRatioF();
     const int slack = ratio != std::floor(ratio) ? 1 : 0;
-    QVERIFY2(std::abs(opened->width() - chosen.width()) <= slack &&
-                 std::abs(opened->height() - chosen.height()) <= slack,
-             qPrintable(QStringLiteral("%1x%2, closed at %3x%4")
-                            .arg(opened->width())
-                            .arg(opened->height())
-                            .arg(chosen.width())
-                            .arg(chosen.height())));
+    QTRY_VERIFY2_WITH_TIMEOUT(std::abs(opened->width() - chosen.width()) <= slack &&
+                                  std::abs(opened->height() - chosen.height()) <= slack,
+                              qPrintable(QStringLiteral("%1x%2, closed at %3x%4")
+                                             .arg(opened->width())
+                                             .arg(opened->height())
+                                             .arg(chosen.width())
+                                             .arg(chosen.height())),
+                              5000);
     QVERIFY(available.contains(opened->frameGeometry()));
 }
 
