@@ -65,6 +65,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void drawnWithoutGlIntegration();
     void opensInsideTheScreen();
     void everythingVisibleWhereWideEnough();
     void everyTabWithoutScrollBars_data();
@@ -119,6 +120,17 @@ void TestScreenFit::cleanupTestCase()
     window.reset();
     windowManager.terminate();
     windowManager.waitForFinished(5000);
+}
+
+// The tests on X run with the GL integration kept out (QT_XCB_GL_INTEGRATION=none), so that
+// the platform's GL library, which leaks on some machines, is never loaded.
+void TestScreenFit::drawnWithoutGlIntegration()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    QVERIFY2(!loaded.contains("/xcbglintegrations/"),
+             "a GL integration was loaded: run with QT_XCB_GL_INTEGRATION=none");
 }
 
 void TestScreenFit::opensInsideTheScreen()

@@ -63,6 +63,12 @@ def check_charts(screenshot, geometry):
     return ok, "; ".join(report)
 
 
+def gl_integrations(pid):
+    """The toolkit's GL integration plugins that the process has loaded."""
+    with open("/proc/%d/maps" % pid) as maps:
+        return sorted({line.split()[-1] for line in maps if "/xcbglintegrations/" in line})
+
+
 def main(argv):
     executable, out_dir, arguments = argv[1], argv[2], argv[3:]
     os.makedirs(out_dir, exist_ok=True)
@@ -88,6 +94,12 @@ def main(argv):
         print(report)
         if not ok:
             print("FAIL: the charts were not drawn, see %s" % screenshot)
+            return 1
+        # Drawn without OpenGL: the platform's GL library, which leaks on some machines, is
+        # kept out by QT_XCB_GL_INTEGRATION=none.
+        if gl_integrations(app.pid):
+            print("FAIL: a GL integration was loaded (QT_XCB_GL_INTEGRATION=%r): %s"
+                  % (os.environ.get("QT_XCB_GL_INTEGRATION"), gl_integrations(app.pid)))
             return 1
 
         x11window.close(display, window)
