@@ -2,6 +2,7 @@
 
 #include "light_log.h"
 #include "scenario_file.h"
+#include "schedule.h"
 #include "supercapacitor.h"
 
 #include <QJsonArray>
@@ -175,27 +176,44 @@ QString csvCell(const QJsonValue &value, const char *none)
     }
 }
 
-// The inputs as a scenario file has them, then all of the device's own inputs, as a scenario
-// file names them, and the load's average current: a script finds every member whatever was
-// given.
-void addInputsJson(QJsonObject &root, const SimulationInputs &in)
+// The design as given, as a scenario file holds it: saved alone, --scenario reads it back to
+// the same answers. A light log is named by its absolute path, so that the file may be saved
+// in any folder.
+QJsonObject designJson(const SimulationInputs &given)
 {
-    root[QStringLiteral("inputs")] = ScenarioFile::toJson(in).value(QStringLiteral("inputs"));
-    const QJsonObject device = ScenarioFile::deviceJson(in);
-    for (auto it = device.begin(); it != device.end(); ++it)
-        root[it.key()] = it.value();
-    if (!in.schedule.empty()) {
-        QJsonArray rules;
-        for (const ScheduleRule &rule : in.schedule)
-            rules.append(QJsonObject{{QStringLiteral("days"), rule.days},
-                                     {QStringLiteral("from"), rule.from},
-                                     {QStringLiteral("to"), rule.to},
-                                     {QStringLiteral("lux"), rule.lux}});
-        root[QStringLiteral("schedule")] = rules;
+    return ScenarioFile::toJson(given);
+}
+
+// What the month's answers take from the design (`monthly`, as assess() makes it), beside
+// the design and never in place of one of its inputs: the current the application draws on
+// average, the hours of each month in each light category, and for a supercapacitor the
+// battery it counts as (null for a battery).
+QJsonObject monthlyEquivalentJson(const SimulationInputs &monthly)
+{
+    QJsonArray hours;
+    for (const CategoryValues &month : EnergyBalance::profileHours(monthly)) {
+        QJsonArray row;
+        for (double h : month)
+            row.append(h);
+        hours.append(row);
     }
-    root[QStringLiteral("loadAverageCurrent")] =
-        in.load.empty() ? QJsonValue(QJsonValue::Null)
-                        : QJsonValue(EnergyBalance::applicationCurrent(in));
+    QJsonValue battery = QJsonValue::Null;
+    if (Supercapacitor::isUsed(monthly)) {
+        QJsonObject b;
+        for (const Scenario::NumberInput *input : Supercapacitor::kMonthlyBatteryInputs)
+            b[QLatin1String(input->name)] = monthly.*input->field;
+        battery = b;
+    }
+    return {{QStringLiteral("applicationCurrent"), EnergyBalance::applicationCurrent(monthly)},
+            {QStringLiteral("profileHours"), hours},
+            {QStringLiteral("battery"), battery}};
+}
+
+void addDesignJson(QJsonObject &root, const SimulationInputs &given,
+                   const SimulationInputs &monthly)
+{
+    root[QStringLiteral("design")] = designJson(given);
+    root[QStringLiteral("monthlyEquivalent")] = monthlyEquivalentJson(monthly);
 }
 
 // A margin in % for machines, null where the design does not run for ever.
@@ -253,42 +271,35 @@ QString csvQuoted(const QString &cell)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
-// The states as --load takes them: 2:59,5000:1.
-QString loadText(const std::vector<LoadState> &load)
+// A JSON value as rows of "key,value", an object's members and an array's elements named by
+// their way from `key` ("inputs.consumption", "load.0.current"), so that a CSV holds a
+// member under the same name as JSON.
+void addCsvRows(QString &text, const QString &key, const QJsonValue &value)
 {
-    QStringList states;
-    for (const LoadState &state : load)
-        states << exactText(state.current) + QLatin1Char(':') + exactText(state.seconds);
-    return states.join(QLatin1Char(','));
+    const QString prefix = key.isEmpty() ? key : key + QLatin1Char('.');
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            addCsvRows(text, prefix + it.key(), it.value());
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (int i = 0; i < array.size(); ++i)
+            addCsvRows(text, prefix + QString::number(i), array.at(i));
+    } else {
+        const QString cell = csvCell(value, "none");
+        text += csvQuoted(key) + QLatin1Char(',') + (value.isString() ? csvQuoted(cell) : cell) +
+                QLatin1Char('\n');
+    }
 }
 
-// After an empty line, the device's inputs that are not at their defaults; nothing when all
-// are.
-QString csvDeviceInputs(const SimulationInputs &in)
+// After an empty line, the design as given, then after another what the months take from it,
+// each under the JSON's names.
+QString csvDesign(const SimulationInputs &given, const SimulationInputs &monthly)
 {
-    if (!Scenario::hasDeviceInputs(in))
-        return {};
-    QString text = QStringLiteral("\ninput,value\n");
-    auto row = [&text](const QString &key, const QString &value) {
-        text += key + QLatin1Char(',') + csvQuoted(value) + QLatin1Char('\n');
-    };
-    for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
-        if (!Scenario::isDefault(*input, in))
-            row(QLatin1String(input->name), exactText(in.*input->field));
-    if (Supercapacitor::isUsed(in)) {
-        row(QLatin1String(Scenario::kStorageKind.name),
-            Scenario::keyOf(Scenario::kStorageKind, in.storageKind));
-        for (const Scenario::NumberInput *input : Scenario::kSupercapacitorInputs)
-            row(QLatin1String(input->name), exactText(in.*input->field));
-    }
-    if (!in.load.empty()) {
-        row(QStringLiteral("load"), loadText(in.load));
-        row(QStringLiteral("loadAverageCurrent"), exactText(EnergyBalance::applicationCurrent(in)));
-    }
-    if (in.customProfile)
-        row(QStringLiteral("customProfile"), in.customProfile->name);
-    if (in.customTechnology)
-        row(QStringLiteral("customTechnology"), in.customTechnology->name);
+    QString text = QStringLiteral("\ndesign,value\n");
+    addCsvRows(text, QString(), designJson(given));
+    text += QStringLiteral("\nmonthlyEquivalent,value\n");
+    addCsvRows(text, QString(), monthlyEquivalentJson(monthly));
     return text;
 }
 
@@ -349,51 +360,80 @@ void addIfGiven(Rows &rows, const Scenario::NumberInput &input, const Simulation
         rows.append(numberRow(input, in));
 }
 
-// The battery and the load first, then the date, the light and the cell. The device's own
-// inputs show where they are given.
-QString tableInputs(const SimulationInputs &in, const SimulationResult &r)
+// A schedule's rules as --schedule takes them, "days=mon-fri,from=08:00,to=18:00,lux=400",
+// one for each run of days as a scenario file has them.
+QStringList ruleTexts(const std::vector<ScheduleRule> &schedule)
+{
+    const auto &names = Scenario::kSchedule.members;
+    QStringList texts;
+    for (const ScheduleRule &rule : schedule)
+        for (const int days : Schedule::dayRuns(rule.days))
+            texts << QStringLiteral("%1=%2,%3=%4,%5=%6,%7=%8")
+                         .arg(QLatin1String(names[0]), Schedule::daysText(days),
+                              QLatin1String(names[1]), Schedule::timeText(rule.from),
+                              QLatin1String(names[2]), Schedule::timeText(rule.to),
+                              QLatin1String(names[3]), exactText(rule.lux));
+    return texts;
+}
+
+// The design as given: the load first, then the storage, the date, the light and the cell,
+// the device's own inputs where they are given; then what the months take from it (the
+// monthly consumption, and the battery a supercapacitor counts as).
+QString tableInputs(const SimulationInputs &given, const SimulationInputs &monthly,
+                    const SimulationResult &r)
 {
     using namespace Scenario;
+    const bool supercapacitor = Supercapacitor::isUsed(given);
     Rows rows;
-    if (in.load.empty())
-        rows.append(numberRow(kConsumption, in));
+    if (given.load.empty())
+        rows.append(numberRow(kConsumption, given));
     else
-        rows.append(loadRows(in));
-    addIfGiven(rows, kStandbyCurrent, in);
-    if (Supercapacitor::isUsed(in)) {
-        rows.append({QString::fromUtf8(kStorageKind.label), DesignFigures::storageText(in)});
+        rows.append(loadRows(given));
+    addIfGiven(rows, kStandbyCurrent, given);
+    if (supercapacitor) {
+        rows.append(choiceRow(kStorageKind, given));
         for (const NumberInput *input : kSupercapacitorInputs)
             if (input != &kLeakageCurrent && input != &kRestartVoltage)
-                rows.append(numberRow(*input, in));
-        addIfGiven(rows, kRestartVoltage, in);
+                rows.append(numberRow(*input, given));
+        addIfGiven(rows, kLeakageCurrent, given);
+        addIfGiven(rows, kRestartVoltage, given);
+    } else {
+        rows.append(numberRow(kBatteryVoltage, given));
+        rows.append(numberRow(kBatteryCapacity, given));
+        rows.append(numberRow(kInitialCharge, given));
+        addIfGiven(rows, kSelfDischarge, given);
     }
-    rows.append(numberRow(kBatteryVoltage, in));
-    rows.append(numberRow(kBatteryCapacity, in));
-    rows.append(numberRow(kInitialCharge, in));
-    addIfGiven(rows, kSelfDischarge, in);
-    addIfGiven(rows, kChargeEfficiency, in);
+    addIfGiven(rows, kChargeEfficiency, given);
     rows.append(
-        {QString::fromUtf8(kStartDate.label), (in.*kStartDate.field).toString(Qt::ISODate)});
-    if (!in.schedule.empty())
+        {QString::fromUtf8(kStartDate.label), (given.*kStartDate.field).toString(Qt::ISODate)});
+    if (!given.schedule.empty()) {
+        const QStringList rules = ruleTexts(given.schedule);
+        for (int i = 0; i < rules.size(); ++i)
+            rows.append({i ? QString() : QString::fromUtf8(kSchedule.label), rules.at(i)});
+    } else if (given.customProfile) {
         rows.append({QString::fromUtf8(kProfile.label),
-                     QStringLiteral("weekly schedule of %1 rules").arg(in.schedule.size())});
-    else if (in.customProfile)
-        rows.append({QString::fromUtf8(kProfile.label),
-                     in.customProfile->name + QStringLiteral(" (custom)")});
-    else
-        rows.append(choiceRow(kProfile, in));
-    addIfGiven(rows, kMinimumInputPower, in);
-    addIfGiven(rows, kReserve, in);
-    addIfGiven(rows, kRestartCharge, in);
-    if (in.customTechnology)
+                     given.customProfile->name + QStringLiteral(" (custom)")});
+    } else {
+        rows.append(choiceRow(kProfile, given));
+    }
+    addIfGiven(rows, kMinimumInputPower, given);
+    if (!supercapacitor) {
+        addIfGiven(rows, kReserve, given);
+        addIfGiven(rows, kRestartCharge, given);
+    }
+    if (given.customTechnology)
         rows.append({QString::fromUtf8(kTechnology.label),
-                     in.customTechnology->name + QStringLiteral(" (custom: ") +
-                         DesignFigures::yieldsText(in.customTechnology->yields) +
+                     given.customTechnology->name + QStringLiteral(" (custom: ") +
+                         DesignFigures::yieldsText(given.customTechnology->yields) +
                          QLatin1Char(')')});
     else
-        rows.append(choiceRow(kTechnology, in));
-    rows.append(numberRow(kCellArea, in));
+        rows.append(choiceRow(kTechnology, given));
+    rows.append(numberRow(kCellArea, given));
     rows.append({QStringLiteral("Monthly consumption"), mAh(twoDecimals(r.monthlyConsumption))});
+    if (supercapacitor)
+        for (const NumberInput *input : Supercapacitor::kMonthlyBatteryInputs)
+            rows.append({QStringLiteral("By the month: ") + QString::fromUtf8(input->label),
+                         DesignFigures::valueText(*input, monthly.*input->field)});
     return QStringLiteral("Inputs\n") + tableLines(rows);
 }
 
@@ -643,8 +683,9 @@ const std::vector<SummaryField> &summaryFields()
     return kSummaryFields;
 }
 
-QByteArray scenario(OutputFormat format, const DesignAssessment &facts,
-                    const LightLogProfile *lightLog, const HourlyFacts *hourly)
+QByteArray scenario(OutputFormat format, const SimulationInputs &design,
+                    const DesignAssessment &facts, const LightLogProfile *lightLog,
+                    const HourlyFacts *hourly)
 {
     const SimulationInputs &inputs = facts.inputs;
     const SimulationResult &result = facts.result;
@@ -664,7 +705,7 @@ QByteArray scenario(OutputFormat format, const DesignAssessment &facts,
             trajectory.append(point);
         }
         QJsonObject root;
-        addInputsJson(root, inputs);
+        addDesignJson(root, design, inputs);
         root[QStringLiteral("monthlyConsumption")] = result.monthlyConsumption;
         root[QStringLiteral("monthlyHarvest")] = harvest;
         root[QStringLiteral("monthlyNet")] = net;
@@ -685,8 +726,8 @@ QByteArray scenario(OutputFormat format, const DesignAssessment &facts,
                     exactText(result.monthlyNet[m]) + QLatin1Char(',') +
                     exactText(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');
         }
-        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) + csvDeviceInputs(inputs) +
-                csvLightLog(lightLog);
+        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) +
+                csvDesign(design, inputs) + csvLightLog(lightLog);
         if (hourly)
             text += csvHourly(*hourly);
         return text.toUtf8();
@@ -694,15 +735,16 @@ QByteArray scenario(OutputFormat format, const DesignAssessment &facts,
     case OutputFormat::Table:
         break;
     }
-    return (tableInputs(inputs, result) + QLatin1Char('\n') + tableMonths(inputs, result) +
+    return (tableInputs(design, inputs, result) + QLatin1Char('\n') + tableMonths(inputs, result) +
             QLatin1Char('\n') + tableSummary(facts) + tableLightLog(lightLog) +
             (hourly ? QLatin1Char('\n') + tableHourly(*hourly) : QString()))
         .toUtf8();
 }
 
-QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
-                    const Sizing::Solution &solution, const DesignAssessment &facts,
-                    const LightLogProfile *lightLog, const HourlyFacts *hourly)
+QByteArray solution(OutputFormat format, const SimulationInputs &design, Sizing::Quantity quantity,
+                    Sizing::Criterion criterion, const Sizing::Solution &solution,
+                    const DesignAssessment &facts, const LightLogProfile *lightLog,
+                    const HourlyFacts *hourly)
 {
     const SimulationInputs &inputs = facts.inputs;
     const SimulationResult &result = facts.result;
@@ -712,7 +754,7 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
     switch (format) {
     case OutputFormat::Json: {
         QJsonObject root;
-        addInputsJson(root, inputs);
+        addDesignJson(root, design, inputs);
         root[QLatin1String(choice.answerKey)] = answer;
         root[QStringLiteral("summary")] = summaryJson(facts);
         if (lightLog)
@@ -724,7 +766,7 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
     case OutputFormat::Csv:
         return (QStringLiteral("summary,value\n") + QLatin1String(choice.answerKey) +
                 QLatin1Char(',') + csvCell(answer, "none") + QLatin1Char('\n') + csvSummary(facts) +
-                csvDeviceInputs(inputs) + csvLightLog(lightLog) +
+                csvDesign(design, inputs) + csvLightLog(lightLog) +
                 (hourly ? csvHourly(*hourly) : QString()))
             .toUtf8();
     case OutputFormat::Table:
@@ -739,7 +781,7 @@ QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Crit
              ? QString::fromUtf8(horizon.found).arg(what, twoDecimals(*solution.value) + unit)
              : QString::fromUtf8(horizon.none).arg(what, twoDecimals(sized.range.maximum) + unit)) +
         QLatin1Char('\n');
-    return (line + QLatin1Char('\n') + tableInputs(inputs, result) + QLatin1Char('\n') +
+    return (line + QLatin1Char('\n') + tableInputs(design, inputs, result) + QLatin1Char('\n') +
             tableSummary(facts) + tableLightLog(lightLog) +
             (hourly ? QLatin1Char('\n') + tableHourly(*hourly) : QString()))
         .toUtf8();
@@ -771,9 +813,10 @@ Report forRequest(const SimRequest &request)
     if (report.hourly && shown.schedule.empty() && shown.customProfile && shown.customProfile->log)
         report.hourly->lightWarnings = LightLog::replayWarnings(*shown.customProfile->log, log);
     const HourlyFacts *hourly = hour && report.hourly ? &*report.hourly : nullptr;
-    report.text = report.solution ? solution(request.format, *request.solve, request.criterion,
-                                             *report.solution, report.assessment, log, hourly)
-                                  : scenario(request.format, report.assessment, log, hourly);
+    report.text = report.solution
+                      ? solution(request.format, shown, *request.solve, request.criterion,
+                                 *report.solution, report.assessment, log, hourly)
+                      : scenario(request.format, shown, report.assessment, log, hourly);
     return report;
 }
 

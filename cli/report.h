@@ -50,17 +50,22 @@ struct SummaryField
 // only where it says, in JSON every field.
 const std::vector<SummaryField> &summaryFields();
 
-// The months, the harvest and net of each, the charge, and the summary; with a light log,
-// what its profile rests on (readings, longest gap, hours logged per month); with `hourly`
-// also the hour-by-hour answers.
-QByteArray scenario(OutputFormat format, const DesignAssessment &assessment,
-                    const LightLogProfile *lightLog = nullptr, const HourlyFacts *hourly = nullptr);
+// The design as given (in JSON its member "design", a scenario file's content; in CSV the
+// same under the same names; in the table the same values) and what the months take from it
+// ("monthlyEquivalent"), the months, the harvest and net of each, the charge, and the
+// summary; with a light log, what its profile rests on (readings, longest gap, hours logged
+// per month); with `hourly` also the hour-by-hour answers.
+QByteArray scenario(OutputFormat format, const SimulationInputs &design,
+                    const DesignAssessment &assessment, const LightLogProfile *lightLog = nullptr,
+                    const HourlyFacts *hourly = nullptr);
 
-// The answer of Sizing::solve for `quantity` and `criterion`, and the summary of the
-// scenario it was found for, whose assessment is given.
-QByteArray solution(OutputFormat format, Sizing::Quantity quantity, Sizing::Criterion criterion,
-                    const Sizing::Solution &solution, const DesignAssessment &assessment,
-                    const LightLogProfile *lightLog = nullptr, const HourlyFacts *hourly = nullptr);
+// The answer of Sizing::solve for `quantity` and `criterion`, and the design it was found
+// for (`design`, at the value found) as scenario() shows one, with its summary, whose
+// assessment is given.
+QByteArray solution(OutputFormat format, const SimulationInputs &design, Sizing::Quantity quantity,
+                    Sizing::Criterion criterion, const Sizing::Solution &solution,
+                    const DesignAssessment &assessment, const LightLogProfile *lightLog = nullptr,
+                    const HourlyFacts *hourly = nullptr);
 
 // What a request computes: under --solve the solution, and in any case the assessment of
 // the scenario shown (the solved one under --solve) and its report in the requested format;

@@ -9,6 +9,7 @@
 // at its mean voltage (monthlyBattery).
 
 #include "energy_balance.h"
+#include "scenario.h"
 
 #include <cmath>
 #include <limits>
@@ -79,6 +80,11 @@ double usableCharge(const SimulationInputs &inputs);
 // leakage joining the standby current (both are currents drawn at its voltage, so the hour
 // by hour run of this record is the same). A battery's record comes back unchanged.
 SimulationInputs monthlyBattery(const SimulationInputs &inputs);
+// The battery's inputs that monthlyBattery sets from the supercapacitor's (the rest it leaves
+// at nothing: no reserve, no self-discharge, no leakage of its own).
+inline constexpr std::array<const Scenario::NumberInput *, 5> kMonthlyBatteryInputs{
+    {&Scenario::kBatteryCapacity, &Scenario::kBatteryVoltage, &Scenario::kInitialCharge,
+     &Scenario::kRestartCharge, &Scenario::kStandbyCurrent}};
 
 // The design whose monthly battery has `capacity` mAh, for a choice made on the monthly
 // battery (a cell of the feasibility map): a battery of that capacity; a supercapacitor of

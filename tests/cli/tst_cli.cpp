@@ -181,7 +181,8 @@ void TestCli::json()
     QCOMPARE(parseError.error, QJsonParseError::NoError);
 
     const SimulationResult r = EnergyBalance::compute(inputs);
-    const QJsonObject in = root.value("inputs").toObject();
+    const QJsonObject design = root.value("design").toObject();
+    const QJsonObject in = design.value("inputs").toObject();
     QVERIFY(in.value("consumption").toDouble() == inputs.consumption);
     QVERIFY(in.value("batteryVoltage").toDouble() == inputs.batteryVoltage);
     QVERIFY(in.value("batteryCapacity").toDouble() == inputs.batteryCapacity);
@@ -227,12 +228,15 @@ void TestCli::json()
             QVERIFY(marginsJson.value(key).isNull());
     }
     QVERIFY(summary.value("chargeLostToSelfDischarge").toDouble() == s.chargeLostToSelfDischarge);
-    QCOMPARE(root.value("storage").toObject(),
+    // The design is a scenario file's, with what the months take from it beside it.
+    QCOMPARE(design.value("format").toString(), QString("pellix-scenario"));
+    QCOMPARE(design.value("storage").toObject(),
              (QJsonObject{{"selfDischarge", 0}, {"standbyCurrent", 0}, {"chargeEfficiency", 100}}));
-    QCOMPARE(root.value("load").toArray(), QJsonArray());
-    QVERIFY(root.value("loadAverageCurrent").isNull());
-    QVERIFY(root.value("customProfile").isNull());
-    QVERIFY(root.value("customTechnology").isNull());
+    QCOMPARE(design.keys(), (QStringList{"format", "inputs", "storage", "version"}));
+    const QJsonObject monthly = root.value("monthlyEquivalent").toObject();
+    QVERIFY(monthly.value("applicationCurrent").toDouble() == inputs.consumption);
+    QVERIFY(monthly.value("battery").isNull());
+    QCOMPARE(monthly.value("profileHours").toArray().size(), 12);
     QVERIFY(summary.value("yearlyHarvest").toDouble() == s.yearlyHarvest);
     QVERIFY(summary.value("yearlyNet").toDouble() == s.yearlyNet);
     QVERIFY(summary.value("lowestCharge").toDouble() == s.lowestCharge);
@@ -273,7 +277,10 @@ void TestCli::csv()
     QFETCH(SimulationInputs, inputs);
     const QStringList blocks =
         QString::fromUtf8(reportFor(arguments << "--format=csv")).split("\n\n");
-    QCOMPARE(blocks.size(), 2);
+    // The months, the summary, the design and what the months take from it.
+    QCOMPARE(blocks.size(), 4);
+    QVERIFY(blocks[2].startsWith("design,value\nformat,pellix-scenario\n"));
+    QVERIFY(blocks[3].startsWith("monthlyEquivalent,value\napplicationCurrent,"));
 
     const SimulationResult r = EnergyBalance::compute(inputs);
     const QStringList rows = blocks[0].split('\n');
@@ -512,7 +519,7 @@ void TestCli::solve()
     const bool area = quantity == Sizing::Quantity::CellArea;
     const QJsonValue answer = root.value(area ? "smallestCellArea" : "smallestCapacity");
     const double maximum = Sizing::input(quantity).range.maximum;
-    const QJsonObject in = root.value("inputs").toObject();
+    const QJsonObject in = root.value("design").toObject().value("inputs").toObject();
     const QJsonObject summary = root.value("summary").toObject();
     const char *sized = area ? "cellArea" : "batteryCapacity";
     const bool forEver = criterion == Sizing::Criterion::RunsForever;

@@ -243,7 +243,8 @@ void TestCliDevice::csv()
                                      "99.5", "--format", "csv"}))
             .trimmed()
             .split("\n\n");
-    QCOMPARE(blocks.size(), 3);
+    // The months, the summary, the design as given and what the months take from it.
+    QCOMPARE(blocks.size(), 4);
     SimulationInputs in = fileScenario();
     in.chargeEfficiency = 99.5;
     const QStringList summaryRows = blocks[1].split('\n');
@@ -253,33 +254,35 @@ void TestCliDevice::csv()
     QVERIFY2(lost.startsWith("chargeLostToSelfDischarge,"), qPrintable(lost));
     QVERIFY(lost.section(',', 1).toDouble() ==
             Summary::summarize(in, EnergyBalance::compute(in)).chargeLostToSelfDischarge);
-    QCOMPARE(blocks[2], QString("input,value\n"
-                                "selfDischarge,2\n"
-                                "chargeEfficiency,99.5\n"
-                                "load,\"2:59,5000:1\"\n"
-                                "loadAverageCurrent,85.3\n"
-                                "customProfile,\"Warehouse, hall \"\"B\"\"\"\n"
-                                "customTechnology,My cell"));
+    // Under the JSON's names, a text quoted where it holds a comma or a quote.
+    const QStringList design = blocks[2].split('\n');
+    QCOMPARE(design.value(0), QString("design,value"));
+    for (const char *row :
+         {"storage.selfDischarge,2", "storage.chargeEfficiency,99.5", "load.0.current,2",
+          "load.0.seconds,59", "load.1.current,5000", "load.1.name,send", "load.1.seconds,1",
+          "customProfile.name,\"Warehouse, hall \"\"B\"\"\"", "customTechnology.name,My cell",
+          "customTechnology.yields.3,5900"})
+        QVERIFY2(design.contains(QString::fromUtf8(row)), row);
+    QVERIFY(blocks[3].split('\n').contains("applicationCurrent,85.3"));
 
-    // A solved scenario lists them after its summary too.
+    // A solved scenario shows its design after its summary too.
     const QStringList solved = QString::fromUtf8(reportFor({"--solve", "area", "--standby-current",
                                                             "2", "--format", "csv"}))
                                    .trimmed()
                                    .split("\n\n");
-    QCOMPARE(solved.size(), 2);
-    QCOMPARE(solved[1], QString("input,value\nstandbyCurrent,2"));
+    QCOMPARE(solved.size(), 3);
+    QVERIFY(solved[1].split('\n').contains("storage.standbyCurrent,2"));
 }
 
 // JSON shows every device input once one is given, the numbers the model's to the bit.
 void TestCliDevice::json()
 {
     const QJsonObject root = jsonFor({"--self-discharge", "3"});
-    QCOMPARE(root.value("storage").toObject(),
+    const QJsonObject design = root.value("design").toObject();
+    QCOMPARE(design.value("storage").toObject(),
              (QJsonObject{{"selfDischarge", 3}, {"standbyCurrent", 0}, {"chargeEfficiency", 100}}));
-    QCOMPARE(root.value("load").toArray(), QJsonArray());
-    QVERIFY(root.value("loadAverageCurrent").isNull());
-    QVERIFY(root.value("customProfile").isNull());
-    QVERIFY(root.value("customTechnology").isNull());
+    for (const char *absent : {"load", "customProfile", "customTechnology", "schedule"})
+        QVERIFY2(!design.contains(absent), absent);
     SimulationInputs in = defaultInputs();
     in.selfDischarge = 3;
     const SimulationResult r = EnergyBalance::compute(in);
@@ -293,17 +296,19 @@ void TestCliDevice::json()
 
     // The load's average through the options: (2 × 59 + 5000 × 1) / 60 = 85.3 µA.
     const QJsonObject load = jsonFor({"--load", "2:59,5000:1"});
-    QVERIFY(load.value("loadAverageCurrent").toDouble() == 5118.0 / 60);
+    QVERIFY(load.value("monthlyEquivalent").toObject().value("applicationCurrent").toDouble() ==
+            5118.0 / 60);
     QVERIFY(load.value("monthlyConsumption").toDouble() == 5118.0 / 60 * 720 / 1000);
-    QCOMPARE(load.value("load").toArray(),
+    QCOMPARE(load.value("design").toObject().value("load").toArray(),
              (QJsonArray{QJsonObject{{"current", 2}, {"seconds", 59}},
                          QJsonObject{{"current", 5000}, {"seconds", 1}}}));
     QVERIFY(load.value("summary").toObject().value("chargeLostToSelfDischarge").toDouble() == 0);
 
     const QJsonObject own = jsonFor({"--scenario", file("device.json")});
-    QCOMPARE(own.value("customTechnology").toObject(),
+    const QJsonObject ownDesign = own.value("design").toObject();
+    QCOMPARE(ownDesign.value("customTechnology").toObject(),
              (QJsonObject{{"name", "My cell"}, {"yields", QJsonArray{3.1, 35, 420, 5900}}}));
-    QCOMPARE(own.value("customProfile").toObject().value("name").toString(),
+    QCOMPARE(ownDesign.value("customProfile").toObject().value("name").toString(),
              QString("Warehouse, hall \"B\""));
 }
 
@@ -311,7 +316,7 @@ void TestCliDevice::json()
 void TestCliDevice::lightLog()
 {
     const QJsonObject root = jsonFor({"--light-log", file("hall.csv")});
-    const QJsonObject profile = root.value("customProfile").toObject();
+    const QJsonObject profile = root.value("design").toObject().value("customProfile").toObject();
     QCOMPARE(profile.value("name").toString(), QString("hall"));
     const QJsonArray hours = profile.value("hours").toArray();
     QCOMPARE(hours.size(), 12);
@@ -332,9 +337,11 @@ void TestCliDevice::lightLog()
 
     QVERIFY(QString::fromUtf8(reportFor({"--light-log", file("hall.csv")}))
                 .contains("\n  Profile              hall (custom)\n"));
-    // The device's inputs, then what the profile rests on.
+    // The design, with the log by its absolute path, then what the profile rests on.
     const QByteArray csv = reportFor({"--light-log", file("hall.csv"), "--format", "csv"});
-    QVERIFY(csv.contains("\ninput,value\ncustomProfile,hall\n\nlight_log,value\nreadings,"));
+    QVERIFY(csv.contains("\ncustomProfile.lightLog.path," + file("hall.csv").toUtf8() + "\n"));
+    QVERIFY(csv.contains("\ncustomProfile.name,hall\n"));
+    QVERIFY(csv.contains("\n\nlight_log,value\nreadings,"));
 }
 
 void TestCliDevice::answersForTheDevice_data()

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -167,12 +168,15 @@ void TestCliHourly::schedule()
     const SimRequest request = acceptedRequest({"--schedule", rules});
     QCOMPARE(int(request.inputs.schedule.size()), 1);
     const QJsonObject root = jsonFor({"--schedule", rules, "--resolution", "hour"});
-    QCOMPARE(root.value("schedule").toArray().size(), 1);
+    QCOMPARE(root.value("design").toObject().value("schedule").toArray(),
+             (QJsonArray{QJsonObject{
+                 {"days", "mon-fri"}, {"from", "08:00"}, {"to", "18:00"}, {"lux", 20000}}}));
     const QJsonObject lowest =
         root.value("hourly").toObject().value("period").toObject().value("lowest").toObject();
     QCOMPARE(lowest.value("weekday").toString(), QString("Mon"));
     QCOMPARE(lowest.value("hour").toDouble(), 8.0);
-    QVERIFY(QString::fromUtf8(reportFor({"--schedule", rules})).contains("weekly schedule"));
+    QVERIFY(QString::fromUtf8(reportFor({"--schedule", rules}))
+                .contains(QRegularExpression("\n  Weekly schedule +" + rules + "\n")));
     for (const QStringList &arguments :
          {QStringList{"--schedule", "days=mon,from=9:00,to=10:00,lux=1"},
           QStringList{"--schedule", rules, "--profile", "outdoor"}})
@@ -307,11 +311,16 @@ void TestCliHourly::supercapacitor()
     QVERIFY(lowest == model.run.answers.lowest.value);
     QVERIFY(lowest >= 2.2 && lowest <= 4.2);
     // By the month, the battery of its usable charge at its mean voltage.
-    const QJsonObject inputs = root.value("inputs").toObject();
-    QVERIFY(std::abs(inputs.value("batteryCapacity").toDouble() - 4.7 * 2 / 3.6) < 1e-12);
-    QCOMPARE(inputs.value("batteryVoltage").toDouble(), 3.2);
-    QCOMPARE(root.value("storage").toObject().value("kind").toString(), QString("supercapacitor"));
-    QVERIFY(!jsonFor({}).value("storage").toObject().contains("kind"));
+    const QJsonObject battery =
+        root.value("monthlyEquivalent").toObject().value("battery").toObject();
+    QVERIFY(std::abs(battery.value("batteryCapacity").toDouble() - 4.7 * 2 / 3.6) < 1e-12);
+    QCOMPARE(battery.value("batteryVoltage").toDouble(), 3.2);
+    // The design as given, the leakage its own and not in the standby current.
+    const QJsonObject storage = root.value("design").toObject().value("storage").toObject();
+    QCOMPARE(storage.value("kind").toString(), QString("supercapacitor"));
+    QVERIFY(storage.value("leakageCurrent").toDouble() == request.inputs.leakageCurrent);
+    QVERIFY(storage.value("standbyCurrent").toDouble() == request.inputs.standbyCurrent);
+    QVERIFY(!jsonFor({}).value("design").toObject().value("storage").toObject().contains("kind"));
 
     const QString table = QString::fromUtf8(reportFor(QStringList(options) << "--resolution"
                                                                            << "hour"));
@@ -322,7 +331,7 @@ void TestCliHourly::supercapacitor()
                                                                          << "--format"
                                                                          << "csv"));
     QVERIFY(csv.contains("\nhourly.storage,supercapacitor\n"));
-    QVERIFY(csv.contains("\nkind,supercapacitor\n"));
+    QVERIFY(csv.contains("\nstorage.kind,supercapacitor\n"));
     QVERIFY(Hourly::csv(Hourly::run(request.inputs, true), request.inputs)
                 .startsWith("time_h,month_index,day,weekday,light,harvest_uA,load_uA,voltage_V,"
                             "application\n"));

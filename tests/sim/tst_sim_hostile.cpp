@@ -232,7 +232,7 @@ void TestSimHostile::hostile_data()
     row("a name with a control character", {"--save-scenario", "a\x1b[2J.json"}, 2,
         {"--save-scenario", "control character"});
     row("a formula as the profile's name", {"--light-log", "=cmd|calc!A1.csv", "--format", "csv"},
-        0, {"customProfile,'=cmd|calc!A1\n"});
+        0, {"customProfile.name,'=cmd|calc!A1\n"});
 
     // Picture formats by suffix.
     row("a picture of another suffix", {"--png", "charts.gif"}, 2, {"--png", ".png"}, {},

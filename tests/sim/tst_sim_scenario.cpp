@@ -3,6 +3,7 @@
 // fails is exit code 1; a bad file or option is one line, exit code 2, and nothing written.
 
 #include "../cli/parsedcommandline.h"
+#include "designfigures.h"
 #include "options.h"
 #include "report.h"
 #include "scenario_file.h"
@@ -10,8 +11,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,16 +48,90 @@ const QByteArray kLog = "timestamp,lux\n"
 
 const QByteArray kOlder = "an older scenario";
 
+// Every number input of the vocabulary.
+std::vector<const Scenario::NumberInput *> allNumberInputs()
+{
+    std::vector<const Scenario::NumberInput *> all;
+    auto add = [&all](const auto &group) { all.insert(all.end(), group.begin(), group.end()); };
+    add(Scenario::kNumberInputs);
+    add(Scenario::kStorageInputs);
+    add(Scenario::kThresholdInputs);
+    add(Scenario::kSupercapacitorInputs);
+    return all;
+}
+
+// Every leaf of a JSON value by its way from the top, "storage.kind", "load.0.current".
+void leaves(QMap<QString, QJsonValue> &into, const QString &key, const QJsonValue &value)
+{
+    const QString prefix = key.isEmpty() ? key : key + '.';
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            leaves(into, prefix + it.key(), it.value());
+    } else if (value.isArray()) {
+        for (int i = 0; i < value.toArray().size(); ++i)
+            leaves(into, prefix + QString::number(i), value.toArray().at(i));
+    } else {
+        into.insert(key, value);
+    }
+}
+
+// The rows "key,value" of a CSV block after its header, a quoted cell unquoted and a
+// formula's apostrophe taken off.
+QMap<QString, QString> csvBlock(const QString &csv, const QString &header)
+{
+    QMap<QString, QString> rows;
+    const int start = csv.indexOf("\n\n" + header + "\n");
+    if (start < 0)
+        return rows;
+    const int end = csv.indexOf("\n\n", start + 2);
+    static const QRegularExpression row("^([^,]*),(\"(?:[^\"]|\"\")*\"|.*)$");
+    for (const QString &line :
+         csv.mid(start + 2, end < 0 ? -1 : end - start - 2).split('\n').mid(1)) {
+        const QRegularExpressionMatch m = row.match(line);
+        QString value = m.captured(2);
+        if (value.startsWith('"'))
+            value = value.mid(1, value.size() - 2).replace("\"\"", "\"");
+        if (value.startsWith('\''))
+            value.remove(0, 1);
+        rows.insert(m.captured(1), value);
+    }
+    return rows;
+}
+
+// The rows of the table's inputs as label and value; a row without a label continues the one
+// above it.
+QList<QPair<QString, QString>> tableInputs(const QString &table)
+{
+    QList<QPair<QString, QString>> rows;
+    static const QRegularExpression row("^  (\\S.*?) {2,}(\\S.*)$|^ {3,}(\\S.*)$");
+    for (const QString &line : table.section("\n\n", 0, 0).split('\n').mid(1)) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (!m.captured(1).isEmpty())
+            rows.append({m.captured(1), m.captured(2)});
+        else if (!rows.isEmpty())
+            rows.append({rows.last().first, m.captured(3)});
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestSimScenario : public QObject
 {
     Q_OBJECT
 
+private:
+    static void designs();
+
 private slots:
     void saveAndReadBack_data();
     void saveAndReadBack();
     void savedEvenWhenNothingSuffices();
+    void designReadsBack_data() { designs(); }
+    void designReadsBack();
+    void givenInEveryFormat_data() { designs(); }
+    void givenInEveryFormat();
     void failedSaves_data();
     void failedSaves();
     void badInput_data();
@@ -120,6 +202,131 @@ void TestSimScenario::savedEvenWhenNothingSuffices()
     const Run again = sim({"--scenario", "s.json", "--solve", "capacity"}, dir.path());
     QCOMPARE(again.exitCode, 3);
     QCOMPARE(again.out, run.out);
+}
+
+// The five kinds of design whose inputs an output has to echo as given.
+void TestSimScenario::designs()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("a battery") << QStringList{
+        "--capacity", "40", "--self-discharge", "3", "--standby-current",   "2",
+        "--reserve",  "5",  "--restart-charge", "8", "--charge-efficiency", "95"};
+    QTest::newRow("a supercapacitor") << QStringList{"--storage",
+                                                     "supercapacitor",
+                                                     "--capacitance",
+                                                     "0.47",
+                                                     "--max-voltage",
+                                                     "5",
+                                                     "--min-voltage",
+                                                     "2.2",
+                                                     "--leakage-current",
+                                                     "1",
+                                                     "--initial-voltage",
+                                                     "4",
+                                                     "--consumption",
+                                                     "15",
+                                                     "--area",
+                                                     "10"};
+    QTest::newRow("a schedule") << QStringList{
+        "--schedule", "days=mon-fri,from=08:00,to=18:00,lux=400;days=sat,from=10:00,to=12:30,"
+                      "lux=150"};
+    QTest::newRow("a light log") << QStringList{"--light-log", "june.csv", "--capacity", "40"};
+    QTest::newRow("a load") << QStringList{"--load", "2:59,5000:1", "--area", "3"};
+}
+
+// The JSON's design, saved alone in another folder and read back, gives the same output to
+// the byte, the hour-by-hour answers with it.
+void TestSimScenario::designReadsBack()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    write(dir.filePath("june.csv"), kLog);
+    QVERIFY(QDir(dir.path()).mkdir("elsewhere"));
+    const QStringList json{"--format", "json", "--resolution", "hour"};
+    const Run given = sim(arguments + json, dir.path());
+    QCOMPARE(given.exitCode, 0);
+    const QJsonObject design =
+        QJsonDocument::fromJson(given.out).object().value("design").toObject();
+    QCOMPARE(design.value("format").toString(), QString("pellix-scenario"));
+    write(dir.filePath("elsewhere/design.json"), QJsonDocument(design).toJson());
+
+    const Run read = sim(QStringList{"--scenario", "elsewhere/design.json"} + json, dir.path());
+    QCOMPARE(read.exitCode, 0);
+    QVERIFY2(read.err.isEmpty(), read.err.constData());
+    QCOMPARE(read.out, given.out);
+}
+
+// The table and CSV show the values of the JSON's design, CSV under the same names; nothing
+// the months derive stands in the table under an input's name.
+void TestSimScenario::givenInEveryFormat()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    write(dir.filePath("june.csv"), kLog);
+    auto output = [&](const char *format) {
+        const Run run = sim(arguments + QStringList{"--format", format}, dir.path());
+        return run.exitCode == 0 ? QString::fromUtf8(run.out) : QString();
+    };
+    const QJsonObject design =
+        QJsonDocument::fromJson(output("json").toUtf8()).object().value("design").toObject();
+    QVERIFY(!design.isEmpty());
+    QMap<QString, QJsonValue> given;
+    leaves(given, QString(), design);
+
+    const QMap<QString, QString> csv = csvBlock(output("csv"), "design,value");
+    QCOMPARE(csv.keys(), given.keys());
+    for (auto it = given.begin(); it != given.end(); ++it) {
+        const QString cell = csv.value(it.key());
+        QVERIFY2(it->isDouble() ? cell.toDouble() == it->toDouble() : cell == it->toString(),
+                 qPrintable(it.key() + ": " + cell));
+    }
+
+    // Each input's row in the table holds its given value; the device's own show where given.
+    const QList<QPair<QString, QString>> rows = tableInputs(output("table"));
+    QVERIFY(!rows.isEmpty());
+    const SimulationInputs inputs = *ScenarioFile::read(QJsonDocument(design).toJson()).inputs;
+    int numbers = 0;
+    for (const auto &[label, value] : rows) {
+        for (const Scenario::NumberInput *input : allNumberInputs())
+            if (label == QString::fromUtf8(input->label)) {
+                QCOMPARE(value, DesignFigures::valueText(*input, inputs.*input->field));
+                ++numbers;
+            }
+    }
+    QVERIFY(numbers >= 2);
+    for (const Scenario::NumberInput *input : allNumberInputs()) {
+        const bool battery =
+            std::find(Scenario::kBatteryOnlyInputs.begin(), Scenario::kBatteryOnlyInputs.end(),
+                      input) != Scenario::kBatteryOnlyInputs.end();
+        if (Scenario::isDefault(*input, inputs) ||
+            (battery && inputs.storageKind == kSupercapacitorStorage))
+            continue;
+        const QPair<QString, QString> row{QString::fromUtf8(input->label),
+                                          DesignFigures::valueText(*input, inputs.*input->field)};
+        QVERIFY2(rows.contains(row), input->label);
+    }
+    // A schedule's rules as --schedule takes them, a load's states, a profile's name.
+    QStringList rules;
+    for (const QJsonValue &rule : design.value("schedule").toArray()) {
+        const QJsonObject r = rule.toObject();
+        rules << QString("days=%1,from=%2,to=%3,lux=%4")
+                     .arg(r.value("days").toString(), r.value("from").toString(),
+                          r.value("to").toString(), QString::number(r.value("lux").toDouble()));
+    }
+    QStringList tableRules;
+    for (const auto &[label, value] : rows)
+        if (label == QString::fromUtf8(Scenario::kSchedule.label))
+            tableRules << value;
+    QCOMPARE(tableRules, rules);
+    for (const QJsonValue &state : design.value("load").toArray())
+        QVERIFY(rows.contains({"Load", DesignFigures::loadStateText(
+                                           {state.toObject().value("name").toString(),
+                                            state.toObject().value("current").toDouble(),
+                                            state.toObject().value("seconds").toDouble()})}));
+    if (design.contains("customProfile"))
+        QVERIFY(rows.contains(
+            {"Profile",
+             design.value("customProfile").toObject().value("name").toString() + " (custom)"}));
 }
 
 void TestSimScenario::failedSaves_data()
