@@ -380,8 +380,8 @@ Option hourlyCsvOption()
     return {QStringLiteral("hourly-csv"), QStringLiteral("file"),
             QStringLiteral("Also write the hour-by-hour run to this CSV file: one row at every "
                            "change of state and at every midnight, each the state from that "
-                           "time (hours since day 0) to the next row's. Replaced as a whole, "
-                           "like --png."),
+                           "time (hours since day 0) to the next row's, and a last row with the "
+                           "state at the run's end. Replaced as a whole, like --png."),
             QStringLiteral("give the name of a file to write the run to"),
             [](const QString &value, const QCommandLineParser &, SimRequest &request, QString &) {
                 request.hourlyCsvPath = value;

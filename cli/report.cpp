@@ -772,14 +772,15 @@ QByteArray solution(OutputFormat format, const SimulationInputs &design, Sizing:
     case OutputFormat::Table:
         break;
     }
+    // On the grid that the value was sized on: 0.001 F, not "0.00 F".
     const Scenario::NumberInput &sized = Sizing::input(quantity);
-    const QString unit = QLatin1Char(' ') + QString::fromUtf8(sized.unit);
     const QString what = QString::fromLatin1(choice.prose);
     const SimOptions::HorizonChoice &horizon = SimOptions::horizonChoice(criterion);
     const QString line =
-        (solution.value
-             ? QString::fromUtf8(horizon.found).arg(what, twoDecimals(*solution.value) + unit)
-             : QString::fromUtf8(horizon.none).arg(what, twoDecimals(sized.range.maximum) + unit)) +
+        (solution.value ? QString::fromUtf8(horizon.found)
+                              .arg(what, DesignFigures::valueText(sized, *solution.value))
+                        : QString::fromUtf8(horizon.none)
+                              .arg(what, DesignFigures::valueText(sized, sized.range.maximum))) +
         QLatin1Char('\n');
     return (line + QLatin1Char('\n') + tableInputs(design, inputs, result) + QLatin1Char('\n') +
             tableSummary(facts) + tableLightLog(lightLog) +

@@ -110,13 +110,16 @@ struct Device
                                        : harvest - standby - decay * reserve;
         return std::clamp(spare / application, 0.0, 1.0);
     }
-    // µA into the storage at `charge`.
+    // µA into the storage at `charge`, or at a level (a supercapacitor's voltage).
     double harvestCurrent(double harvest, double charge) const
+    {
+        return harvestAtLevel(harvest, level(charge));
+    }
+    double harvestAtLevel(double harvest, double level) const
     {
         if (!capacitor)
             return harvest * 1000;
-        const double v = voltageOf(charge);
-        return v > 0 ? harvest / v * 1000 : 0;
+        return level > 0 ? harvest / level * 1000 : 0;
     }
 };
 
@@ -1146,6 +1149,28 @@ Result compute(const SimulationInputs &inputs, bool rows)
     return result;
 }
 
+Row endRow(const Run &run, const SimulationInputs &inputs)
+{
+    const Device device = deviceOf(inputs);
+    Row end = run.rows.empty() ? Row() : run.rows.back();
+    // The last day of the run, whose last stretch the last row is.
+    const int lastDay = device.runDays - 1;
+    const int lastMonth = device.firstMonth + lastDay / kDaysPerMonth;
+    const int lastWeekday = (device.firstWeekday - 1 + lastDay) % 7 + 1;
+    end.time = device.runDays * kHoursPerDay;
+    end.monthIndex = lastMonth + 1;
+    end.day = 1;
+    end.weekday = lastWeekday % 7 + 1;
+    end.charge = run.endCharge;
+    if (lastDay < 0)
+        return end;
+    const std::vector<Device::Piece> &pieces =
+        device.days[device.layoutOf(lastDay, lastMonth, lastWeekday)];
+    if (!pieces.empty())
+        end.harvest = device.harvestAtLevel(pieces.back().harvest, run.endCharge);
+    return end;
+}
+
 QString csv(const Run &run, const SimulationInputs &inputs)
 {
     static const char *const categories[] = {"low", "normal", "good", "sunny"};
@@ -1157,13 +1182,17 @@ QString csv(const Run &run, const SimulationInputs &inputs)
     auto number = [&](double value) {
         return c.toString(value, 'g', QLocale::FloatingPointShortest);
     };
-    for (const Row &row : run.rows) {
+    auto write = [&](const Row &row) {
         out << number(row.time) << ',' << row.monthIndex << ',' << row.day << ','
             << weekdayKey(row.weekday) << ','
             << (row.category == kDark ? "dark" : categories[row.category]) << ','
             << number(row.harvest) << ',' << number(row.load) << ',' << number(row.charge) << ','
             << applicationKey(row.application) << '\n';
-    }
+    };
+    for (const Row &row : run.rows)
+        write(row);
+    if (!run.rows.empty())
+        write(endRow(run, inputs));
     return text;
 }
 

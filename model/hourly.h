@@ -173,7 +173,12 @@ Result compute(const SimulationInputs &inputs, bool rows = false);
 // The first day of the model's month at day 0, and its weekday.
 QDate dayZero(const SimulationInputs &inputs);
 
-// The run as CSV, one line per row, under a header.
+// The state at the run's end as a row, the instant that the charts end with: the time, the
+// calendar day that begins then and the end charge, with the last row's light, load and
+// application and the harvest at the end's charge. The run needs its rows.
+Row endRow(const Run &run, const SimulationInputs &inputs);
+
+// The run as CSV under a header: one line per row, and the end row last.
 QString csv(const Run &run, const SimulationInputs &inputs);
 
 } // namespace Hourly

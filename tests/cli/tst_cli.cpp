@@ -60,6 +60,8 @@ private slots:
     void solve_data();
     void solve();
     void solveFormats();
+    void answerOnTheSizingGrid_data();
+    void answerOnTheSizingGrid();
     void map_data();
     void map();
     void everyOptionSaysWhatItAllows_data();
@@ -590,6 +592,54 @@ void TestCli::solveFormats()
                 .startsWith("summary,value\nsmallestCapacity,none\n"));
     QVERIFY(reportFor({"--solve", "area", "--format", "csv"})
                 .startsWith("summary,value\nsmallestCellArea,1.4\nyearlyHarvest,"));
+}
+
+void TestCli::answerOnTheSizingGrid_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("line"); // the table's first
+
+    const QStringList supercapacitor{"--storage", "supercapacitor", "--solve", "capacitance"};
+    QTest::newRow("cell area, two decimals")
+        << QStringList{"--solve", "area"} << "Smallest cell area that runs for ever: 1.40 cm²";
+    QTest::newRow("battery capacity, two decimals")
+        << QStringList{"--solve", "capacity"}
+        << "Smallest battery capacity that runs for ever: 66.05 mAh";
+    QTest::newRow("capacitance, its least") << (supercapacitor + QStringList{"--area", "2.5"})
+                                            << "Smallest capacitance that runs for ever: 0.001 F";
+    QTest::newRow("capacitance, a third decimal")
+        << (supercapacitor + QStringList{"--area", "2.3"})
+        << "Smallest capacitance that runs for ever: 1.254 F";
+    QTest::newRow("capacitance for 36 months")
+        << (supercapacitor + QStringList{"--area", "2.3", "--horizon", "36-months"})
+        << "Smallest capacitance that lasts the 36 months: 1.254 F";
+    QTest::newRow("capacitance, none up to the maximum")
+        << (supercapacitor + QStringList{"--area", "1"})
+        << "No capacitance up to 1000.000 F runs for ever.";
+}
+
+// The table gives the answer on the grid it was sized on, so that it reads back as the
+// answer that JSON gives to the last bit.
+void TestCli::answerOnTheSizingGrid()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, line);
+    const SimRequest request = acceptedRequest(arguments);
+    const QString table = QString::fromUtf8(SimReport::forRequest(request).text);
+    QCOMPARE(table.section(QLatin1Char('\n'), 0, 0), line);
+
+    const QRegularExpressionMatch printed =
+        QRegularExpression(QStringLiteral("^Smallest .*: ([0-9.]+) ")).match(line);
+    if (!printed.hasMatch())
+        return;
+    SimRequest json = request;
+    json.format = OutputFormat::Json;
+    const QJsonObject root = QJsonDocument::fromJson(SimReport::forRequest(json).text).object();
+    const QJsonValue answer =
+        root.value(QLatin1String(SimOptions::solveChoice(*request.solve).answerKey));
+    QVERIFY(answer.isDouble());
+    QVERIFY2(printed.captured(1).toDouble() == answer.toDouble(),
+             qPrintable(QString::number(answer.toDouble(), 'g', 17)));
 }
 
 void TestCli::map_data()

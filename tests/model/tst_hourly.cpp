@@ -5,6 +5,7 @@
 #include "default_inputs.h"
 #include "fine_steps.h"
 #include "hourly.h"
+#include "hourly_days.h"
 #include "light_log.h"
 #include "schedule.h"
 #include "sizing.h"
@@ -153,6 +154,8 @@ private slots:
     void scheduleLayout();
     void weekdaysLowestOnMondayMorning();
     void csvRows();
+    void csvEndsAtTheRunsEnd_data();
+    void csvEndsAtTheRunsEnd();
     void replayAgainstMinuteSteps_data();
     void replayAgainstMinuteSteps();
     void shortPeriodFollowedForYears();
@@ -657,13 +660,100 @@ void TestHourly::csvRows()
     const SimulationInputs in = defaultInputs();
     const Hourly::Run run = Hourly::run(in, true);
     const QStringList lines = Hourly::csv(run, in).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), int(run.rows.size()) + 1);
+    // The header, the rows and the end row.
+    QCOMPARE(lines.size(), int(run.rows.size()) + 2);
     QVERIFY(lines[0].startsWith(QStringLiteral("time_h,")));
     // A row at every midnight, 720 k reading back exactly.
     bool monthStart = false;
     for (const QString &line : lines)
         monthStart = monthStart || line.startsWith(QStringLiteral("720,6,1,Fri,dark,"));
     QVERIFY(monthStart);
+}
+
+void TestHourly::csvEndsAtTheRunsEnd_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<QString>("application"); // at the end
+
+    QTest::newRow("battery, the default") << defaultInputs() << "on";
+    SimulationInputs empty = defaultInputs();
+    empty.profileId = ReferenceData::kIndoorOfficeId;
+    empty.technologyId = ReferenceData::kAmorphousSiliconId;
+    QTest::newRow("battery, off at the end") << empty << "off";
+    SimulationInputs december = headline(20);
+    december.startDate = QDate(2016, 12, 24);
+    QTest::newRow("December start, a shorter run") << december << "on";
+    SimulationInputs capacitor = defaultInputs();
+    capacitor.storageKind = kSupercapacitorStorage;
+    capacitor.cellArea = 2.3;
+    capacitor.capacitance = 1.254;
+    QTest::newRow("supercapacitor, off at the end") << capacitor << "off";
+    SimulationInputs larger = capacitor;
+    larger.capacitance = 20;
+    QTest::newRow("supercapacitor") << larger << "on";
+    // Light at midnight, so that the end has a harvest.
+    SimulationInputs lit = capacitor;
+    QString error;
+    lit.schedule = Schedule::parse("days=mon-sun,from=00:00,to=24:00,lux=300", error);
+    QTest::newRow("supercapacitor, lit day and night") << lit << "intermittent";
+    SimulationInputs weekly = defaultInputs();
+    weekly.schedule = Schedule::parse("days=mon-fri,from=08:00,to=18:00,lux=20000", error);
+    QTest::newRow("schedule") << weekly << "on";
+}
+
+// The CSV's last line is the state that the run ends in, at the chart's last point; every
+// row before it is as the run has it.
+void TestHourly::csvEndsAtTheRunsEnd()
+{
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(QString, application);
+    const Hourly::Run run = Hourly::run(inputs, true);
+    QVERIFY(!run.rows.empty());
+    const QStringList lines = Hourly::csv(run, inputs).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), int(run.rows.size()) + 2);
+    const QStringList last = lines.back().split(QLatin1Char(','));
+    const QStringList before = lines[lines.size() - 2].split(QLatin1Char(','));
+    QCOMPARE(last.size(), 9);
+    QCOMPARE(before.size(), 9);
+    auto number = [](double value) {
+        return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    };
+
+    // The midnight that closes month index 35, which opens the day after it.
+    const Hourly::Row &lastRow = run.rows.back();
+    QCOMPARE(before[0], number(lastRow.time));
+    QCOMPARE(lastRow.monthIndex, 35);
+    QCOMPARE(lastRow.day, 30);
+    QCOMPARE(last[0], number(run.answers.hours));
+    QCOMPARE(run.answers.hours, (int(kTrajectoryMonths) - inputs.startDate.month() - 1) * 720.0);
+    QCOMPARE(last[1], QStringLiteral("36"));
+    QCOMPARE(last[2], QStringLiteral("1"));
+    QCOMPARE(last[3],
+             QString::fromLatin1(Hourly::weekdayKey(
+                 Hourly::dayZero(inputs).addDays(qint64(run.answers.hours / 24)).dayOfWeek())));
+
+    // The charge the run ends with: its last month end, and the charts' last point.
+    QCOMPARE(last[7], number(run.endCharge));
+    QVERIFY(run.endCharge == run.monthEnds.back());
+    const HourlyDays::Point chartEnd =
+        HourlyDays::weekPoints(run, HourlyDays::weekCount(run) - 1).back();
+    QVERIFY(chartEnd.time == run.answers.hours);
+    QVERIFY(chartEnd.charge == run.endCharge);
+
+    // The last stretch's light, load and application carried to the end, the harvest at the
+    // end's level: a battery's as in the stretch, a supercapacitor's power at its voltage.
+    QCOMPARE(last[4], before[4]);
+    QCOMPARE(last[6], before[6]);
+    QCOMPARE(last[8], application);
+    QCOMPARE(last[8], before[8]);
+    QCOMPARE(run.endOn, application != QStringLiteral("off"));
+    const double harvest = last[5].toDouble();
+    if (inputs.storageKind == kSupercapacitorStorage)
+        QVERIFY2(std::abs(harvest * run.endCharge - lastRow.harvest * lastRow.charge) <=
+                     1e-12 * lastRow.harvest * lastRow.charge,
+                 qPrintable(last[5]));
+    else
+        QCOMPARE(last[5], before[5]);
 }
 
 void TestHourly::scheduleText_data()

@@ -10,6 +10,7 @@
 #include "endurance.h"
 #include "energy_balance.h"
 #include "figures.h"
+#include "hourly.h"
 #include "light_log.h"
 #include "load.h"
 #include "resultcharts.h"
@@ -17,6 +18,7 @@
 #include "scenario_file.h"
 #include "sizing.h"
 #include "summary.h"
+#include "warnings.h"
 #include "widget.h"
 
 #include <QtTest>
@@ -230,6 +232,8 @@ private slots:
     void figuresReadInFull();
     void formulasInItalicsNotMonospace();
     void noPageButTheLastLessThanAThirdFull();
+    void noArgumentLeftOpen();
+    void warningsFailTheNote();
 };
 
 void TestAppNote::isA4PdfOfSeveralPages()
@@ -492,6 +496,10 @@ void TestAppNote::proseRoundsTheModelsFigures_data()
                     QString::fromUtf8(kMonths[deepest.firstMonth]))
                .arg(deepest.length)
                .arg(fixed(deepest.drain));
+    QTest::newRow("day 0 of the hour-by-hour run")
+        << QStringLiteral("weekdays run on from its weekday in the calendar (%1 for the example).")
+               .arg(QLocale(QLocale::English, QLocale::AnyCountry)
+                        .toString(Hourly::dayZero(in), QStringLiteral("dddd d MMMM yyyy")));
     QTest::newRow("months at full capacity")
         << QStringLiteral("the battery is full in %1 of the %2 months from the start month on")
                .arg(summary.monthsAtFullCapacity)
@@ -825,6 +833,35 @@ void TestAppNote::noPageButTheLastLessThanAThirdFull()
             share >= 1.0 / 3,
             qPrintable(QStringLiteral("page %1 is %2 % full").arg(p + 1).arg(int(100 * share))));
     }
+}
+
+// A text whose .arg() lost its argument prints its "%1".
+void TestAppNote::noArgumentLeftOpen()
+{
+    const QRegularExpressionMatch open =
+        QRegularExpression(QStringLiteral(".{0,40}%[0-9].{0,40}")).match(noteText());
+    QVERIFY2(!open.hasMatch(), qPrintable(open.captured()));
+}
+
+// The typesetter fails after any warning, such as the one of an .arg() without its place, and
+// still passes every message on.
+void TestAppNote::warningsFailTheNote()
+{
+    const NoteWarnings warnings;
+    QCOMPARE(warnings.exitCode(0), 0);
+    qDebug("a debug message");
+    qInfo("an informational message");
+    QCOMPARE(warnings.count(), 0);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^QString::arg: Argument missing")));
+    const QString text = QStringLiteral("no place").arg(1);
+    QCOMPARE(text, QStringLiteral("no place"));
+    QCOMPARE(warnings.count(), 1);
+    QCOMPARE(warnings.exitCode(0), 1);
+    QCOMPARE(warnings.exitCode(2), 2);
+    QTest::ignoreMessage(QtCriticalMsg, "a critical message");
+    qCritical("a critical message");
+    QCOMPARE(warnings.count(), 2);
 }
 
 QTEST_MAIN(TestAppNote)

@@ -8,6 +8,7 @@
 #include "../cli/parsedcommandline.h"
 #include "chartimage.h"
 #include "feasibilitymapview.h"
+#include "hourly.h"
 #include "options.h"
 #include "report.h"
 #include "simrunner.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -99,6 +101,8 @@ private slots:
     void png();
     void pngReplacedOnlyWhenComplete();
     void map();
+    void hourlyCsv_data();
+    void hourlyCsv();
     void mapPicture_data();
     void mapPicture();
     void mapIntoFullDevice();
@@ -646,6 +650,50 @@ void TestSim::map()
     QCOMPARE(map.readAll(), expected);
     QCOMPARE(QImage(dir.filePath("charts.png"), "PNG").size(), SimRequest().pngSize);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"charts.png", "map.csv"}));
+}
+
+void TestSim::hourlyCsv_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("battery") << QStringList{};
+    QTest::newRow("supercapacitor")
+        << QStringList{"--storage", "supercapacitor", "--area", "2.3", "--capacitance", "1.254"};
+}
+
+// The hour-by-hour rows land in their file, the last of them at the run's end with the charge
+// that the run ends with.
+void TestSim::hourlyCsv()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    arguments << "--hourly-csv"
+              << "hourly.csv"
+              << "--resolution"
+              << "hour"
+              << "--format"
+              << "json";
+    const Run run = sim(arguments, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QFile file(dir.filePath("hourly.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray csv = file.readAll();
+    const SimulationInputs inputs = acceptedRequest(arguments).inputs;
+    const Hourly::Run model = Hourly::run(inputs, true);
+    QCOMPARE(csv, Hourly::csv(model, inputs).toUtf8());
+
+    const QList<QByteArray> last = csv.trimmed().split('\n').back().split(',');
+    const double hours = QJsonDocument::fromJson(run.out)
+                             .object()
+                             .value("hourly")
+                             .toObject()
+                             .value("run")
+                             .toObject()
+                             .value("hours")
+                             .toDouble();
+    QVERIFY(hours > 0);
+    QVERIFY(last.front().toDouble() == hours);
+    QVERIFY(last[7].toDouble() == model.endCharge);
 }
 
 void TestSim::mapPicture_data()

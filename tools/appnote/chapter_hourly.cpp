@@ -24,7 +24,9 @@ void hourByHour(NoteWriter &note, const NoteContext &context)
         {QStringLiteral("<b>Time.</b> Every month has 30 days of 24 hours. Day 0 is the first of "
                         "the month after the one in which the monthly trajectory places the "
                         "initial charge, and starts with that charge; weekdays run on from its "
-                        "weekday in the calendar (%1 for the example)."),
+                        "weekday in the calendar (%1 for the example).")
+             .arg(QLocale(QLocale::English, QLocale::AnyCountry)
+                      .toString(Hourly::dayZero(example), QStringLiteral("dddd d MMMM yyyy"))),
          QStringLiteral("<b>Light.</b> A day of a month holds that month's hours of each "
                         "illumination divided by 30, in one lit period centred on noon: Sunny "
                         "in the middle, then Good, Normal and Low, each half before and half "
@@ -41,9 +43,7 @@ void hourByHour(NoteWriter &note, const NoteContext &context)
                         "there, the lowest charge with its day, weekday and hour, the "
                         "ride-through from full without light, and the time spent in each tenth "
                         "of the capacity. A design runs for ever hour by hour when it is never "
-                        "off from day 0 on and the year's harvest is not below its load.")
-             .arg(QLocale(QLocale::English, QLocale::AnyCountry)
-                      .toString(Hourly::dayZero(example), QStringLiteral("dddd d MMMM yyyy")))});
+                        "off from day 0 on and the year's harvest is not below its load.")});
 
     // The example, then the same design with a 2.0 cm² cell and the smallest capacity the
     // month finds: the nights that the monthly balance does not see.

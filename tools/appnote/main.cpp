@@ -6,14 +6,26 @@
 #include "note.h"
 #include "paged_pdf.h"
 #include "scenario.h"
+#include "warnings.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
 
+#include <memory>
+
 int main(int argc, char **argv)
 {
+    const NoteWarnings warnings;
+    // The toolkit warns where there is no runtime directory, as on many build machines: a
+    // private one keeps that out of the count.
+    std::unique_ptr<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 3) {
@@ -63,5 +75,11 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "cannot write " << arguments[2] << ": " << error << '\n';
         return 1;
     }
-    return 0;
+    // Not left behind, so that the next build typesets it again.
+    if (warnings.exitCode(0) != 0) {
+        QFile::remove(arguments[2]);
+        QTextStream(stderr) << "the note is not written: the toolkit warned " << warnings.count()
+                            << " times while it was built\n";
+    }
+    return warnings.exitCode(0);
 }
