@@ -150,6 +150,7 @@ private slots:
     void editUndoRedo_data();
     void editUndoRedo();
     void loadStatesReorderAndRemove();
+    void historyKeepsTheLastSteps();
     void savesWhatTheCommandLineSaves();
     void badFileLeavesTheDesign_data();
     void badFileLeavesTheDesign();
@@ -537,6 +538,77 @@ void TestDocument::loadStatesReorderAndRemove()
     QVERIFY(child<QLabel>(*device, QStringLiteral("loadAverage"))
                 ->text()
                 .startsWith(QStringLiteral("load[0].seconds")));
+}
+
+void TestDocument::historyKeepsTheLastSteps()
+{
+    // An arrow press in each of four fields in turn, each its own step and a design of its
+    // own: these fields have room for every press.
+    const char *const fields[] = {"Idd", "BattCapacity", "ChargeInit", "CellSize"};
+    std::vector<SimulationInputs> designs{window->document().inputs()};
+    const auto pressUp = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            QAbstractSpinBox *field = spinBox(*window, fields[designs.size() % std::size(fields)]);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Up);
+            designs.push_back(window->document().inputs());
+        }
+    };
+    constexpr int kLimit = DesignDocument::kUndoLimit;
+    const QUndoStack *stack = window->document().undoStack();
+    pressUp(kLimit + 37);
+    QCOMPARE(stack->count(), kLimit);
+    QVERIFY(!DesignDocument::same(designs[designs.size() - 2], designs.back()));
+
+    // Back to the oldest step kept, no further: the unsaved defaults are out of reach.
+    const auto undoAll = [&] {
+        int undone = 0;
+        for (; stack->canUndo() && undone <= kLimit; ++undone) {
+            pressUndo(1);
+            QVERIFY(window->document().isModified());
+        }
+        QCOMPARE(undone, kLimit);
+    };
+    undoAll();
+    if (QTest::currentTestFailed())
+        return;
+    const SimulationInputs &oldest = designs[designs.size() - 1 - std::size_t(kLimit)];
+    checkShows(oldest);
+    pressUndo(1);
+    checkShows(oldest);
+    pressUndo(kLimit, true);
+    checkShows(designs.back());
+    QVERIFY(window->document().isModified());
+
+    // Saved, then steps enough to push older ones out: the saved one stays in reach.
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window->isWindowModified());
+    const SimulationInputs saved = window->document().inputs();
+    pressUp(40);
+    QCOMPARE(stack->count(), kLimit);
+    QVERIFY(window->isWindowModified());
+    pressUndo(40);
+    checkShows(saved);
+    QVERIFY(!window->isWindowModified());
+    pressUndo(1);
+    QVERIFY(window->isWindowModified());
+    pressUndo(41, true);
+    checkShows(designs.back());
+
+    // Once the saved step is pushed out too, no step is the saved design; a save makes one.
+    pressUp(kLimit);
+    undoAll();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(window->isWindowModified());
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window->isWindowModified());
+    const ScenarioFile::ReadResult read = ScenarioFile::readFile(savePath);
+    QVERIFY2(read.inputs, qPrintable(read.error()));
+    QVERIFY(same(*read.inputs, designs[designs.size() - 1 - std::size_t(kLimit)]));
+    pressUndo(1, true);
+    QVERIFY(window->isWindowModified());
 }
 
 void TestDocument::savesWhatTheCommandLineSaves()
