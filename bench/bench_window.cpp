@@ -15,11 +15,16 @@
 //      verdict (and, on the Sizing tab, the sizing figures, the margins and the feasibility
 //      map; on the Hour-by-hour tab, the hour-by-hour run with its answers and charts), and
 //      the update together with the repaint of the window that follows it.
+//   5. the resident set's growth over a long session: 20,000 changes of the first tab's five
+//      fields in turn, each its own undo step, after a warm-up of 2,000 that fills the undo
+//      history to its limit.
 // Prints the median of each, the worst for 4 with the changes that took longest, and the
 // ratios for 3.
 // Run by hand: bench_window [runs]; bench_window [runs] --tab NAME runs 4 alone on the tab of
-// that object name (tab, sizingTab, hourlyTab), e.g. under callgrind.
+// that object name (tab, sizingTab, hourlyTab), e.g. under callgrind; bench_window --history
+// runs 5 alone, e.g. under heaptrack.
 
+#include "designdocument.h"
 #include "designfigures.h"
 #include "energy_balance.h"
 #include "hourly_days.h"
@@ -34,6 +39,9 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoStack>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -243,6 +251,73 @@ std::vector<double> ratios(const std::vector<double> &a, const std::vector<doubl
     return r;
 }
 
+// The process's resident set in bytes, from /proc/self/statm (its second field, in pages).
+double residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/statm");
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+struct HistoryGrowth
+{
+    double bytes = 0;    // the resident set's growth over the measured changes
+    int steps = 0;       // undo steps the window keeps at the end
+    double changeMs = 0; // the mean time of one change, its update and repaint included
+};
+
+// 5. The shown window, each change a value typed into the next of the first tab's five
+//    fields, as a user's long session goes; the event loop runs after each, as it would.
+HistoryGrowth historyGrowth(int warmUp, int changes)
+{
+    Widget w;
+    w.resize(kFormSize);
+    w.show();
+    std::vector<QDoubleSpinBox *> fields;
+    std::vector<double> defaults;
+    for (const Scenario::NumberInput *input : Scenario::kNumberInputs) {
+        fields.push_back(w.findChild<QDoubleSpinBox *>(QLatin1String(input->formField)));
+        if (!fields.back())
+            qFatal("no field %s", input->formField);
+        defaults.push_back(fields.back()->value());
+    }
+    QCoreApplication::processEvents();
+    // Each field goes back and forth between its default and one step above it, so that
+    // every change is a new value and, after another field's, a new step.
+    const auto change = [&](int i) {
+        const std::size_t f = std::size_t(i) % fields.size();
+        const bool up = (std::size_t(i) / fields.size()) % 2 == 0;
+        fields[f]->setValue(up ? defaults[f] + fields[f]->singleStep() : defaults[f]);
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < warmUp; ++i)
+        change(i);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double before = residentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = warmUp; i < warmUp + changes; ++i)
+        change(i);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    HistoryGrowth growth;
+    growth.bytes = residentBytes() - before;
+    growth.steps = w.document().undoStack()->count();
+    growth.changeMs = ms / changes;
+    return growth;
+}
+
+void printHistoryGrowth(const HistoryGrowth &growth, int warmUp, int changes)
+{
+    std::printf("5. resident set after %d changes of five fields in turn (warm-up %d): grew "
+                "%.2f MiB  (target < 2 MiB), %.0f bytes a change; %d undo steps kept; %.2f ms "
+                "a change\n",
+                changes, warmUp, growth.bytes / (1024.0 * 1024.0), growth.bytes / changes,
+                growth.steps, growth.changeMs);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -259,6 +334,12 @@ int main(int argc, char **argv)
     for (int a = 1; a + 1 < argc; ++a)
         if (qstrcmp(argv[a], "--tab") == 0)
             onlyTab = argv[a + 1];
+    constexpr int kWarmUp = 2000;
+    constexpr int kSessionChanges = 20000;
+    if (argc > 1 && qstrcmp(argv[argc - 1], "--history") == 0) {
+        printHistoryGrowth(historyGrowth(kWarmUp, kSessionChanges), kWarmUp, kSessionChanges);
+        return 0;
+    }
 
     // 1. Updates, at the size the window opens at and at the form's size.
     const Paired paired = updateAndFloorTimes(onlyTab.isEmpty() ? runs : 1, opening);
@@ -472,5 +553,6 @@ int main(int argc, char **argv)
                 median(sizingMs), *std::max_element(sizingMs.begin(), sizingMs.end()));
     std::printf("   of which the Hour-by-hour tab's run and days: median %.2f ms, worst %.2f ms\n",
                 median(hourlyMs), *std::max_element(hourlyMs.begin(), hourlyMs.end()));
+    printHistoryGrowth(historyGrowth(kWarmUp, kSessionChanges), kWarmUp, kSessionChanges);
     return 0;
 }

@@ -16,12 +16,14 @@ bool sameProfile(const CustomProfile &a, const CustomProfile &b)
 
 } // namespace
 
+// A step holds one design, the one on its other side: the document's is swapped with it on
+// undo and on redo, so that a step costs one copy of the inputs instead of two.
 class DesignChange : public QUndoCommand
 {
 public:
-    DesignChange(DesignDocument *document, const SimulationInputs &before,
-                 const SimulationInputs &after, const QString &what, int field)
-        : QUndoCommand(what), document(document), before(before), after(after), field(field)
+    DesignChange(DesignDocument *document, const SimulationInputs &after, const QString &what,
+                 int field)
+        : QUndoCommand(what), document(document), other(after), field(field)
     {}
 
     // An undo or redo ends the joining of keystrokes.
@@ -29,34 +31,36 @@ public:
     {
         if (!document->pushing)
             document->openField = -1;
-        document->apply(after);
+        document->exchange(other);
     }
     void undo() override
     {
         document->openField = -1;
-        document->apply(before);
+        document->exchange(other);
     }
     int id() const override { return field; }
-    bool mergeWith(const QUndoCommand *other) override
+    // The stack has done the joining step already: the document holds its design, and this
+    // step keeps the one from before both.
+    bool mergeWith(const QUndoCommand *) override
     {
         if (document->openField != field)
             return false;
-        after = static_cast<const DesignChange *>(other)->after;
         // Typed back to where it started: no step at all.
-        setObsolete(DesignDocument::same(before, after));
+        setObsolete(DesignDocument::same(other, document->inputs()));
         return true;
     }
 
 private:
     DesignDocument *document;
-    SimulationInputs before;
-    SimulationInputs after;
+    SimulationInputs other; // before the change while it is done, after it while undone
     int field;
 };
 
 DesignDocument::DesignDocument(QObject *parent)
     : QObject(parent), current(Scenario::defaultInputs())
 {
+    // Only an empty stack takes a limit.
+    stack.setUndoLimit(kUndoLimit);
     connect(&stack, &QUndoStack::cleanChanged, this, &DesignDocument::fileStateChanged);
 }
 
@@ -67,7 +71,7 @@ void DesignDocument::change(const SimulationInputs &next, const QString &what, i
     if (field != openField)
         openField = -1;
     pushing = true;
-    stack.push(new DesignChange(this, current, next, what, field));
+    stack.push(new DesignChange(this, next, what, field));
     pushing = false;
     openField = field;
 }
@@ -145,5 +149,11 @@ bool DesignDocument::same(const SimulationInputs &a, const SimulationInputs &b)
 void DesignDocument::apply(const SimulationInputs &inputs)
 {
     current = inputs;
+    emit changed();
+}
+
+void DesignDocument::exchange(SimulationInputs &other)
+{
+    std::swap(current, other);
     emit changed();
 }

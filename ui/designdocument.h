@@ -2,7 +2,8 @@
 
 // The window's one document: the design (every input, the form's and the device's own), the
 // file it was opened from or saved to, and whether it holds changes that are not saved.
-// Every edit is one step on the undo stack; the stack's clean state is the saved one.
+// Every edit is one step on the undo stack; the stack's clean state is the saved one. The
+// stack keeps the last kUndoLimit steps, so that a long session's memory stays bounded.
 
 #include "energy_balance.h"
 #include "light_log.h"
@@ -18,6 +19,9 @@ class DesignDocument : public QObject
     Q_OBJECT
 
 public:
+    // Steps a user can undo; older ones are dropped, and with them a saved state among them.
+    static constexpr int kUndoLimit = 1000;
+
     explicit DesignDocument(QObject *parent = nullptr);
 
     const SimulationInputs &inputs() const { return current; }
@@ -56,6 +60,8 @@ signals:
 private:
     friend class DesignChange;
     void apply(const SimulationInputs &inputs);
+    // Makes `other` the design and leaves the one it replaces in `other`.
+    void exchange(SimulationInputs &other);
 
     SimulationInputs current;
     QString file;

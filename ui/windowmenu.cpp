@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSettings>
 #include <QToolButton>
@@ -71,6 +72,38 @@ std::optional<int> askColumn(QWidget *parent, const QString &path, const LightLo
         return std::nullopt;
     return indices[std::size_t(items.indexOf(chosen))];
 }
+
+// The design's undo and redo keys reach the window's actions wherever the focus is in it.
+// A text field (a number field's, a date's, a table cell's editor) would accept the
+// shortcut override for its own text's history, which the design's steps already hold;
+// left unaccepted, the override lets the action's shortcut fire. Filtering the application
+// covers the editors that tables make as they open.
+class UndoKeys : public QObject
+{
+public:
+    explicit UndoKeys(QWidget *window) : QObject(window), window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->matches(QKeySequence::Undo) && !key->matches(QKeySequence::Redo))
+            return false;
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != window)
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QWidget *window;
+};
 
 QSettings settings()
 {
@@ -138,14 +171,20 @@ WindowMenu::WindowMenu(QWidget *window, DesignDocument *document, QAction *saveR
     QUndoStack *stack = document->undoStack();
     QAction *undo = stack->createUndoAction(window, tr("&Undo"));
     undo->setObjectName(QStringLiteral("actionUndo"));
-    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcuts(QKeySequence::Undo);
     QAction *redo = stack->createRedoAction(window, tr("&Redo"));
     redo->setObjectName(QStringLiteral("actionRedo"));
-    redo->setShortcut(QKeySequence::Redo);
+    // Every key the desktop has for it, and Ctrl+Shift+Z where it has not that one.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    const QKeySequence commonRedo(QStringLiteral("Ctrl+Shift+Z"));
+    if (!redoKeys.contains(commonRedo))
+        redoKeys.append(commonRedo);
+    redo->setShortcuts(redoKeys);
     for (QAction *action : {undo, redo}) {
         window->addAction(action);
         menu->addAction(action);
     }
+    new UndoKeys(window);
     menu->addSeparator();
     add("actionHelp", tr("Application &note"), QKeySequence::HelpContents,
         [this] { emit helpRequested(); });

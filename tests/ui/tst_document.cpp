@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -149,7 +150,10 @@ private slots:
     void opensTheFileOnTheCommandLine();
     void editUndoRedo_data();
     void editUndoRedo();
+    void undoKeysInEveryField_data();
+    void undoKeysInEveryField();
     void loadStatesReorderAndRemove();
+    void historyKeepsTheLastSteps();
     void savesWhatTheCommandLineSaves();
     void badFileLeavesTheDesign_data();
     void badFileLeavesTheDesign();
@@ -257,8 +261,7 @@ QWidget *TestDocument::showDeviceTab()
 
 void TestDocument::pressUndo(int times, bool redo)
 {
-    // From the tab bar: in a field, the keys undo its text instead.
-    // The keys are the desktop's: Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
+    // From the tab bar; the keys are the desktop's: Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
     QTabBar *bar = child<QTabWidget>(*window, QStringLiteral("tabWidget"))->tabBar();
     bar->setFocus();
     const QKeySequence keys =
@@ -502,6 +505,101 @@ void TestDocument::editUndoRedo()
     checkShows(expected);
 }
 
+void TestDocument::undoKeysInEveryField_data()
+{
+    QTest::addColumn<bool>("deviceTab");
+    QTest::addColumn<Action>("prepare"); // steps before the one undone
+    QTest::addColumn<Action>("type");    // one step, the focus left in the field
+
+    const auto none = Action([](Widget &) {});
+    const auto typeNumber = [](const char *name, const char *text) {
+        return Action([=](Widget &w) {
+            typeInto(child<QAbstractSpinBox>(w, QLatin1String(name)), QLatin1String(text));
+        });
+    };
+    const auto ownCell = Action([](Widget &w) {
+        auto *group = child<QGroupBox>(w, QStringLiteral("customTechnology"));
+        group->setFocus();
+        QTest::keyClick(group, Qt::Key_Space);
+    });
+    const auto addLoadState = Action([](Widget &w) {
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("addLoadState")), Qt::LeftButton);
+    });
+    // The cell typed and committed, then its editor opened again, as a second look does.
+    const auto typeCell = [](int column, const char *text) {
+        return Action([=](Widget &w) {
+            auto *load = child<QTableWidget>(w, QStringLiteral("load"));
+            typeIntoCell(load, 0, column, QLatin1String(text));
+            load->editItem(load->item(0, column));
+        });
+    };
+
+    QTest::newRow("number on the first tab") << false << none << typeNumber("CellSize", "3.5");
+    QTest::newRow("start date") << false << none << Action([](Widget &w) {
+        auto *date = child<QAbstractSpinBox>(w, QStringLiteral("StartDate"));
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Up);
+    });
+    QTest::newRow("number on the device tab") << true << none << typeNumber("reserve", "5");
+    QTest::newRow("cell's yield") << true << ownCell
+                                  << typeNumber("customTechnology.yields[0]", "5");
+    QTest::newRow("cell's name") << true << ownCell << Action([](Widget &w) {
+        auto *name = child<QLineEdit>(w, QStringLiteral("customTechnology.name"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Mine"));
+        QTest::keyClick(name, Qt::Key_Enter);
+    });
+    QTest::newRow("load state's current in its editor") << true << addLoadState << typeCell(1, "2");
+    QTest::newRow("load state's name in its editor")
+        << true << addLoadState << typeCell(0, "sleep");
+}
+
+void TestDocument::undoKeysInEveryField()
+{
+    QFETCH(bool, deviceTab);
+    QFETCH(Action, prepare);
+    QFETCH(Action, type);
+    if (deviceTab)
+        QVERIFY(showDeviceTab());
+    prepare(*window);
+    const SimulationInputs before = window->document().inputs();
+    const int steps = window->document().undoStack()->count();
+    type(*window);
+    if (QTest::currentTestFailed())
+        return;
+    const SimulationInputs after = window->document().inputs();
+    QVERIFY(!DesignDocument::same(before, after));
+    QCOMPARE(window->document().undoStack()->count(), steps + 1);
+
+    // Each key pressed where the focus is: in the field, which also takes keys of its own.
+    const auto press = [&](const QKeySequence &keys) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus));
+        QVERIFY(window->isAncestorOf(focus));
+        QTest::keySequence(focus, keys);
+    };
+    press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QVERIFY(DesignDocument::same(window->document().inputs(), before));
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    QVERIFY(DesignDocument::same(window->document().inputs(), after));
+    // Every binding the desktop gives undo and redo.
+    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Undo)) {
+        press(keys);
+        QVERIFY2(DesignDocument::same(window->document().inputs(), before),
+                 qPrintable(keys.toString()));
+        press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    }
+    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        press(keys);
+        QVERIFY2(DesignDocument::same(window->document().inputs(), after),
+                 qPrintable(keys.toString()));
+    }
+    QCOMPARE(window->document().undoStack()->count(), steps + 1);
+    checkShows(after);
+}
+
 void TestDocument::loadStatesReorderAndRemove()
 {
     const QString path = folder->filePath(QStringLiteral("design.json"));
@@ -537,6 +635,77 @@ void TestDocument::loadStatesReorderAndRemove()
     QVERIFY(child<QLabel>(*device, QStringLiteral("loadAverage"))
                 ->text()
                 .startsWith(QStringLiteral("load[0].seconds")));
+}
+
+void TestDocument::historyKeepsTheLastSteps()
+{
+    // An arrow press in each of four fields in turn, each its own step and a design of its
+    // own: these fields have room for every press.
+    const char *const fields[] = {"Idd", "BattCapacity", "ChargeInit", "CellSize"};
+    std::vector<SimulationInputs> designs{window->document().inputs()};
+    const auto pressUp = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            QAbstractSpinBox *field = spinBox(*window, fields[designs.size() % std::size(fields)]);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Up);
+            designs.push_back(window->document().inputs());
+        }
+    };
+    constexpr int kLimit = DesignDocument::kUndoLimit;
+    const QUndoStack *stack = window->document().undoStack();
+    pressUp(kLimit + 37);
+    QCOMPARE(stack->count(), kLimit);
+    QVERIFY(!DesignDocument::same(designs[designs.size() - 2], designs.back()));
+
+    // Back to the oldest step kept, no further: the unsaved defaults are out of reach.
+    const auto undoAll = [&] {
+        int undone = 0;
+        for (; stack->canUndo() && undone <= kLimit; ++undone) {
+            pressUndo(1);
+            QVERIFY(window->document().isModified());
+        }
+        QCOMPARE(undone, kLimit);
+    };
+    undoAll();
+    if (QTest::currentTestFailed())
+        return;
+    const SimulationInputs &oldest = designs[designs.size() - 1 - std::size_t(kLimit)];
+    checkShows(oldest);
+    pressUndo(1);
+    checkShows(oldest);
+    pressUndo(kLimit, true);
+    checkShows(designs.back());
+    QVERIFY(window->document().isModified());
+
+    // Saved, then steps enough to push older ones out: the saved one stays in reach.
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window->isWindowModified());
+    const SimulationInputs saved = window->document().inputs();
+    pressUp(40);
+    QCOMPARE(stack->count(), kLimit);
+    QVERIFY(window->isWindowModified());
+    pressUndo(40);
+    checkShows(saved);
+    QVERIFY(!window->isWindowModified());
+    pressUndo(1);
+    QVERIFY(window->isWindowModified());
+    pressUndo(41, true);
+    checkShows(designs.back());
+
+    // Once the saved step is pushed out too, no step is the saved design; a save makes one.
+    pressUp(kLimit);
+    undoAll();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(window->isWindowModified());
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window->isWindowModified());
+    const ScenarioFile::ReadResult read = ScenarioFile::readFile(savePath);
+    QVERIFY2(read.inputs, qPrintable(read.error()));
+    QVERIFY(same(*read.inputs, designs[designs.size() - 1 - std::size_t(kLimit)]));
+    pressUndo(1, true);
+    QVERIFY(window->isWindowModified());
 }
 
 void TestDocument::savesWhatTheCommandLineSaves()
