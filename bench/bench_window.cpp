@@ -36,6 +36,7 @@
 #include <QBoxLayout>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
