@@ -2,6 +2,7 @@
 // monthly trajectory, closed forms, the headline design whose monthly answer hides its
 // nights, the chip's thresholds, and the exact stepping against a slow fine-step reference.
 
+#include "crossings.h"
 #include "default_inputs.h"
 #include "fine_steps.h"
 #include "hourly.h"
@@ -9,6 +10,7 @@
 #include "light_log.h"
 #include "schedule.h"
 #include "sizing.h"
+#include "supercapacitor.h"
 
 #include <QtTest>
 
@@ -144,6 +146,8 @@ private slots:
     void againstFineSteps();
     void repeatedDaysAddUp_data();
     void repeatedDaysAddUp();
+    void cyclesAgainstCrossings_data();
+    void cyclesAgainstCrossings();
     void period();
     void margins();
     void refusesTotalSelfDischarge();
@@ -493,6 +497,7 @@ void TestHourly::againstFineSteps()
     QVERIFY2(std::abs(off - reference.hoursOff) < 0.01,
              qPrintable(QStringLiteral("%1 h against %2 h").arg(off).arg(reference.hoursOff)));
     QVERIFY(std::abs(lowest - reference.lowest) < 1e-3 * scale);
+    QVERIFY(Crossings::hoursAddUp(run.answers));
 }
 
 void TestHourly::repeatedDaysAddUp_data()
@@ -559,6 +564,61 @@ void TestHourly::repeatedDaysAddUp()
     QCOMPARE(a.lowest.hour, b.lowest.hour);
     for (std::size_t i = 0; i < a.histogram.size(); ++i)
         QVERIFY(near(a.histogram[i], b.histogram[i]));
+    QVERIFY(Crossings::hoursAddUp(a));
+    QVERIFY(Crossings::hoursAddUp(b));
+    QVERIFY(Crossings::hoursAddUp(Hourly::compute(inputs).period.answers));
+}
+
+// The two designs that cycle between the reserve and a restart level just above it through
+// every lit stretch, which each have thousands of turns; a leaky battery and a leaky
+// supercapacitor beside them.
+void TestHourly::cyclesAgainstCrossings_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    SimulationInputs tight = defaultInputs();
+    tight.consumption = 5000;
+    tight.cellArea = 10;
+    tight.reserve = 20;
+    tight.restartCharge = 20.01;
+    tight.initialCharge = 20;
+    QTest::newRow("restart 0.01 mAh above the reserve") << tight;
+    SimulationInputs leaky = tight;
+    leaky.selfDischarge = 20;
+    leaky.standbyCurrent = 20;
+    leaky.restartCharge = 20.3;
+    QTest::newRow("self-discharge and standby") << leaky;
+    SimulationInputs capacitor = withSupercapacitor(defaultInputs(), 0.1, 5);
+    capacitor.restartVoltage = 3.6;
+    capacitor.minimumVoltage = 2.2;
+    capacitor.consumption = 2000;
+    capacitor.cellArea = 10;
+    QTest::newRow("supercapacitor, from 2.2 V to 3.6 V") << capacitor;
+    SimulationInputs leakyCapacitor = capacitor;
+    leakyCapacitor.leakageCurrent = 15;
+    leakyCapacitor.restartVoltage = 2.3;
+    QTest::newRow("supercapacitor with leakage") << leakyCapacitor;
+}
+
+// Every turn is in the time off, and every hour in the run: against a reference that
+// follows each crossing on its own, within 1e-6 of the run's hours.
+void TestHourly::cyclesAgainstCrossings()
+{
+    QFETCH(SimulationInputs, inputs);
+    const Crossings::Reference reference =
+        Supercapacitor::isUsed(inputs) ? Crossings::capacitor(inputs) : Crossings::battery(inputs);
+    QVERIFY2(reference.turns > 1000, qPrintable(QString::number(reference.turns)));
+    const double runHours = Crossings::runDays(inputs) * 24.0;
+    QVERIFY(std::abs(reference.hours - runHours) < 1e-6 * runHours);
+    for (const bool rows : {false, true}) {
+        const Hourly::Answers answers = Hourly::run(inputs, rows).answers;
+        QCOMPARE(answers.hours, runHours);
+        QVERIFY2(std::abs(answers.hoursOff - reference.hoursOff) < 1e-6 * runHours,
+                 qPrintable(QStringLiteral("%1 h off against %2 h")
+                                .arg(answers.hoursOff, 0, 'f', 4)
+                                .arg(reference.hoursOff, 0, 'f', 4)));
+        QVERIFY(Crossings::hoursAddUp(answers));
+    }
+    QVERIFY(Crossings::hoursAddUp(Hourly::compute(inputs).period.answers));
 }
 
 void TestHourly::period()
@@ -921,6 +981,8 @@ void TestHourly::replayAgainstMinuteSteps()
     // The repeating period is the log's.
     QVERIFY(result.period.repeats);
     QCOMPARE(result.period.answers.hours, periodDays * 24.0);
+    QVERIFY(Crossings::hoursAddUp(result.run.answers));
+    QVERIFY(Crossings::hoursAddUp(result.period.answers));
 }
 
 // A log of one day repeats daily; a charge that climbs by a little each day is followed for
