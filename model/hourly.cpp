@@ -1080,6 +1080,12 @@ QString refusal(const SimulationInputs &inputs)
                               "hour by hour")
             .arg(inputs.customProfile->log->periodDays)
             .arg(LightLog::kLongestReplayDays);
+    if (inputs.schedule.empty() && inputs.customProfile && inputs.customProfile->log &&
+        inputs.customProfile->log->changesPerDay() > LightLog::kMostChangesPerDay)
+        return QStringLiteral("the light log changes its light %1 times a day on average, more "
+                              "than the %2 (one a minute) that are replayed hour by hour")
+            .arg(qint64(std::ceil(inputs.customProfile->log->changesPerDay())))
+            .arg(LightLog::kMostChangesPerDay);
     return {};
 }
 

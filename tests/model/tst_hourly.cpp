@@ -60,6 +60,18 @@ struct MinuteReference
     int periodDays = 0;
 };
 
+// A day of readings `seconds` apart from midnight, the last one's hold ending by the next
+// midnight, 5000 lux and 50 lux in turn: a change of light category at every reading.
+QByteArray flickeringDay(int seconds)
+{
+    QByteArray text = "timestamp,lux\n";
+    const QDateTime midnight(QDate(2026, 3, 2), QTime(0, 0));
+    for (int at = 0, n = 0; at + seconds <= 86400; at += seconds, ++n)
+        text +=
+            midnight.addSecs(at).toString(Qt::ISODate).toLatin1() + (n % 2 ? ",50\n" : ",5000\n");
+    return text;
+}
+
 MinuteReference minuteByMinute(const SimulationInputs &in, const QByteArray &log)
 {
     struct Reading
@@ -153,6 +165,8 @@ private slots:
     void refusesTotalSelfDischarge();
     void refusesALogTooLongToReplay_data();
     void refusesALogTooLongToReplay();
+    void refusesALogThatChangesTooOften_data();
+    void refusesALogThatChangesTooOften();
     void scheduleText_data();
     void scheduleText();
     void scheduleLayout();
@@ -713,6 +727,41 @@ void TestHourly::refusesALogTooLongToReplay()
     QString error;
     in.schedule = Schedule::parse("days=mon,from=08:00,to=09:00,lux=500", error);
     QVERIFY(Hourly::refusal(in).isEmpty());
+}
+
+// The run keeps a row per stretch: a log whose light changes more often than once a minute
+// on average is refused, not replayed in memory without bound.
+void TestHourly::refusesALogThatChangesTooOften_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("changesPerDay");
+    QTest::newRow("every second for a day") << flickeringDay(1) << 86399;
+    // 1464 readings, the last one's hold ending 24 s before the dark of midnight.
+    QTest::newRow("every 59 s") << flickeringDay(59) << 1464;
+    QTest::newRow("every minute, replayed") << flickeringDay(60) << 1439;
+}
+
+void TestHourly::refusesALogThatChangesTooOften()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, changesPerDay);
+    const LightLogResult read = LightLog::read(log, QStringLiteral("flicker"));
+    QVERIFY2(read.profile, qPrintable(read.error));
+    const LightLogReplay &replay = *read.profile->replay;
+    QCOMPARE(replay.periodDays, 1);
+    QCOMPARE(replay.changesPerDay(), double(changesPerDay));
+    SimulationInputs in = defaultInputs();
+    in.customProfile = LightLog::customProfile(*read.profile);
+    if (changesPerDay <= LightLog::kMostChangesPerDay) {
+        QVERIFY(Hourly::refusal(in).isEmpty());
+        return;
+    }
+    QCOMPARE(Hourly::refusal(in),
+             QStringLiteral("the light log changes its light %1 times a day on average, more "
+                            "than the 1440 (one a minute) that are replayed hour by hour")
+                 .arg(changesPerDay));
+    // The months take its profile as ever.
+    QVERIFY(EnergyBalance::compute(in).monthlyHarvest[2] > 0);
 }
 
 void TestHourly::csvRows()
