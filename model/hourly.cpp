@@ -312,6 +312,34 @@ public:
         bin = inBin;
     }
 
+    // `count` whole turns of the cycle between the reserve and the restart level, from the
+    // reserve: off for `offLength` up to `high`, then on for `onLength` back down to `low`
+    // (levels); `timeOff` and `timeOn` give the times to a level in each half.
+    template <typename TimeOff, typename TimeOn>
+    void cycles(double time, double count, double offLength, double onLength, double application,
+                double reserve, double low, double high, TimeOff timeOff, TimeOn timeOn)
+    {
+        const double length = count * (offLength + onLength);
+        answers.hours += length;
+        answers.hoursOff += count * offLength;
+        answers.chargeMissed += count * offLength * application;
+        // The first time off runs on from an outage before it; each turn ends on.
+        longest = std::max(longest, outage + offLength);
+        outage = 0;
+        dayOff = true;
+        if (reserve < answers.lowest.value) {
+            answers.lowest.value = reserve;
+            lowestTime = time + offLength + onLength;
+        }
+        std::array<double, kHistogramBins> turn{};
+        binTimes(turn, offLength, binOf(low), binOf(high), timeOff);
+        binTimes(turn, onLength, binOf(high), binOf(low), timeOn);
+        for (std::size_t i = 0; i < turn.size(); ++i)
+            answers.histogram[i] += count * turn[i];
+        lastLevel = low;
+        lastBin = binOf(low);
+    }
+
     void full(double length, double lost)
     {
         answers.hoursFull += length;
@@ -413,8 +441,15 @@ private:
         const int to = binOf(level1);
         lastLevel = level1;
         lastBin = to;
+        binTimes(answers.histogram, length, from, to, timeTo);
+    }
+
+    template <typename TimeTo>
+    void binTimes(std::array<double, kHistogramBins> &histogram, double length, int from, int to,
+                  TimeTo timeTo) const
+    {
         if (from == to) {
-            answers.histogram[std::size_t(from)] += length;
+            histogram[std::size_t(from)] += length;
             return;
         }
         const int direction = to > from ? 1 : -1;
@@ -422,10 +457,10 @@ private:
         for (; from != to; from += direction) {
             const double edge = edges[std::size_t(direction > 0 ? from + 1 : from)];
             const double at = std::clamp(timeTo(edge), last, length);
-            answers.histogram[std::size_t(from)] += at - last;
+            histogram[std::size_t(from)] += at - last;
             last = at;
         }
-        answers.histogram[std::size_t(to)] += length - last;
+        histogram[std::size_t(to)] += length - last;
     }
 
     const Device &device;
@@ -569,9 +604,10 @@ private:
     {
         const double h = piece.harvest;
         double left = piece.length;
-        // Each pass ends at the end of the stretch or at a bound, where the state changes;
-        // a stretch meets each bound at most once, so a few passes always do.
-        for (int pass = 0; left > 0 && pass < 8; ++pass) {
+        // Each pass ends at the end of the stretch or at a bound, where the state changes.
+        // Only the cycle between the reserve and the restart level comes round again, and its
+        // whole turns are taken at once, so a few passes reach the end.
+        while (left > 0) {
             const double reserve = device.reserve;
             if (!on && charge >= device.restart &&
                 !(charge <= reserve && device.drift(h, false, reserve) <= 0))
@@ -600,8 +636,66 @@ private:
                 hold(piece, monthIndex, dayInMonth, weekday, left, 0, Application::Off);
                 return;
             }
+            if (!on && charge == reserve) {
+                left -= cycle(piece, monthIndex, dayInMonth, weekday, left);
+                if (!(left > 0))
+                    return;
+            }
             left -= move(piece, monthIndex, dayInMonth, weekday, left);
         }
+    }
+
+    // Off at the reserve, with light that lifts the charge to the restart level and a load
+    // that brings it back: the whole turns of that cycle within `left`, as one intermittent
+    // row with the application's share of the time on. The time they took.
+    double cycle(const Device::Piece &piece, int monthIndex, int dayInMonth, int weekday,
+                 double left)
+    {
+        const double h = piece.harvest;
+        const double low = device.reserve;
+        const double high = device.restart;
+        if (!(high > low && device.drift(h, false, high) > 0 && device.drift(h, true, low) < 0))
+            return 0;
+        const double lowLevel = device.level(low);
+        const double highLevel = device.level(high);
+        const double k = device.decay;
+        const double rateOff = h - device.standby;
+        const double rateOn = rateOff - device.application;
+        // As move() and moveCapacitor() time each half.
+        auto timeOff = [&](double level) {
+            if (device.capacitor)
+                return Supercapacitor::timeTo(piece.flowOff, lowLevel, level);
+            return timeToCharge(low, level, rateOff, k, k > 0 ? rateOff / k : kInfinity);
+        };
+        auto timeOn = [&](double level) {
+            if (device.capacitor)
+                return Supercapacitor::timeTo(piece.flowOn, highLevel, level);
+            return timeToCharge(high, level, rateOn, k, k > 0 ? rateOn / k : -kInfinity);
+        };
+        const double offLength = timeOff(highLevel);
+        const double onLength = timeOn(lowLevel);
+        const double turn = offLength + onLength;
+        if (!(turn < kInfinity))
+            return 0;
+        const double count = turn > 0 ? std::floor(left / turn) : 0;
+        if (!(count >= 1)) {
+            if (turn > 0)
+                return 0;
+            // The levels too close to tell apart: the chip flickers at the reserve.
+            hold(piece, monthIndex, dayInMonth, weekday, left, device.intermittentShare(h),
+                 Application::Intermittent);
+            return left;
+        }
+        const double share = onLength / turn;
+        metBound = wentOff = dayWentOff = true;
+        if (rows)
+            row(piece, monthIndex, dayInMonth, weekday, share, Application::Intermittent);
+        if (tally)
+            tally->cycles(time, count, offLength, onLength, device.application, low, lowLevel,
+                          highLevel, timeOff, timeOn);
+        const double length = count * turn;
+        time += length;
+        return length;
     }
 
     // The charge stays where it is for the rest of the stretch.
@@ -986,6 +1080,12 @@ QString refusal(const SimulationInputs &inputs)
                               "hour by hour")
             .arg(inputs.customProfile->log->periodDays)
             .arg(LightLog::kLongestReplayDays);
+    if (inputs.schedule.empty() && inputs.customProfile && inputs.customProfile->log &&
+        inputs.customProfile->log->changesPerDay() > LightLog::kMostChangesPerDay)
+        return QStringLiteral("the light log changes its light %1 times a day on average, more "
+                              "than the %2 (one a minute) that are replayed hour by hour")
+            .arg(qint64(std::ceil(inputs.customProfile->log->changesPerDay())))
+            .arg(LightLog::kMostChangesPerDay);
     return {};
 }
 

@@ -57,7 +57,7 @@ std::vector<Stretch> dayLayout(const IlluminationProfile &hours, std::size_t mon
 // 720 h. Nothing for a share of 100 % (or more), which no finite rate reaches.
 std::optional<double> decayRate(double selfDischargePercent);
 // Why the inputs cannot be run hour by hour, or empty text: a self-discharge of 100 %, a
-// light log too long to replay.
+// light log too long to replay or one whose light changes too often.
 QString refusal(const SimulationInputs &inputs);
 
 // What the application does in a stretch of constant state.

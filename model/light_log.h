@@ -70,6 +70,10 @@ namespace LightLog {
 // The longest period replayed hour by hour: 210 weeks, the four years of kLargestFile. A
 // log that spans more (two readings years apart, say) still gives its months.
 constexpr int kLongestReplayDays = 1470;
+// The most changes of light a day, on average over the period, replayed hour by hour: one a
+// minute, which a reading a minute never exceeds. The run keeps a row for each stretch, so
+// this bounds its rows to some 1.5 million; a log that changes more often is refused.
+constexpr int kMostChangesPerDay = 1440;
 } // namespace LightLog
 
 struct LightLogReplay
@@ -93,6 +97,11 @@ struct LightLogReplay
     int dayOf(int day, int weekday) const;
     // False for a log longer than LightLog::kLongestReplayDays, which keeps no days.
     bool replayable() const { return !dayBegins.empty(); }
+    // Changes of light within the days, per day of the period (a day's first stretch is none).
+    double changesPerDay() const
+    {
+        return replayable() ? double(stretches.size() - std::size_t(periodDays)) / periodDays : 0;
+    }
 };
 
 struct LightLogProfile

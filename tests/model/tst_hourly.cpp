@@ -2,6 +2,7 @@
 // monthly trajectory, closed forms, the headline design whose monthly answer hides its
 // nights, the chip's thresholds, and the exact stepping against a slow fine-step reference.
 
+#include "crossings.h"
 #include "default_inputs.h"
 #include "fine_steps.h"
 #include "hourly.h"
@@ -9,6 +10,7 @@
 #include "light_log.h"
 #include "schedule.h"
 #include "sizing.h"
+#include "supercapacitor.h"
 
 #include <QtTest>
 
@@ -57,6 +59,18 @@ struct MinuteReference
     double lowest = 0;
     int periodDays = 0;
 };
+
+// A day of readings `seconds` apart from midnight, the last one's hold ending by the next
+// midnight, 5000 lux and 50 lux in turn: a change of light category at every reading.
+QByteArray flickeringDay(int seconds)
+{
+    QByteArray text = "timestamp,lux\n";
+    const QDateTime midnight(QDate(2026, 3, 2), QTime(0, 0));
+    for (int at = 0, n = 0; at + seconds <= 86400; at += seconds, ++n)
+        text +=
+            midnight.addSecs(at).toString(Qt::ISODate).toLatin1() + (n % 2 ? ",50\n" : ",5000\n");
+    return text;
+}
 
 MinuteReference minuteByMinute(const SimulationInputs &in, const QByteArray &log)
 {
@@ -144,11 +158,15 @@ private slots:
     void againstFineSteps();
     void repeatedDaysAddUp_data();
     void repeatedDaysAddUp();
+    void cyclesAgainstCrossings_data();
+    void cyclesAgainstCrossings();
     void period();
     void margins();
     void refusesTotalSelfDischarge();
     void refusesALogTooLongToReplay_data();
     void refusesALogTooLongToReplay();
+    void refusesALogThatChangesTooOften_data();
+    void refusesALogThatChangesTooOften();
     void scheduleText_data();
     void scheduleText();
     void scheduleLayout();
@@ -493,6 +511,7 @@ void TestHourly::againstFineSteps()
     QVERIFY2(std::abs(off - reference.hoursOff) < 0.01,
              qPrintable(QStringLiteral("%1 h against %2 h").arg(off).arg(reference.hoursOff)));
     QVERIFY(std::abs(lowest - reference.lowest) < 1e-3 * scale);
+    QVERIFY(Crossings::hoursAddUp(run.answers));
 }
 
 void TestHourly::repeatedDaysAddUp_data()
@@ -559,6 +578,61 @@ void TestHourly::repeatedDaysAddUp()
     QCOMPARE(a.lowest.hour, b.lowest.hour);
     for (std::size_t i = 0; i < a.histogram.size(); ++i)
         QVERIFY(near(a.histogram[i], b.histogram[i]));
+    QVERIFY(Crossings::hoursAddUp(a));
+    QVERIFY(Crossings::hoursAddUp(b));
+    QVERIFY(Crossings::hoursAddUp(Hourly::compute(inputs).period.answers));
+}
+
+// The two designs that cycle between the reserve and a restart level just above it through
+// every lit stretch, which each have thousands of turns; a leaky battery and a leaky
+// supercapacitor beside them.
+void TestHourly::cyclesAgainstCrossings_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    SimulationInputs tight = defaultInputs();
+    tight.consumption = 5000;
+    tight.cellArea = 10;
+    tight.reserve = 20;
+    tight.restartCharge = 20.01;
+    tight.initialCharge = 20;
+    QTest::newRow("restart 0.01 mAh above the reserve") << tight;
+    SimulationInputs leaky = tight;
+    leaky.selfDischarge = 20;
+    leaky.standbyCurrent = 20;
+    leaky.restartCharge = 20.3;
+    QTest::newRow("self-discharge and standby") << leaky;
+    SimulationInputs capacitor = withSupercapacitor(defaultInputs(), 0.1, 5);
+    capacitor.restartVoltage = 3.6;
+    capacitor.minimumVoltage = 2.2;
+    capacitor.consumption = 2000;
+    capacitor.cellArea = 10;
+    QTest::newRow("supercapacitor, from 2.2 V to 3.6 V") << capacitor;
+    SimulationInputs leakyCapacitor = capacitor;
+    leakyCapacitor.leakageCurrent = 15;
+    leakyCapacitor.restartVoltage = 2.3;
+    QTest::newRow("supercapacitor with leakage") << leakyCapacitor;
+}
+
+// Every turn is in the time off, and every hour in the run: against a reference that
+// follows each crossing on its own, within 1e-6 of the run's hours.
+void TestHourly::cyclesAgainstCrossings()
+{
+    QFETCH(SimulationInputs, inputs);
+    const Crossings::Reference reference =
+        Supercapacitor::isUsed(inputs) ? Crossings::capacitor(inputs) : Crossings::battery(inputs);
+    QVERIFY2(reference.turns > 1000, qPrintable(QString::number(reference.turns)));
+    const double runHours = Crossings::runDays(inputs) * 24.0;
+    QVERIFY(std::abs(reference.hours - runHours) < 1e-6 * runHours);
+    for (const bool rows : {false, true}) {
+        const Hourly::Answers answers = Hourly::run(inputs, rows).answers;
+        QCOMPARE(answers.hours, runHours);
+        QVERIFY2(std::abs(answers.hoursOff - reference.hoursOff) < 1e-6 * runHours,
+                 qPrintable(QStringLiteral("%1 h off against %2 h")
+                                .arg(answers.hoursOff, 0, 'f', 4)
+                                .arg(reference.hoursOff, 0, 'f', 4)));
+        QVERIFY(Crossings::hoursAddUp(answers));
+    }
+    QVERIFY(Crossings::hoursAddUp(Hourly::compute(inputs).period.answers));
 }
 
 void TestHourly::period()
@@ -653,6 +727,41 @@ void TestHourly::refusesALogTooLongToReplay()
     QString error;
     in.schedule = Schedule::parse("days=mon,from=08:00,to=09:00,lux=500", error);
     QVERIFY(Hourly::refusal(in).isEmpty());
+}
+
+// The run keeps a row per stretch: a log whose light changes more often than once a minute
+// on average is refused, not replayed in memory without bound.
+void TestHourly::refusesALogThatChangesTooOften_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("changesPerDay");
+    QTest::newRow("every second for a day") << flickeringDay(1) << 86399;
+    // 1464 readings, the last one's hold ending 24 s before the dark of midnight.
+    QTest::newRow("every 59 s") << flickeringDay(59) << 1464;
+    QTest::newRow("every minute, replayed") << flickeringDay(60) << 1439;
+}
+
+void TestHourly::refusesALogThatChangesTooOften()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, changesPerDay);
+    const LightLogResult read = LightLog::read(log, QStringLiteral("flicker"));
+    QVERIFY2(read.profile, qPrintable(read.error));
+    const LightLogReplay &replay = *read.profile->replay;
+    QCOMPARE(replay.periodDays, 1);
+    QCOMPARE(replay.changesPerDay(), double(changesPerDay));
+    SimulationInputs in = defaultInputs();
+    in.customProfile = LightLog::customProfile(*read.profile);
+    if (changesPerDay <= LightLog::kMostChangesPerDay) {
+        QVERIFY(Hourly::refusal(in).isEmpty());
+        return;
+    }
+    QCOMPARE(Hourly::refusal(in),
+             QStringLiteral("the light log changes its light %1 times a day on average, more "
+                            "than the 1440 (one a minute) that are replayed hour by hour")
+                 .arg(changesPerDay));
+    // The months take its profile as ever.
+    QVERIFY(EnergyBalance::compute(in).monthlyHarvest[2] > 0);
 }
 
 void TestHourly::csvRows()
@@ -921,6 +1030,8 @@ void TestHourly::replayAgainstMinuteSteps()
     // The repeating period is the log's.
     QVERIFY(result.period.repeats);
     QCOMPARE(result.period.answers.hours, periodDays * 24.0);
+    QVERIFY(Crossings::hoursAddUp(result.run.answers));
+    QVERIFY(Crossings::hoursAddUp(result.period.answers));
 }
 
 // A log of one day repeats daily; a charge that climbs by a little each day is followed for

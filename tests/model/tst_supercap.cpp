@@ -3,6 +3,7 @@
 // scenario file members.
 
 #include "assessment.h"
+#include "crossings.h"
 #include "default_inputs.h"
 #include "fine_steps.h"
 #include "hourly.h"
@@ -279,6 +280,7 @@ void TestSupercap::againstOneSecond()
              qPrintable(QString("full %1 h vs %2 h").arg(full).arg(reference.hoursFull)));
     QVERIFY2(std::abs(lowest - reference.lowest) <= 1e-3 * usable,
              qPrintable(QString("lowest %1 V vs %2 V").arg(lowest).arg(reference.lowest)));
+    QVERIFY(Crossings::hoursAddUp(run.answers));
 }
 
 void TestSupercap::rideThroughAndLowest()
@@ -296,6 +298,7 @@ void TestSupercap::rideThroughAndLowest()
         for (double bin : a->histogram)
             total += bin;
         QVERIFY(std::abs(total - 100) < 1e-9);
+        QVERIFY(Crossings::hoursAddUp(*a));
     }
     QVERIFY(result.period.startCharge >= 2 && result.period.startCharge <= 5);
 }

@@ -52,6 +52,20 @@ QByteArray hourlyLog(int hours)
     return log;
 }
 
+// A day of readings a second apart, 5000 lux and 50 lux in turn (2 MB).
+const QByteArray &flickeringDay()
+{
+    static const QByteArray log = [] {
+        QByteArray text("timestamp,lux\n");
+        const QDateTime midnight(QDate(2026, 3, 1), QTime(0, 0));
+        for (int s = 0; s < 86400; ++s)
+            text += midnight.addSecs(s).toString(Qt::ISODate).toLatin1() +
+                    (s % 2 ? ",50\n" : ",5000\n");
+        return text;
+    }();
+    return log;
+}
+
 const QByteArray kScenarioHead = R"({"format": "pellix-scenario", "version": 1, )";
 
 // The files every row starts from.
@@ -64,6 +78,7 @@ void makeFixture(const QString &dir)
     for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(1))
         noon += d.toString(Qt::ISODate).toLatin1() + "T12:00,20000\n";
     write(at("noon.csv"), noon);
+    write(at("flicker.csv"), flickeringDay());
     write(at("two-hours.csv"), "2000-01-01T12:00,20000\n2026-01-01T12:00,20000\n");
     write(at("nul.csv"), QByteArray("timestamp,lux\n2026-03-01T08:00\0:00,50\n", 38));
     write(at("commas.csv"), "2026-03-01T08:00,50\n" + QByteArray(1 << 20, ',') + "\n");
@@ -144,6 +159,20 @@ void TestSimHostile::hostile_data()
     // Light logs that cost memory, time or truth.
     row("a header of a million fields", {"--light-log", "header.csv"}, 2,
         {"line 1", "longer than 4096 bytes"});
+    row("a log that changes its light every second",
+        {"--light-log", "flicker.csv", "--resolution", "hour"}, 2,
+        {"--light-log", "86399 times a day", "more than the 1440"});
+    row("the same log's hours to a file", {"--light-log", "flicker.csv", "--hourly-csv", "h.csv"},
+        2, {"--light-log", "86399 times a day"}, {}, {"h.csv"});
+    // A restart level just above the reserve: every turn of the cycle counts.
+    row("a restart 0.01 mAh above the reserve",
+        {"--consumption", "5000", "--area", "10", "--reserve", "20", "--restart-charge", "20.01",
+         "--initial-charge", "20", "--resolution", "hour"},
+        0, {"18.71 %, off 18142.9 h"});
+    row("a supercapacitor restarting at 3.6 V",
+        {"--storage", "supercapacitor", "--restart-voltage", "3.6", "--min-voltage", "2.2",
+         "--capacitance", "0.1", "--consumption", "2000", "--area", "10", "--resolution", "hour"},
+        0, {"15.22 %, off 18923.0 h"});
     row("a line of commas", {"--light-log", "commas.csv"}, 2, {"line 2", "longer than 4096"});
     row("a NUL byte in a timestamp", {"--light-log", "nul.csv"}, 2, {"line 2", "NUL byte"});
     row("a reading at noon each day", {"--light-log", "noon.csv"}, 0,

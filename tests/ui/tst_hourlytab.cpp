@@ -9,6 +9,7 @@
 #include "designfigures.h"
 #include "fine_steps.h"
 #include "hourlytab.h"
+#include "light_log.h"
 #include "resultcharts.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ struct Design
     double initialCharge = 120;
     double selfDischarge = -1; // < 0: as it is
     double reserve = -1;
+    QByteArray lightLog = QByteArray(); // replayed in place of the profile; empty: the profile
 };
 
 void apply(Widget &window, const Design &design)
@@ -51,6 +53,11 @@ void apply(Widget &window, const Design &design)
         next.selfDischarge = design.selfDischarge;
     if (design.reserve >= 0)
         next.reserve = design.reserve;
+    if (!design.lightLog.isEmpty()) {
+        const LightLogResult read = LightLog::read(design.lightLog, QStringLiteral("log"));
+        QVERIFY2(read.profile, qPrintable(read.error));
+        next.customProfile = LightLog::customProfile(*read.profile);
+    }
     if (!DesignDocument::same(next, window.document().inputs()))
         window.document().change(next, QStringLiteral("Change the device"));
 }
@@ -142,6 +149,7 @@ private slots:
     void answersEqualTheModel();
     void dailyRangeAgreesWithAFineStepReference();
     void sliderMovesTheWeek();
+    void refusedDesignSaysWhy_data();
     void refusedDesignSaysWhy();
     void inputChangeNeverLeavesAnOldAnswer();
     void chartMenusCopyWhatIsShown_data();
@@ -323,10 +331,27 @@ void TestHourlyTab::sliderMovesTheWeek()
     QCOMPARE(lowestOf(tab()->charts()->weekCharge), changed.answers.lowest.value);
 }
 
+void TestHourlyTab::refusedDesignSaysWhy_data()
+{
+    QTest::addColumn<Design>("design");
+    QTest::newRow("a self-discharge of 100 %") << Design{1.6, 220, 120, 100};
+    // A day of readings a second apart, 5000 lux and 50 lux in turn: too many stretches to
+    // keep a row of each.
+    QByteArray flicker("timestamp,lux\n");
+    const QDateTime midnight(QDate(2026, 3, 1), QTime(0, 0));
+    for (int s = 0; s < 86400; ++s)
+        flicker +=
+            midnight.addSecs(s).toString(Qt::ISODate).toLatin1() + (s % 2 ? ",50\n" : ",5000\n");
+    QTest::newRow("a light log changing every second") << Design{1.6, 220, 120, -1, -1, flicker};
+}
+
 void TestHourlyTab::refusedDesignSaysWhy()
 {
+    QFETCH(Design, design);
     showTab();
-    apply(*window, Design{1.6, 220, 120, 100});
+    apply(*window, design);
+    if (QTest::currentTestFailed())
+        return;
     const SimulationInputs in = window->document().inputs();
     const QString why = Hourly::refusal(in);
     QVERIFY(!why.isEmpty());
