@@ -52,6 +52,17 @@ QByteArray hourlyLog(int hours)
     return log;
 }
 
+// The same log as a decimal-comma locale's logger writes it, one reading written as `odd`.
+QByteArray semicolonLog(int hours, int oddLine, const QByteArray &odd)
+{
+    QByteArray log("Datum;Lux (lx)\n");
+    const QDateTime start(QDate(2026, 3, 1), QTime(0, 0));
+    for (int h = 0; h < hours; ++h)
+        log += start.addSecs(h * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1() +
+               ';' + (h + 2 == oddLine ? odd : QByteArray("312,5")) + '\n';
+    return log;
+}
+
 const QByteArray kScenarioHead = R"({"format": "pellix-scenario", "version": 1, )";
 
 // The files every row starts from.
@@ -64,6 +75,8 @@ void makeFixture(const QString &dir)
     for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(1))
         noon += d.toString(Qt::ISODate).toLatin1() + "T12:00,20000\n";
     write(at("noon.csv"), noon);
+    write(at("grouped.csv"), semicolonLog(24 * 40, 5, "1.234"));
+    write(at("grouped-zeros.csv"), semicolonLog(24 * 40, 30, "12.500"));
     write(at("two-hours.csv"), "2000-01-01T12:00,20000\n2026-01-01T12:00,20000\n");
     write(at("nul.csv"), QByteArray("timestamp,lux\n2026-03-01T08:00\0:00,50\n", 38));
     write(at("commas.csv"), "2026-03-01T08:00,50\n" + QByteArray(1 << 20, ',') + "\n");
@@ -150,6 +163,11 @@ void TestSimHostile::hostile_data()
         {"warning", "more than an hour apart", "Light log", "Longest gap"});
     row("two hours over 26 years", {"--light-log", "two-hours.csv", "--format", "json"}, 0,
         {"warning", "under 24 hours logged", "\"longestGapHours\": 227928"});
+    row("a point that groups digits under ';'", {"--light-log", "grouped.csv"}, 2,
+        {"--light-log", "line 5", "'1.234' is not a lux value"});
+    row("a point that groups digits under ';', zeros after it",
+        {"--light-log", "grouped-zeros.csv"}, 2,
+        {"--light-log", "line 30", "'12.500' is not a lux value"});
 
     // All or nothing.
     row("a full device among the outputs",
