@@ -7,10 +7,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +133,8 @@ class TestSimHostile : public QObject
 private slots:
     void hostile_data();
     void hostile();
+    void signalled_data();
+    void signalled();
 };
 
 void TestSimHostile::hostile_data()
@@ -332,6 +337,86 @@ void TestSimHostile::hostile()
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &entry : after)
         QVERIFY2(before.contains(entry) || !entry.startsWith(QLatin1Char('.')), qPrintable(entry));
+}
+
+// The processor time that the process has used, in seconds; -1 once it is gone.
+static double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's name in brackets, which may hold spaces: utime and
+    // stime are the 14th and 15th of the line.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) /
+           double(::sysconf(_SC_CLK_TCK));
+}
+
+void TestSimHostile::signalled_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGKILL") << SIGKILL;
+}
+
+// A run stopped by a signal in the midst of its computation leaves nothing beside its
+// targets, and ends as the signal ends it.
+void TestSimHostile::signalled()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeFixture(dir.path());
+    if (QTest::currentTestFailed())
+        return;
+    // Two years every five minutes: sizing the cell hour by hour on it takes seconds.
+    QByteArray log("timestamp,lux\n");
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
+    static const char *const lux[] = {"0", "50", "300", "800", "5000"};
+    for (int m = 0; m < 2 * 365 * 24 * 60; m += 5)
+        log += start.addSecs(m * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm")).toLatin1() + ',' +
+               lux[(m / 5 * 7919) % 5] + '\n';
+    write(dir.filePath(QStringLiteral("long.csv")), log);
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    RunSetting setting;
+    setting.workingDirectory = dir.path();
+    // The run keeps a signal that it finds ignored (as under nohup, or a background job of
+    // a script that runs the suite), so it starts with the signal's default action.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    struct sigaction ours = {};
+    QVERIFY(signal == SIGKILL || ::sigaction(signal, &byDefault, &ours) == 0);
+    QProcess process;
+    startSim(process,
+             {"--light-log", "long.csv", "--resolution", "hour", "--solve", "area", "--hourly-csv",
+              "h.csv", "--report", "r.pdf"},
+             setting);
+    const bool started = process.waitForStarted();
+    if (signal != SIGKILL)
+        ::sigaction(signal, &ours, nullptr);
+    QVERIFY2(started, qPrintable(process.errorString()));
+    // Past its start and the checks of its outputs, well inside the computation.
+    QElapsedTimer waited;
+    waited.start();
+    for (double used = 0; used >= 0 && used < 1.0 && waited.elapsed() < 60000;
+         used = cpuSeconds(process.processId()))
+        QTest::qWait(20);
+    QVERIFY2(process.state() == QProcess::Running,
+             "the run ended before the signal: it needs a longer computation");
+    QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+    QVERIFY(process.waitForFinished(60000));
+
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
 }
 
 QTEST_GUILESS_MAIN(TestSimHostile)
