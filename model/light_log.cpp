@@ -359,10 +359,11 @@ QByteArray fieldAt(const QByteArray &line, int index, char separator)
 }
 
 // A number as a log writes it: with a point, or under ';' with a decimal comma ("312,5").
-// A comma that groups digits ("1.234,5", "1,234,5") is no number.
+// Under ';' a point groups digits ("1.234" is a thousand and more, not one), so it is no
+// number, nor is more than one comma ("1.234,5", "1,234,5").
 double numberOf(QByteArray text, char separator, bool *ok)
 {
-    if (separator == ';' && text.contains(',')) {
+    if (separator == ';') {
         if (text.count(',') > 1 || text.contains('.')) {
             *ok = false;
             return 0;

@@ -1,6 +1,7 @@
 #include "output_set.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -69,6 +71,85 @@ QString parentOf(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+// The named temporary files of this moment, for removeTemporariesNow(): fixed storage and
+// lock-free states, since a signal handler may read them at any instruction.
+struct NamedTemporary
+{
+    enum State
+    {
+        Free,
+        Writing,
+        Named
+    };
+    std::atomic<int> state{Free};
+    char path[PATH_MAX];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+constexpr int kNamedTemporaries = 32;
+NamedTemporary namedTemporaries[kNamedTemporaries];
+
+// The slot that now holds `path`, or -1 when all are taken (the name is then removed as
+// ever, only not by a signal's handler).
+int remember(const QByteArray &path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < kNamedTemporaries; ++i) {
+        int expected = NamedTemporary::Free;
+        if (namedTemporaries[i].state.compare_exchange_strong(expected, NamedTemporary::Writing)) {
+            std::memcpy(namedTemporaries[i].path, path.constData(), std::size_t(path.size()) + 1);
+            namedTemporaries[i].state.store(NamedTemporary::Named);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void forget(int slot)
+{
+    if (slot >= 0)
+        namedTemporaries[slot].state.store(NamedTemporary::Free);
+}
+
+// A new file in the folder for the bytes of `name`: unnamed where the file system allows,
+// else named `.NAME.XXXXXX` (its name then in `named`). -1 with errno on a failure.
+int createTemporary(const QByteArray &folder, const QByteArray &name, QByteArray &named)
+{
+    named.clear();
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    // The temporary name stays short, so that a name at the system's limit still has one.
+    named = folder + "/." + name.left(16) + ".XXXXXX";
+    const int namedFd = ::mkostemp(named.data(), O_CLOEXEC);
+    if (namedFd < 0)
+        named.clear();
+    return namedFd;
+}
+
+// Gives the unnamed file `fd` a hidden name of its own beside the target, in `named`.
+bool linkUnnamed(int fd, const QByteArray &folder, const QByteArray &name, QByteArray &named)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        named = folder + "/." + name.left(16) + '.';
+        for (int i = 0; i < 6; ++i)
+            named += letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)];
+        int linked =
+            ::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW);
+        // Without /proc, the descriptor itself, where the caller may.
+        if (linked != 0 && errno == ENOENT)
+            linked = ::linkat(fd, "", AT_FDCWD, named.constData(), AT_EMPTY_PATH);
+        if (linked == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    named.clear();
+    return false;
+}
+
 } // namespace
 
 struct OutputSet::Target
@@ -86,22 +167,63 @@ struct OutputSet::Target
     Kind kind = Kind::File;
     bool exists = false;
     struct stat identity = {};
-    QString temporaryPath; // empty once renamed or removed
-    int fd = -1;
+    QByteArray folder; // a file: the folder of finalPath and its name there, native
+    QByteArray name;
+    QByteArray temporaryPath; // a named temporary file; empty once renamed or removed
+    int slot = -1;            // of temporaryPath among the named temporaries
+    int fd = -1;              // a file's staged bytes while unnamed, or the device
+    bool unnamed = false;
     QByteArray bytes; // what is written in place
     bool staged = false;
     bool dropped = false;
+
+    void setTemporaryPath(const QByteArray &named)
+    {
+        temporaryPath = named;
+        slot = remember(named);
+    }
 
     void removeTemporary()
     {
         if (fd >= 0)
             ::close(fd);
         fd = -1;
+        unnamed = false;
         if (!temporaryPath.isEmpty())
-            ::unlink(QFile::encodeName(temporaryPath).constData());
+            ::unlink(temporaryPath.constData());
         temporaryPath.clear();
+        forget(slot);
+        slot = -1;
     }
+
+    // Its temporary file, made now, with the mode (and the owner and group) of the file it
+    // replaces; -1 with errno on a failure.
+    int createFile();
 };
+
+int OutputSet::Target::createFile()
+{
+    QByteArray named;
+    fd = createTemporary(folder, name, named);
+    if (fd < 0)
+        return -1;
+    unnamed = named.isEmpty();
+    if (!unnamed)
+        setTemporaryPath(named);
+    if (exists) {
+        ::fchmod(fd, identity.st_mode & 07777);
+        if (identity.st_uid != ::geteuid() || identity.st_gid != ::getegid()) {
+            // Only where the caller may: root, or a group of the caller's.
+            if (::fchown(fd, identity.st_uid, identity.st_gid) != 0)
+                (void)::fchown(fd, uid_t(-1), identity.st_gid);
+        }
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    return fd;
+}
 
 struct OutputSet::Protected
 {
@@ -297,27 +419,15 @@ int OutputSet::add(const QString &what, const QString &path, QString &error)
         }
     }
 
-    // The temporary name stays short, so that a name at the system's limit still has one.
-    QByteArray pattern = nativeFolder + "/." + name.left(16) + ".XXXXXX";
-    target->fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (target->fd < 0) {
+    // The folder must take a file now, though the file is made only when it is written.
+    target->folder = nativeFolder;
+    target->name = name;
+    if (target->createFile() < 0) {
         error =
             QStringLiteral("cannot write in the folder %1 (%2)").arg(quoted(folder), reason(errno));
         return -1;
     }
-    target->temporaryPath = QFile::decodeName(pattern);
-    if (target->exists) {
-        ::fchmod(target->fd, target->identity.st_mode & 07777);
-        if (target->identity.st_uid != ::geteuid() || target->identity.st_gid != ::getegid()) {
-            // Only where the caller may: root, or a group of the caller's.
-            if (::fchown(target->fd, target->identity.st_uid, target->identity.st_gid) != 0)
-                (void)::fchown(target->fd, uid_t(-1), target->identity.st_gid);
-        }
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(target->fd, 0666 & ~mask);
-    }
+    target->removeTemporary();
     targets.push_back(std::move(target));
     return int(targets.size()) - 1;
 }
@@ -339,11 +449,20 @@ bool OutputSet::stage(int index, const QByteArray &bytes, QString &error)
         target.bytes = bytes;
         return true;
     }
+    if (target.createFile() < 0) {
+        error = QStringLiteral("cannot write %1: %2").arg(quoted(target.path), reason(errno));
+        target.dropped = true;
+        return false;
+    }
     // On disk before any rename, so that a crash cannot leave an empty file in its place.
+    // An unnamed file stays open until commit() links it.
     const bool written = writeAll(target.fd, bytes) && ::fsync(target.fd) == 0;
     const int why = errno;
-    const bool closed = ::close(target.fd) == 0;
-    target.fd = -1;
+    bool closed = true;
+    if (!target.unnamed) {
+        closed = ::close(target.fd) == 0;
+        target.fd = -1;
+    }
     if (written && closed)
         return true;
     error = QStringLiteral("cannot write %1: %2")
@@ -401,11 +520,26 @@ bool OutputSet::commit(QString &error)
     if (usedStandardOutput && std::fclose(stdout) != 0)
         return failed(QStringLiteral("cannot write the standard output: %1").arg(reason(errno)));
 
+    // An unnamed file cannot be linked over its target: each gets a name first, so that a
+    // failure still leaves every target as it was.
+    for (const auto &target : targets) {
+        if (target->kind != Target::Kind::File || target->dropped || !target->unnamed)
+            continue;
+        QByteArray named;
+        if (!linkUnnamed(target->fd, target->folder, target->name, named))
+            return failed(
+                QStringLiteral("cannot write %1: %2").arg(quoted(target->path), reason(errno)));
+        target->setTemporaryPath(named);
+        ::close(target->fd);
+        target->fd = -1;
+        target->unnamed = false;
+    }
+
     QStringList replaced;
     for (const auto &target : targets) {
         if (target->kind != Target::Kind::File || target->dropped)
             continue;
-        if (::rename(QFile::encodeName(target->temporaryPath).constData(),
+        if (::rename(target->temporaryPath.constData(),
                      QFile::encodeName(target->finalPath).constData()) != 0) {
             const QString why = reason(errno);
             return failed(QStringLiteral("cannot replace %1: %2%3")
@@ -414,8 +548,17 @@ bool OutputSet::commit(QString &error)
                                                       : QStringLiteral("; already replaced: ") +
                                                             replaced.join(QStringLiteral(", "))));
         }
+        forget(target->slot);
+        target->slot = -1;
         target->temporaryPath.clear();
         replaced << quoted(target->path);
     }
     return true;
+}
+
+void OutputSet::removeTemporariesNow() noexcept
+{
+    for (NamedTemporary &temporary : namedTemporaries)
+        if (temporary.state.load() == NamedTemporary::Named)
+            ::unlink(temporary.path);
 }

@@ -2,11 +2,14 @@
 
 // The files a run writes, all or nothing. Each target is checked when it is added, before
 // anything is computed: its name, its folder (there and writable), the links on its way, and
-// that it is neither another target nor a file the run reads. A regular file (or a new one)
-// gets a temporary file beside it at once, which takes its bytes when they are staged; only
-// commit() replaces the targets, one rename after another, and only when every output was
-// staged and every output written in place succeeded. Whatever fails, or a set destroyed
-// without commit(), leaves every target as it was and no temporary file behind.
+// that it is neither another target nor a file the run reads. Nothing is created then: a
+// regular file (or a new one) gets its temporary file beside it only when its bytes are
+// staged, an unnamed one where the system offers it (O_TMPFILE), so that a run killed
+// before commit() leaves nothing. Only commit() replaces the targets: an unnamed file is
+// linked to a hidden name first, then one rename after another, and only when every output
+// was staged and every output written in place succeeded. Whatever fails, or a set destroyed
+// without commit(), leaves every target as it was and no temporary file behind; a fatal
+// signal's handler removes the named ones through removeTemporariesNow().
 //
 // Written in place, in the order added, never renamed onto: the run's standard output and
 // standard error (also as /dev/stdout, /dev/fd/1 or any other path to the same file), a
@@ -39,14 +42,14 @@ public:
     // ("--scenario"). Call before adding the targets.
     void protect(const QString &what, const QString &path);
 
-    // Checks the target and prepares it (opens its temporary file, or the device). Returns
-    // its index, or -1 with `error` saying why ("the same file as --png", "no folder
-    // '/x'"); nothing has then been written.
+    // Checks the target and prepares it (tries that its folder takes a file, opens the
+    // device). Returns its index, or -1 with `error` saying why ("the same file as --png",
+    // "no folder '/x'"); nothing has then been written.
     int add(const QString &what, const QString &path, QString &error);
     // The run's standard output as the last output written in place.
     int addStandardOutput();
 
-    // The whole content of a target: written into its temporary file at once (kept for one
+    // The whole content of a target: written into a new temporary file at once (kept for one
     // written in place). False with `error` on a failed write.
     bool stage(int index, const QByteArray &bytes, QString &error);
     // The target is not written after all; its temporary file goes.
@@ -60,6 +63,10 @@ public:
     // The file that the path leads to, links followed as add() follows them; empty when the
     // rule refuses a link, with `error` saying why.
     static QString resolve(const QString &path, QString &error);
+
+    // Unlinks the named temporary files of every set, for a handler of a fatal signal: it is
+    // async-signal-safe and calls nothing but unlink(). Unnamed ones go with the process.
+    static void removeTemporariesNow() noexcept;
 
 private:
     struct Target;

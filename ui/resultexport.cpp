@@ -30,11 +30,13 @@
 #include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtCharts/QDateTimeAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -525,12 +527,15 @@ QByteArray reportPdf(const DesignAssessment &assessment, QString *error)
         const double footer = 24;
         const double height = page.height() / scale - footer;
 
-        // The text, laid out in the printer's own pixels so its points are true points.
+        // The text, laid out in the printer's own pixels so its points are true points, in
+        // pages of the room above the footer: a line or a table row that would cross a page's
+        // end starts the next page instead.
+        const QSizeF textPage(page.width(), height * scale);
         QTextDocument text;
         text.documentLayout()->setPaintDevice(&printer);
         text.setDocumentMargin(0);
         text.setHtml(reportHtml(assessment));
-        text.setTextWidth(page.width());
+        text.setPageSize(textPage);
 
         // The hour-by-hour section, on a page of its own after the others.
         const DesignAssessment whole = assessment.hourly && assessment.hourly->answered()
@@ -542,7 +547,7 @@ QByteArray reportPdf(const DesignAssessment &assessment, QString *error)
         hourlyText.documentLayout()->setPaintDevice(&printer);
         hourlyText.setDocumentMargin(0);
         hourlyText.setHtml(hourlyHtml(withHourly));
-        hourlyText.setTextWidth(page.width());
+        hourlyText.setPageSize(textPage);
         const std::optional<Hourly::Result> &hourly = withHourly.hourly->result;
 
         ReportCharts charts(inputs, assessment.result);
@@ -558,27 +563,40 @@ QByteArray reportPdf(const DesignAssessment &assessment, QString *error)
             std::function<void(const QRectF &)> draw;
             bool newPage = false;
         };
-        const auto drawText = [&](QTextDocument &document) {
-            return [&](const QRectF &target) {
-                painter.save();
-                painter.translate(target.topLeft());
-                painter.scale(1 / scale, 1 / scale);
-                document.drawContents(&painter);
-                painter.restore();
-            };
+        std::vector<Block> blocks;
+        // A text as its pages: each page of the document is a block of its own, the first on
+        // a new page where `newPage` says, the others always; the last is as tall as its text.
+        const auto addText = [&](QTextDocument &document, bool newPage) {
+            const double end =
+                document.documentLayout()->blockBoundingRect(document.lastBlock()).bottom();
+            const int count = std::max(1, int(std::ceil(end / textPage.height() - 1e-9)));
+            for (int k = 0; k < count; ++k) {
+                const double top = k * textPage.height();
+                const double h = (k + 1 < count ? textPage.height() : end - top) / scale;
+                blocks.push_back({h, h,
+                                  [&, top](const QRectF &target) {
+                                      painter.save();
+                                      painter.translate(target.topLeft());
+                                      painter.scale(1 / scale, 1 / scale);
+                                      painter.translate(0, -top);
+                                      document.drawContents(&painter,
+                                                            QRectF(QPointF(0, top), textPage));
+                                      painter.restore();
+                                  },
+                                  newPage || k > 0});
+            }
         };
-        const double textHeight = text.size().height() / scale;
-        const double hourlyHeight = hourlyText.size().height() / scale;
-        std::vector<Block> blocks = {
-            {textHeight, textHeight, drawText(text)},
-            {240, 480,
-             [&](const QRectF &t) { charts.draw(painter, charts.charts.trajectoryView, t); }},
-            {200, 340,
-             [&](const QRectF &t) { charts.draw(painter, charts.charts.harvestView, t); }},
-            {200, 340, [&](const QRectF &t) { charts.draw(painter, charts.charts.netView, t); }},
-            {340, 560, [&](const QRectF &t) { map.paintMap(painter, t.toRect()); }},
-            {hourlyHeight, hourlyHeight, drawText(hourlyText), true},
-        };
+        addText(text, false);
+        blocks.push_back({240, 480, [&](const QRectF &t) {
+                              charts.draw(painter, charts.charts.trajectoryView, t);
+                          }});
+        blocks.push_back({200, 340, [&](const QRectF &t) {
+                              charts.draw(painter, charts.charts.harvestView, t);
+                          }});
+        blocks.push_back(
+            {200, 340, [&](const QRectF &t) { charts.draw(painter, charts.charts.netView, t); }});
+        blocks.push_back({340, 560, [&](const QRectF &t) { map.paintMap(painter, t.toRect()); }});
+        addText(hourlyText, true);
         if (hourly) {
             const int worst = HourlyDays::worstWeek(hourly->run);
             for (HourlyCharts::Which which :

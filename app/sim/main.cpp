@@ -18,11 +18,37 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace {
+
+// Interrupted, terminated or hung up: the named temporary files go, then the signal's own
+// action ends the run, so that the caller sees the signal in the exit status.
+extern "C" void removeTemporariesAndStop(int number)
+{
+    OutputSet::removeTemporariesNow();
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+}
+
+void removeTemporariesOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = removeTemporariesAndStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old = {};
+        // A signal that the caller ignores (nohup, a background job) stays ignored.
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 int fail(const QString &line, int code)
 {
@@ -277,6 +303,7 @@ int run(int argc, char **argv)
 
 int main(int argc, char *argv[])
 {
+    removeTemporariesOnSignals();
     qInstallMessageHandler(keepToolkitMessage);
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pellix-sim"));

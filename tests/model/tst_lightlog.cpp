@@ -580,6 +580,13 @@ void TestLightLog::errors_data()
     QTest::newRow("semicolons: a comma that groups digits")
         << QByteArray("time;lux\n2026-03-01T08:00;1.234,5\n") << 2
         << "line 2: '1.234,5' is not a lux value (a number from 0)";
+    // Under ';' a point groups the thousands, as in "1.234,5": 1234 lux, never 1.234.
+    QTest::newRow("semicolons: a point that groups digits")
+        << QByteArray("time;lux\n2026-03-01T08:00;312,5\n2026-03-01T08:30;1.234\n") << 3
+        << "line 3: '1.234' is not a lux value (a number from 0)";
+    QTest::newRow("semicolons: a point that groups digits, zeros after it")
+        << QByteArray("time;lux\n2026-03-01T08:00;12.500\n") << 2
+        << "line 2: '12.500' is not a lux value (a number from 0)";
     QTest::newRow("semicolons: two commas")
         << QByteArray("time;lux\n2026-03-01T08:00;1,234,5\n") << 2
         << "line 2: '1,234,5' is not a lux value (a number from 0)";

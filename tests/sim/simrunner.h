@@ -28,12 +28,11 @@ struct RunSetting
     QStringList unset;
 };
 
-// Runs pellix-sim. A picture needs the toolkit's runtime directory, which a desktop session
-// provides; here a private one.
-inline Run sim(const QStringList &arguments, const RunSetting &setting)
+// Starts pellix-sim. A picture needs the toolkit's runtime directory, which a desktop
+// session provides; here a private one.
+inline void startSim(QProcess &process, const QStringList &arguments, const RunSetting &setting)
 {
     static QTemporaryDir runtimeDirectory;
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory.path());
     for (const QString &name : setting.unset)
@@ -51,6 +50,13 @@ inline Run sim(const QStringList &arguments, const RunSetting &setting)
                         setting.shellPrelude + QStringLiteral("; exec \"$0\" \"$@\""), executable};
     command = setting.launcher + command + arguments;
     process.start(command.takeFirst(), command);
+}
+
+// Runs pellix-sim to its end.
+inline Run sim(const QStringList &arguments, const RunSetting &setting)
+{
+    QProcess process;
+    startSim(process, arguments, setting);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;

@@ -7,10 +7,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +69,17 @@ const QByteArray &flickeringDay()
     return log;
 }
 
+// The same log as a decimal-comma locale's logger writes it, one reading written as `odd`.
+QByteArray semicolonLog(int hours, int oddLine, const QByteArray &odd)
+{
+    QByteArray log("Datum;Lux (lx)\n");
+    const QDateTime start(QDate(2026, 3, 1), QTime(0, 0));
+    for (int h = 0; h < hours; ++h)
+        log += start.addSecs(h * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1() +
+               ';' + (h + 2 == oddLine ? odd : QByteArray("312,5")) + '\n';
+    return log;
+}
+
 const QByteArray kScenarioHead = R"({"format": "pellix-scenario", "version": 1, )";
 
 // The files every row starts from.
@@ -79,6 +93,8 @@ void makeFixture(const QString &dir)
         noon += d.toString(Qt::ISODate).toLatin1() + "T12:00,20000\n";
     write(at("noon.csv"), noon);
     write(at("flicker.csv"), flickeringDay());
+    write(at("grouped.csv"), semicolonLog(24 * 40, 5, "1.234"));
+    write(at("grouped-zeros.csv"), semicolonLog(24 * 40, 30, "12.500"));
     write(at("two-hours.csv"), "2000-01-01T12:00,20000\n2026-01-01T12:00,20000\n");
     write(at("nul.csv"), QByteArray("timestamp,lux\n2026-03-01T08:00\0:00,50\n", 38));
     write(at("commas.csv"), "2026-03-01T08:00,50\n" + QByteArray(1 << 20, ',') + "\n");
@@ -132,6 +148,8 @@ class TestSimHostile : public QObject
 private slots:
     void hostile_data();
     void hostile();
+    void signalled_data();
+    void signalled();
 };
 
 void TestSimHostile::hostile_data()
@@ -179,6 +197,11 @@ void TestSimHostile::hostile_data()
         {"warning", "more than an hour apart", "Light log", "Longest gap"});
     row("two hours over 26 years", {"--light-log", "two-hours.csv", "--format", "json"}, 0,
         {"warning", "under 24 hours logged", "\"longestGapHours\": 227928"});
+    row("a point that groups digits under ';'", {"--light-log", "grouped.csv"}, 2,
+        {"--light-log", "line 5", "'1.234' is not a lux value"});
+    row("a point that groups digits under ';', zeros after it",
+        {"--light-log", "grouped-zeros.csv"}, 2,
+        {"--light-log", "line 30", "'12.500' is not a lux value"});
 
     // All or nothing.
     row("a full device among the outputs",
@@ -343,6 +366,86 @@ void TestSimHostile::hostile()
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &entry : after)
         QVERIFY2(before.contains(entry) || !entry.startsWith(QLatin1Char('.')), qPrintable(entry));
+}
+
+// The processor time that the process has used, in seconds; -1 once it is gone.
+static double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's name in brackets, which may hold spaces: utime and
+    // stime are the 14th and 15th of the line.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) /
+           double(::sysconf(_SC_CLK_TCK));
+}
+
+void TestSimHostile::signalled_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGKILL") << SIGKILL;
+}
+
+// A run stopped by a signal in the midst of its computation leaves nothing beside its
+// targets, and ends as the signal ends it.
+void TestSimHostile::signalled()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeFixture(dir.path());
+    if (QTest::currentTestFailed())
+        return;
+    // Two years every five minutes: sizing the cell hour by hour on it takes seconds.
+    QByteArray log("timestamp,lux\n");
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
+    static const char *const lux[] = {"0", "50", "300", "800", "5000"};
+    for (int m = 0; m < 2 * 365 * 24 * 60; m += 5)
+        log += start.addSecs(m * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm")).toLatin1() + ',' +
+               lux[(m / 5 * 7919) % 5] + '\n';
+    write(dir.filePath(QStringLiteral("long.csv")), log);
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    RunSetting setting;
+    setting.workingDirectory = dir.path();
+    // The run keeps a signal that it finds ignored (as under nohup, or a background job of
+    // a script that runs the suite), so it starts with the signal's default action.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    struct sigaction ours = {};
+    QVERIFY(signal == SIGKILL || ::sigaction(signal, &byDefault, &ours) == 0);
+    QProcess process;
+    startSim(process,
+             {"--light-log", "long.csv", "--resolution", "hour", "--solve", "area", "--hourly-csv",
+              "h.csv", "--report", "r.pdf"},
+             setting);
+    const bool started = process.waitForStarted();
+    if (signal != SIGKILL)
+        ::sigaction(signal, &ours, nullptr);
+    QVERIFY2(started, qPrintable(process.errorString()));
+    // Past its start and the checks of its outputs, well inside the computation.
+    QElapsedTimer waited;
+    waited.start();
+    for (double used = 0; used >= 0 && used < 1.0 && waited.elapsed() < 60000;
+         used = cpuSeconds(process.processId()))
+        QTest::qWait(20);
+    QVERIFY2(process.state() == QProcess::Running,
+             "the run ended before the signal: it needs a longer computation");
+    QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+    QVERIFY(process.waitForFinished(60000));
+
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
 }
 
 QTEST_GUILESS_MAIN(TestSimHostile)

@@ -115,6 +115,8 @@ private slots:
     void reportShowsTheSchedule();
     void reportShowsTheStorage_data();
     void reportShowsTheStorage();
+    void longReportGoesOn_data();
+    void longReportGoesOn();
     void cancelWritesNothing();
     void failureIsReported_data();
     void failureIsReported();
@@ -603,6 +605,92 @@ void TestExport::reportShowsTheStorage()
         QVERIFY2(text.contains(plain(item)), qPrintable(item + " not in: " + text));
     for (const QString &item : unlisted)
         QVERIFY2(!text.contains(plain(item) + QLatin1Char(' ')), qPrintable(item + " in: " + text));
+}
+
+void TestExport::longReportGoesOn_data()
+{
+    QTest::addColumn<SimulationInputs>("design");
+    std::vector<LoadState> load{{QStringLiteral("measure"), 2, 59}};
+    for (int i = 1; i < 40; ++i)
+        load.push_back({QStringLiteral("state %1").arg(i), 100.0 * (50 - i), 1});
+    std::vector<ScheduleRule> schedule;
+    for (int i = 0; i < 60; ++i)
+        schedule.push_back({1 << (i % 7), double(i % 20), double(i % 20 + 3), 100.0 + i});
+
+    SimulationInputs longLoad = Scenario::defaultInputs();
+    longLoad.load = load;
+    SimulationInputs longSchedule = Scenario::defaultInputs();
+    longSchedule.schedule = schedule;
+    SimulationInputs both = longLoad;
+    both.schedule = schedule;
+    QTest::newRow("40 load states") << longLoad;
+    QTest::newRow("60 rules of a schedule") << longSchedule;
+    QTest::newRow("40 load states and 60 rules") << both;
+}
+
+void TestExport::longReportGoesOn()
+{
+    QFETCH(SimulationInputs, design);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    window->document().change(design, QStringLiteral("Use the design"));
+    const QString file = path(QStringLiteral("long.pdf"));
+    answerWith(file);
+    QTest::keyClick(spinBox(*window, "Idd"), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(!shownMessage());
+    if (qEnvironmentVariableIsSet("PELLIX_KEEP_REPORT"))
+        QFile::copy(file, qEnvironmentVariable("PELLIX_KEEP_REPORT") + QTest::currentDataTag() +
+                              QStringLiteral(".pdf"));
+
+    // The answers are there whatever the list before them.
+    auto plain = [](const QString &text) {
+        return text.normalized(QString::NormalizationForm_KC).simplified();
+    };
+    const QString text = plain(pdfText(file));
+    const SimulationInputs in = window->document().inputs();
+    for (const QString &item :
+         {child<QLabel>(*window, "verdictLabel")->text(),
+          QStringLiteral("Smallest cell area that runs for ever at %1 %2")
+              .arg(DesignFigures::storeSizeText(in),
+                   DesignFigures::areaText(SizingFigures::of(in).smallestCellArea)),
+          QStringLiteral("No-deficit area (no month in deficit)"), QStringLiteral("Hour by hour")})
+        QVERIFY2(text.contains(plain(item)), qPrintable(item + " not in: " + text));
+
+    // Within the margins of 15 mm, above the footer's 24 px of 1/96 inch, lies all but the
+    // footer, which says which page of how many it is.
+    const std::vector<PdfPage> pages = pdfWords(file);
+    QCOMPARE(int(pages.size()), pdfPages(file));
+    QVERIFY(pages.size() >= 3);
+    const double margin = 15 / 25.4 * 72;
+    const double footer = 24 * 0.75;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const QSizeF size = pages[p].size;
+        const QRectF body(margin, margin, size.width() - 2 * margin,
+                          size.height() - 2 * margin - footer);
+        QStringList footerWords;
+        for (const PdfWord &word : pages[p].words) {
+            const QString where = QStringLiteral("page %1: '%2' at %3,%4 to %5,%6")
+                                      .arg(p + 1)
+                                      .arg(word.text)
+                                      .arg(word.box.left())
+                                      .arg(word.box.top())
+                                      .arg(word.box.right())
+                                      .arg(word.box.bottom());
+            QVERIFY2(word.box.left() >= body.left() - 1 && word.box.right() <= body.right() + 1 &&
+                         word.box.top() >= body.top() - 1 &&
+                         word.box.bottom() <= body.bottom() + footer + 1,
+                     qPrintable(where + " is beyond the margins"));
+            if (word.box.bottom() > body.bottom() + 1) {
+                QVERIFY2(word.box.top() >= body.bottom() - 1,
+                         qPrintable(where + " runs into the footer"));
+                footerWords << word.text;
+            }
+        }
+        QCOMPARE(footerWords.join(QLatin1Char(' ')),
+                 QStringLiteral("Pellix Solar System Simulator: design report, page %1 of %2")
+                     .arg(p + 1)
+                     .arg(pages.size()));
+    }
 }
 
 void TestExport::reportFromTheSizingTab()
