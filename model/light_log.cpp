@@ -317,6 +317,49 @@ struct Reading
     Timestamp stamp;
     QByteArray stampText; // as written, for messages
     double lux = 0;
+    QByteArray luxText; // as written
+};
+
+// Under ';' a log's numbers have a decimal comma or a decimal point, never both: beside a
+// decimal comma a point groups digits ("1.234" is a thousand and more), so a log that shows
+// both is refused where it first does, naming the reading of the other kind.
+struct DecimalMarks
+{
+    int pointLine = 0; // the first reading with a point, and with a comma
+    QByteArray pointText;
+    int commaLine = 0;
+    QByteArray commaText;
+
+    QString mixed(int line, const QByteArray &lux)
+    {
+        const bool comma = lux.contains(',');
+        if (!comma && !lux.contains('.'))
+            return {};
+        int &first = comma ? commaLine : pointLine;
+        if (first != 0)
+            return {};
+        first = line;
+        (comma ? commaText : pointText) = lux;
+        if (pointLine == 0 || commaLine == 0)
+            return {};
+        const QString text = QStringLiteral("%1 has %2, but %3 on line %4 %5: in a log of ';' a "
+                                            "point groups digits; give the number without it");
+        return comma ? text.arg(printable(commaText), QStringLiteral("a decimal comma"),
+                                printable(pointText), QString::number(pointLine),
+                                QStringLiteral("a point"))
+                     : text.arg(printable(pointText), QStringLiteral("a point"),
+                                printable(commaText), QString::number(commaLine),
+                                QStringLiteral("a decimal comma"));
+    }
+};
+        const bool pointLast = pointLine > commaLine;
+        return QStringLiteral("%1 has a point, but %2 on line %3 a decimal comma: in a log of "
+                              "';' a point groups digits; give the number without it")
+            .arg(printable(pointText), printable(commaText))
+            .arg(pointLast ? commaLine : commaLine)
+            .replace(QStringLiteral("%4"), QString())
+            .arg(QString());
+    }
 };
 
 // Where the timestamp and the light stand in a line, and how many fields a line has.
@@ -359,11 +402,11 @@ QByteArray fieldAt(const QByteArray &line, int index, char separator)
 }
 
 // A number as a log writes it: with a point, or under ';' with a decimal comma ("312,5").
-// Under ';' a point groups digits ("1.234" is a thousand and more, not one), so it is no
-// number, nor is more than one comma ("1.234,5", "1,234,5").
+// A comma that groups digits, or a point beside a comma ("1.234,5", "1,234,5"), is no number;
+// a log that mixes the two marks is refused line by line (DecimalMarks).
 double numberOf(QByteArray text, char separator, bool *ok)
 {
-    if (separator == ';') {
+    if (separator == ';' && text.contains(',')) {
         if (text.count(',') > 1 || text.contains('.')) {
             *ok = false;
             return 0;
@@ -477,6 +520,7 @@ QString parseReading(const QByteArray &line, int fieldCount, const Columns &colu
     }
 
     const QByteArray luxText = unquoted(fieldAt(line, columns.lux, columns.separator));
+    reading.luxText = luxText;
     bool isNumber = false;
     reading.lux = numberOf(luxText, columns.separator, &isNumber);
     if (!isNumber || !std::isfinite(reading.lux))
@@ -725,6 +769,7 @@ LineError readLines(QIODevice &device, const QString &column, LightLogProfile &p
     qint64 missingMs = 0;
     qint64 longestIntervalMs = 0;
     Columns columns;
+    DecimalMarks marks;
     ReplayBuilder timeline;
 
     LineReader lines(device, hash);
@@ -767,6 +812,9 @@ LineError readLines(QIODevice &device, const QString &column, LightLogProfile &p
         const QString problem = parseReading(line, fieldCount, columns, reading);
         if (!problem.isEmpty())
             return {lineNumber, problem};
+        if (columns.separator == ';')
+            if (const QString mixed = marks.mixed(lineNumber, reading.luxText); !mixed.isEmpty())
+                return {lineNumber, mixed};
         if (previousLine > 0) {
             if (reading.stamp.hasOffset != previous.stamp.hasOffset) {
                 return {lineNumber,
