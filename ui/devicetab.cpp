@@ -167,9 +167,13 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
                     });
             connect(field, &QAbstractSpinBox::editingFinished, this, [this, field, input] {
                 this->document->closeStep();
-                // What was not taken goes back to the design's value once the edit ends.
-                if (field->value() != this->document->inputs().*input->field)
+                // What was not taken goes back to the design's value once the edit ends; the
+                // note still says why.
+                if (field->value() != this->document->inputs().*input->field) {
+                    const QString why = storageNote->text();
                     show(this->document->inputs());
+                    showStorageProblem(why);
+                }
             });
         }
         return box;
