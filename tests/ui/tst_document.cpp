@@ -171,6 +171,7 @@ private slots:
     void dropOpensOrImports();
     void reopenedLogShowsItsCoverage();
     void scheduleRulesCheckedAndOrdered();
+    void scheduleStopsAtItsBound();
     void scheduleSavesWhatTheCommandLineSaves();
     void importAsksForTheLightColumn_data();
     void importAsksForTheLightColumn();
@@ -1177,6 +1178,24 @@ void TestDocument::importedColumnSavesWhatTheCommandLineSaves()
     checkShows(saved);
     QCOMPARE(window->document().inputs().customProfile->log->column,
              QStringLiteral("Sensor 2 (lx)"));
+}
+
+// The table adds no rule beyond the bound that files and the command line keep.
+void TestDocument::scheduleStopsAtItsBound()
+{
+    SimulationInputs design = Scenario::defaultInputs();
+    design.schedule.assign(std::size_t(Scenario::kMostScheduleRules), {0x01, 6, 12, 500});
+    window->document().change(design, QStringLiteral("A schedule"));
+    QWidget *device = showDeviceTab();
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("addScheduleRule")),
+                      Qt::LeftButton);
+    QCOMPARE(window->document().inputs().schedule.size(),
+             std::size_t(Scenario::kMostScheduleRules));
+    QCOMPARE(child<QTableWidget>(*device, QStringLiteral("schedule"))->rowCount(),
+             Scenario::kMostScheduleRules);
+    const QString note = child<QLabel>(*device, QStringLiteral("scheduleNote"))->text();
+    QVERIFY2(note.contains(QStringLiteral("at most %1 rules").arg(Scenario::kMostScheduleRules)),
+             qPrintable(note));
 }
 
 void TestDocument::scheduleRulesCheckedAndOrdered()
