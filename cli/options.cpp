@@ -262,9 +262,17 @@ Option scheduleOption()
                     return false;
                 QString why;
                 request.inputs.schedule = Schedule::parse(value, why);
-                if (!why.isEmpty())
+                if (!why.isEmpty()) {
                     error = SimOptions::rejected(name, value, why);
-                return why.isEmpty();
+                    return false;
+                }
+                // Not quoted: a schedule this long is a page of text.
+                if (const Scenario::Problem p = Scenario::checkSchedule(request.inputs.schedule);
+                    !p.isNull()) {
+                    error = QStringLiteral("--%1: %2").arg(name, p.text);
+                    return false;
+                }
+                return true;
             }};
 }
 
@@ -565,6 +573,17 @@ QString storageConflict(const QCommandLineParser &given, const SimRequest &reque
                                : QStringLiteral("the storage is a supercapacitor: give --solve "
                                                 "capacitance"));
         }
+    }
+    if (const Problem p = checkChargeLevels(request.inputs); !p.isNull()) {
+        // The level's option where it is given, else the capacity's that put it above.
+        const NumberInput &level =
+            p.member.endsWith(QLatin1String(kReserve.name)) ? kReserve : kRestartCharge;
+        const NumberInput &shown = given.isSet(QLatin1String(level.option)) ||
+                                           !given.isSet(QLatin1String(kBatteryCapacity.option))
+                                       ? level
+                                       : kBatteryCapacity;
+        return SimOptions::rejected(QLatin1String(shown.option),
+                                    plainNumber(request.inputs.*shown.field), p.text);
     }
     if (capacitor && !(request.inputs.minimumVoltage < request.inputs.maximumVoltage)) {
         const QString low = QLatin1String(kMinimumVoltage.option);

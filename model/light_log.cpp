@@ -479,6 +479,22 @@ QString headerColumns(const QByteArray &line, const QString &wanted, Columns &co
                                   "the column")
                 .arg(printable(line, 200));
     }
+    // A second column of the same name leaves the light in doubt.
+    for (int i = columns.lux + 1; i < names.size(); ++i) {
+        const bool same = wanted.isEmpty()
+                              ? lightNames().contains(names[i])
+                              : names[i] == names[columns.lux] ||
+                                    QString::fromUtf8(unquoted(fields[i])).trimmed().toLower() ==
+                                        wanted.trimmed().toLower();
+        if (same)
+            return QStringLiteral("the header %1 names two columns of light, '%2' (column %3) "
+                                  "and '%4' (column %5): rename one, or pick the column")
+                .arg(printable(line, 200),
+                     Scenario::printableName(QString::fromUtf8(unquoted(fields[columns.lux]))))
+                .arg(columns.lux + 1)
+                .arg(Scenario::printableName(QString::fromUtf8(unquoted(fields[i]))))
+                .arg(i + 1);
+    }
     columns.stamp = stampColumn(names, columns.lux);
     if (columns.stamp >= columns.fields)
         return QStringLiteral("the header %1 names no column for the timestamp besides the "

@@ -303,6 +303,32 @@ Problem checkStorageKind(const SimulationInputs &inputs)
     return {};
 }
 
+Problem checkChargeLevels(const SimulationInputs &inputs)
+{
+    // A supercapacitor's levels are its voltages; the battery's are not read.
+    if (inputs.storageKind != kBatteryStorage)
+        return {};
+    for (const NumberInput *level : {&kReserve, &kRestartCharge})
+        if (inputs.*level->field > inputs.batteryCapacity)
+            return problem(memberOf(*level),
+                           QStringLiteral("the %1 (%2 mAh) is above the battery capacity (%3 "
+                                          "mAh): give at most the capacity")
+                               .arg(QString::fromUtf8(level->label).toLower(),
+                                    plainNumber(inputs.*level->field),
+                                    plainNumber(inputs.batteryCapacity)));
+    return {};
+}
+
+Problem checkSchedule(const std::vector<ScheduleRule> &rules)
+{
+    if (rules.size() > std::size_t(kMostScheduleRules))
+        return problem(QLatin1String(kSchedule.name),
+                       QStringLiteral("give at most %1 rules; these are %2")
+                           .arg(kMostScheduleRules)
+                           .arg(rules.size()));
+    return {};
+}
+
 Problem scheduleRule(const QString &days, const QString &from, const QString &to, double lux,
                      int index, ScheduleRule &rule)
 {
@@ -345,6 +371,8 @@ Problem check(const SimulationInputs &inputs)
     for (const NumberInput *input : kThresholdInputs)
         if (Problem p = checkNumber(*input, inputs); !p.isNull())
             return p;
+    if (Problem p = checkChargeLevels(inputs); !p.isNull())
+        return p;
     if (Problem p = checkStorageKind(inputs); !p.isNull())
         return p;
     if (Problem p = checkLoad(inputs.load); !p.isNull())
@@ -355,7 +383,7 @@ Problem check(const SimulationInputs &inputs)
     if (inputs.customTechnology)
         if (Problem p = checkCustomTechnology(*inputs.customTechnology); !p.isNull())
             return p;
-    return {};
+    return checkSchedule(inputs.schedule);
 }
 
 } // namespace Scenario

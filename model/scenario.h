@@ -368,6 +368,10 @@ inline constexpr ScheduleInput kSchedule{
     {{"Days", "From", "To", "Illuminance"}},
     {{"", "HH:MM", "HH:MM", "lx"}}};
 
+// The most rules a schedule holds: a rule a minute of a working day, and more than a week's
+// light needs. The command line, scenario files and the window's table refuse more.
+inline constexpr int kMostScheduleRules = 1000;
+
 // The scenario the window opens with: every input at its default.
 SimulationInputs defaultInputs();
 
@@ -430,6 +434,11 @@ Problem checkCustomTechnology(const CustomTechnology &technology);
 // The storage's kind and the supercapacitor's inputs; its minimum voltage below its maximum.
 Problem checkStorageKind(const SimulationInputs &inputs);
 
+// A battery's reserve and restart charge at most its capacity, naming both values.
+Problem checkChargeLevels(const SimulationInputs &inputs);
+// At most kMostScheduleRules rules.
+Problem checkSchedule(const std::vector<ScheduleRule> &rules);
+
 // A rule of the weekly schedule from its members as a scenario file writes them: days a day
 // or a range of days ("mon", "mon-fri", "fri-mon", any case), from and to HH:MM from 00:00 to
 // 24:00 with to after from, lux a number from 0. Fills `rule`, or names the member at fault
@@ -438,7 +447,8 @@ Problem scheduleRule(const QString &days, const QString &from, const QString &to
                      int index, ScheduleRule &rule);
 
 // Every input of the record, in the order of a scenario file: the form's ("inputs.cellArea"),
-// the storage's, the load, the custom profile and the custom cell. The first problem found.
+// the storage's, the load, the custom profile, the custom cell and the schedule's count. The
+// first problem found.
 Problem check(const SimulationInputs &inputs);
 
 } // namespace Scenario

@@ -3,14 +3,17 @@
 #include "output_set.h"
 #include "schedule.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -309,15 +312,40 @@ Problem readLightLog(const QJsonObject &root, const QString &folder, SimulationI
     // A log is a file; a pipe or a device named here could keep the reader waiting.
     if (QFileInfo::exists(file) && !QFileInfo(file).isFile())
         return {member(path, kPath), shown + QStringLiteral(": not a file")};
-    const LightLogResult read = LightLog::readFile(file, column.toString());
-    if (!read.profile)
-        return {member(path, kPath), shown + QStringLiteral(": ") + read.error};
-    if (QString::fromLatin1(read.profile->replay->sha256.toHex()) != sha256)
+    QFile opened(file);
+    if (!opened.open(QIODevice::ReadOnly))
+        return {member(path, kPath),
+                shown + QStringLiteral(": cannot read: %1").arg(opened.errorString())};
+    // The bytes are hashed before they are parsed, from the one open file, so that a message
+    // of the reader quotes nothing of a file that is not the log (a path that climbs out to
+    // a system file, or a log swapped meanwhile).
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk;
+    for (qint64 total = 0; total <= LightLog::kLargestFile; total += chunk.size()) {
+        chunk = opened.read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        hash.addData(chunk);
+    }
+    if (opened.error() != QFileDevice::NoError)
+        return {member(path, kPath),
+                shown + QStringLiteral(": cannot read: %1").arg(opened.errorString())};
+    if (QString::fromLatin1(hash.result().toHex()) != sha256)
         return {member(path, kSha256),
                 shown + QStringLiteral(" has changed since the scenario was saved (its SHA-256 "
                                        "differs): give the log it was saved with, or import the "
                                        "log again")};
-    inputs.customProfile->log = read.profile->replay;
+    if (!opened.seek(0))
+        return {member(path, kPath),
+                shown + QStringLiteral(": cannot read: %1").arg(opened.errorString())};
+    LightLogResult read =
+        LightLog::read(opened, QFileInfo(file).completeBaseName(), column.toString());
+    if (!read.profile)
+        return {member(path, kPath), shown + QStringLiteral(": ") + read.error};
+    auto replay = std::make_shared<LightLogReplay>(*read.profile->replay);
+    replay->path = QFileInfo(file).absoluteFilePath();
+    read.profile->replay = replay;
+    inputs.customProfile->log = replay;
     log = read.profile;
     return {};
 }
@@ -376,15 +404,16 @@ QString jsonString(const QByteArray &json, qsizetype &pos)
     return text;
 }
 
-// The first member given twice in one object, by its path ("inputs.cellArea"), or nothing.
-// The toolkit's parser keeps the last of them silently, so the text is scanned here.
-std::optional<QString> duplicateMember(const QByteArray &json)
+// The first member given twice in one object, or of an object with more than kMostMembers,
+// by its path ("inputs.cellArea"), or nothing. The toolkit's parser keeps the last of twin
+// members silently, so the text is scanned here, in one pass.
+Problem memberProblem(const QByteArray &json)
 {
     struct Level
     {
         bool isObject;
         QString path;
-        QStringList keys;
+        QSet<QString> keys;
         QString key;    // of the value being read in an object
         int index = 0;  // of the value being read in an array
         bool expectKey; // in an object, after '{' or ','
@@ -418,14 +447,19 @@ std::optional<QString> duplicateMember(const QByteArray &json)
                 // The path is for a message: a key's control characters are shown escaped.
                 top.key = Scenario::printableName(text);
                 if (top.keys.contains(text))
-                    return member(top.path, top.key);
-                top.keys << text;
+                    return {member(top.path, top.key),
+                            QStringLiteral("the member is given twice; give it once")};
+                if (top.keys.size() == ScenarioFile::kMostMembers)
+                    return {top.path, QStringLiteral("an object of more than %1 members, more than "
+                                                     "any scenario holds")
+                                          .arg(ScenarioFile::kMostMembers)};
+                top.keys.insert(text);
             }
         } else {
             ++pos;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // Where the parser stopped, as an editor counts it.
@@ -437,8 +471,40 @@ QString position(const QByteArray &json, int offset)
     return QStringLiteral("line %1, column %2").arg(line).arg(column);
 }
 
-QJsonObject storageJson(const SimulationInputs &inputs)
+// A supercapacitor's file may hold the battery's members at their defaults, as this program
+// writes them, but no value that would be ignored.
+Problem batteryOnlyProblem(const SimulationInputs &inputs)
 {
+    if (inputs.storageKind != kSupercapacitorStorage)
+        return {};
+    for (const Scenario::NumberInput *input : Scenario::kBatteryOnlyInputs) {
+        if (Scenario::isDefault(*input, inputs))
+            continue;
+        const bool stored =
+            std::find(Scenario::kNumberInputs.begin(), Scenario::kNumberInputs.end(), input) ==
+            Scenario::kNumberInputs.end();
+        return {member(stored ? kStorage : kInputs, QLatin1String(input->name)),
+                QStringLiteral("the storage is a supercapacitor, which has no %1: leave it out or "
+                               "at %2")
+                    .arg(QString::fromUtf8(input->label).toLower(),
+                         Scenario::plainNumber(input->range.defaultValue))};
+    }
+    return {};
+}
+
+// What is written: a supercapacitor's battery-only inputs at their defaults.
+SimulationInputs written(const SimulationInputs &inputs)
+{
+    SimulationInputs copy = inputs;
+    if (copy.storageKind == kSupercapacitorStorage)
+        for (const Scenario::NumberInput *input : Scenario::kBatteryOnlyInputs)
+            copy.*input->field = input->range.defaultValue;
+    return copy;
+}
+
+QJsonObject storageJson(const SimulationInputs &given)
+{
+    const SimulationInputs inputs = written(given);
     QJsonObject storage;
     for (const Scenario::NumberInput *input : Scenario::kStorageInputs)
         storage[QLatin1String(input->name)] = inputs.*input->field;
@@ -550,8 +616,8 @@ ReadResult read(const QByteArray &json, const QString &folder)
                                   .arg(error.errorString(), position(text, error.offset));
         return result;
     }
-    if (const std::optional<QString> twice = duplicateMember(text)) {
-        result.problem = {*twice, QStringLiteral("the member is given twice; give it once")};
+    if (Problem p = memberProblem(text); !p.isNull()) {
+        result.problem = p;
         return result;
     }
     if (!document.isObject()) {
@@ -574,6 +640,10 @@ ReadResult read(const QByteArray &json, const QString &folder)
         }
     }
     if (Problem p = Scenario::check(inputs); !p.isNull()) {
+        result.problem = p;
+        return result;
+    }
+    if (Problem p = batteryOnlyProblem(inputs); !p.isNull()) {
         result.problem = p;
         return result;
     }
@@ -612,8 +682,9 @@ bool hasThresholds(const SimulationInputs &inputs)
     return hasLightLog(inputs) || !inputs.schedule.empty();
 }
 
-QJsonObject toJson(const SimulationInputs &inputs, const QString &folder)
+QJsonObject toJson(const SimulationInputs &given, const QString &folder)
 {
+    const SimulationInputs inputs = written(given);
     QJsonObject in;
     for (const Scenario::NumberInput *input : Scenario::kNumberInputs)
         in[QLatin1String(input->name)] = inputs.*input->field;
@@ -643,13 +714,31 @@ QByteArray write(const SimulationInputs &inputs, const QString &folder)
     return QJsonDocument(toJson(inputs, folder)).toJson(QJsonDocument::Indented);
 }
 
+QString unreadable(const SimulationInputs &inputs, const QByteArray &text)
+{
+    if (Problem p = Scenario::check(written(inputs)); !p.isNull())
+        return QStringLiteral("it would not read again: %1").arg(p.message());
+    if (text.size() <= kLargestFile)
+        return {};
+    // Names and the fixed members are small; only the load and the schedule grow.
+    const bool load = inputs.load.size() >= inputs.schedule.size();
+    return QStringLiteral("it would take %1 bytes, more than the %2 MiB that a scenario file may "
+                          "hold, with %3")
+        .arg(text.size())
+        .arg(kLargestFile / (1024 * 1024))
+        .arg(load ? QStringLiteral("a load of %1 states").arg(inputs.load.size())
+                  : QStringLiteral("a schedule of %1 rules").arg(inputs.schedule.size()));
+}
+
 QString writeFile(const QString &path, const SimulationInputs &inputs)
 {
+    const QByteArray text = write(inputs, QFileInfo(path).absolutePath());
+    if (const QString why = unreadable(inputs, text); !why.isEmpty())
+        return why;
     OutputSet output;
     QString error;
     const int file = output.add(QStringLiteral("the scenario"), path, error);
-    if (file < 0 || !output.stage(file, write(inputs, QFileInfo(path).absolutePath()), error) ||
-        !output.commit(error))
+    if (file < 0 || !output.stage(file, text, error) || !output.commit(error))
         return error.isEmpty() ? QStringLiteral("cannot write it") : error;
     return {};
 }

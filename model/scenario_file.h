@@ -47,6 +47,8 @@ constexpr int kVersion = 1;
 constexpr int kThresholdsVersion = 2;
 // A scenario with a profile and a long load is a few kilobytes.
 constexpr qint64 kLargestFile = 1024 * 1024;
+// The most members of one object: the largest, "storage", has 13.
+constexpr int kMostMembers = 64;
 
 struct ReadResult
 {
@@ -65,13 +67,18 @@ ReadResult read(const QByteArray &json, const QString &folder = QString());
 ReadResult readFile(const QString &path);
 
 // The file's document for these inputs, every member written but a load, a custom profile,
-// a custom cell and a schedule that are not given. A light log is named by its path
+// a custom cell and a schedule that are not given; a supercapacitor's battery-only inputs,
+// which it does not read, at their defaults. A light log is named by its path
 // relative to `folder` when it lies in it, else by its absolute path.
 QJsonObject toJson(const SimulationInputs &inputs, const QString &folder = QString());
 // Its text, indented; read() gives the same record back, every number to the last bit.
 QByteArray write(const SimulationInputs &inputs, const QString &folder = QString());
-// Writes the file in one step, with the checks and the link rule of OutputSet (a temporary
-// file beside it replaces it once complete); an empty string, or why it could not.
+// Why these inputs cannot be saved so that read() takes them back: a value it refuses, or a
+// text larger than kLargestFile (naming what makes it large); empty when they can.
+QString unreadable(const SimulationInputs &inputs, const QByteArray &text);
+// Writes the file in one step, refused when unreadable(), with the checks and the link rule of
+// OutputSet (a temporary file beside it replaces it once complete); an empty string, or why it
+// could not.
 QString writeFile(const QString &path, const SimulationInputs &inputs);
 
 // The device's members as a report shows them: "storage", "load" (empty without one),

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <queue>
 
 namespace Schedule {
 
@@ -98,22 +99,34 @@ QString timeText(double hours)
 std::vector<Hourly::Stretch> dayLayout(const std::vector<ScheduleRule> &rules, int weekday)
 {
     // The times at which some rule of the day begins or ends cut it into pieces of one rule
-    // each (the last that covers it), or of none.
-    std::vector<double> cuts{0, Hourly::kHoursPerDay};
+    // each (the last that covers it), or of none. A sweep over the cuts keeps the rules begun
+    // so far by index; those ended are dropped from the top as they come up, so the day takes
+    // n log n in its rules, not n times its pieces.
     const int bit = 1 << (weekday - 1);
-    for (const ScheduleRule &rule : rules)
-        if (rule.days & bit)
-            cuts.insert(cuts.end(), {rule.from, rule.to});
+    std::vector<int> today;
+    std::vector<double> cuts{0, Hourly::kHoursPerDay};
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i].days & bit) {
+            today.push_back(int(i));
+            cuts.insert(cuts.end(), {rules[i].from, rules[i].to});
+        }
+    }
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::stable_sort(today.begin(), today.end(),
+                     [&rules](int a, int b) { return rules[a].from < rules[b].from; });
 
+    std::priority_queue<int> begun;
+    std::size_t next = 0;
     std::vector<Hourly::Stretch> day;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const double middle = (cuts[i] + cuts[i + 1]) / 2;
-        int category = Hourly::kDark;
-        for (const ScheduleRule &rule : rules)
-            if ((rule.days & bit) && rule.from <= middle && middle < rule.to)
-                category = categoryOf(rule.lux);
+        // Every rule's ends are cuts, so a rule covers the piece from cuts[i] when it has
+        // begun by then and ends after it.
+        for (; next < today.size() && rules[today[next]].from <= cuts[i]; ++next)
+            begun.push(today[next]);
+        while (!begun.empty() && rules[begun.top()].to <= cuts[i])
+            begun.pop();
+        const int category = begun.empty() ? Hourly::kDark : categoryOf(rules[begun.top()].lux);
         if (!day.empty() && day.back().category == category)
             day.back().end = cuts[i + 1];
         else
@@ -144,9 +157,18 @@ std::vector<ScheduleRule> parse(const QString &text, QString &error)
         const QString where = QStringLiteral("rule %1: ").arg(i + 1);
         ScheduleRule rule;
         bool days = false, from = false, to = false, lux = false;
+        QStringList given; // the rule's fields so far, to name both of a member given twice
         for (const QString &field : parts[i].split(QLatin1Char(','))) {
             const QString key = field.section(QLatin1Char('='), 0, 0).trimmed();
             const QString value = field.section(QLatin1Char('='), 1).trimmed();
+            for (const QString &earlier : given) {
+                if (earlier.section(QLatin1Char('='), 0, 0).trimmed() == key) {
+                    error = where + QStringLiteral("%1 is given twice, '%2' and '%3': give it once")
+                                        .arg(key, earlier.trimmed(), field.trimmed());
+                    return {};
+                }
+            }
+            given << field;
             if (key == QLatin1String("days")) {
                 rule.days = daysFromText(value.toLower());
                 days = rule.days != 0;

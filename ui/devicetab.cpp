@@ -155,18 +155,35 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
                     [this, input, key](double value) {
                         SimulationInputs next = this->document->inputs();
                         next.*input->field = value;
-                        if (!showing)
+                        if (showing)
+                            return;
+                        // A level above the capacity computes nothing: the design keeps its
+                        // last value while the field holds what is typed.
+                        const Scenario::Problem problem = Scenario::checkChargeLevels(next);
+                        showStorageProblem(problem.message());
+                        if (problem.isNull())
                             this->document->change(
                                 next, tr("Change %1").arg(QString::fromUtf8(input->label)), key);
                     });
-            connect(field, &QAbstractSpinBox::editingFinished, this->document,
-                    &DesignDocument::closeStep);
+            connect(field, &QAbstractSpinBox::editingFinished, this, [this, field, input] {
+                this->document->closeStep();
+                // What was not taken goes back to the design's value once the edit ends; the
+                // note still says why.
+                if (field->value() != this->document->inputs().*input->field) {
+                    const QString why = storageNote->text();
+                    show(this->document->inputs());
+                    showStorageProblem(why);
+                }
+            });
         }
         return box;
     };
     QGroupBox *storageBox = addFields(tr("Storage"), Scenario::kStorageInputs);
     left->addWidget(storageBox);
     left->addWidget(addFields(tr("The chip's thresholds"), Scenario::kThresholdInputs));
+    storageNote = noteLabel(QStringLiteral("storageNote"));
+    left->addWidget(storageNote);
+    storageNote->hide();
 
     // The kind of storage, and a supercapacitor's inputs, which only it reads.
     storageKind = new QComboBox;
@@ -371,6 +388,10 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
     ruleButton(QStringLiteral("addScheduleRule"), tr("Add"), [this] {
         std::vector<ScheduleRule> next = this->document->inputs().schedule;
         next.push_back(next.empty() ? kFirstRule : next.back());
+        if (const Scenario::Problem problem = Scenario::checkSchedule(next); !problem.isNull()) {
+            showScheduleProblem(problem.message());
+            return;
+        }
         useSchedule(next, tr("Add a schedule rule"));
         rules->setCurrentCell(int(next.size()) - 1, 0);
     });
@@ -447,6 +468,8 @@ void DeviceTab::show(const SimulationInputs &inputs)
     capacitor->setVisible(supercapacitor);
     for (QWidget *widget : batteryOnly)
         widget->setVisible(!supercapacitor);
+    // The first tab's capacity may have fallen below a level set here.
+    showStorageProblem(Scenario::checkChargeLevels(inputs).message());
 
     // The cells are changed in place: one of them may be in the middle of its edit.
     load->setRowCount(int(inputs.load.size()));
@@ -607,6 +630,12 @@ void DeviceTab::editSchedule()
     }
     showScheduleProblem(QString());
     useSchedule(next, tr("Change the weekly schedule"));
+}
+
+void DeviceTab::showStorageProblem(const QString &text)
+{
+    storageNote->setText(text);
+    storageNote->setVisible(!text.isEmpty());
 }
 
 void DeviceTab::showScheduleProblem(const QString &text)

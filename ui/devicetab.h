@@ -55,6 +55,7 @@ private:
     void moveScheduleRule(int by);
     void showSchedule(const SimulationInputs &inputs);
     void showScheduleProblem(const QString &text);
+    void showStorageProblem(const QString &text);
     void showLoadAverage(const SimulationInputs &inputs);
 
     DesignDocument *document;
@@ -78,6 +79,7 @@ private:
     QStackedWidget *lightPages; // the table of hours, or the schedule's rules
     QTableWidget *rules;
     QLabel *scheduleNote; // why the rules typed are no schedule
+    QLabel *storageNote;  // why a charge level typed is not taken
     QPushButton *removeRule;
     std::vector<ScheduleRule> lastRules; // to come back to after another light was chosen
 };

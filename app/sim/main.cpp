@@ -245,9 +245,16 @@ int run(int argc, char **argv)
 
     // The scenario is the run's inputs as given, whatever a solver makes of them; it is
     // saved even when the solver finds nothing, when there is no picture and no map.
-    if (scenario.index >= 0)
+    if (scenario.index >= 0) {
         scenario.bytes =
             ScenarioFile::write(request.inputs, QFileInfo(request.scenarioPath).absolutePath());
+        // A scenario that --scenario would refuse is bad input, as the inputs that make it.
+        if (const QString why = ScenarioFile::unreadable(request.inputs, scenario.bytes);
+            !why.isEmpty())
+            return fail(
+                SimOptions::fileRejected(QLatin1String(scenario.option), request.scenarioPath, why),
+                SimOptions::kBadInput);
+    }
     const SimReport::Report report = SimReport::forRequest(request);
     const bool answered = report.answered();
     const DesignAssessment &design = report.assessment;

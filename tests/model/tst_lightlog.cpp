@@ -665,6 +665,21 @@ void TestLightLog::columnErrors_data()
     QTest::newRow("a column the header does not name")
         << QByteArray("timestamp,lux\n2026-03-01T08:00,50\n") << "Light 2"
         << "line 1: the header 'timestamp,lux' names no column 'Light 2'";
+    // Two columns that could be the light: the first is not taken silently.
+    QTest::newRow("two columns named lux")
+        << QByteArray("timestamp,lux,lux\n2026-03-01T08:00,50,500\n") << ""
+        << "line 1: the header 'timestamp,lux,lux' names two columns of light, 'lux' (column 2) "
+           "and 'lux' (column 3): rename one, or pick the column";
+    QTest::newRow("two light columns by other names")
+        << QByteArray("Time,Light (lx),Temperature,Illuminance [lux]\n2026-03-01 08:00,5,20,50\n")
+        << ""
+        << "line 1: the header 'Time,Light (lx),Temperature,Illuminance [lux]' names two columns "
+           "of light, 'Light (lx)' (column 2) and 'Illuminance [lux]' (column 4): rename one, or "
+           "pick the column";
+    QTest::newRow("the column asked for given twice")
+        << QByteArray("timestamp,Lux (lx),lux\n2026-03-01T08:00,50,500\n") << "lux"
+        << "line 1: the header 'timestamp,Lux (lx),lux' names two columns of light, 'Lux (lx)' "
+           "(column 2) and 'lux' (column 3): rename one, or pick the column";
     QTest::newRow("no header to name it")
         << QByteArray("\n2026-03-01T08:00,50\n2026-03-01T08:30,50\n") << "lux"
         << "line 2: the log has no header naming its columns, so no column 'lux' to read";

@@ -6,6 +6,7 @@
 #include "light_log.h"
 #include "scenario_file.h"
 #include "schedule.h"
+#include "supercapacitor.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -175,6 +176,9 @@ private slots:
     void lightLogRefused_data();
     void lightLogRefused();
     void schedule();
+    void unsavable_data();
+    void unsavable();
+    void supercapacitorSavesNoBatteryValue();
 };
 
 void TestScenarioFile::roundTrip_data()
@@ -535,6 +539,42 @@ void TestScenarioFile::badFile_data()
         logged(QByteArray(R"({"path": "hall.csv", "column": 3, "sha256": ")") + sha + "\"}"),
         "customProfile.lightLog.column: give the light column's name as text");
 
+    // Values that the reader would ignore or that the run would bend.
+    row("a reserve above the battery capacity",
+        R"({"format": "pellix-scenario", "version": 2, "storage": {"reserve": 500}})",
+        "storage.reserve: the reserve (500 mAh) is above the battery capacity (220 mAh): give at "
+        "most the capacity");
+    row("a restart charge above the battery capacity",
+        R"({"format": "pellix-scenario", "version": 2, "inputs": {"batteryCapacity": 100}, )"
+        R"("storage": {"restartCharge": 150}})",
+        "storage.restartCharge: the restart charge (150 mAh) is above the battery capacity (100 "
+        "mAh): give at most the capacity");
+    row("a supercapacitor's reserve",
+        R"({"format": "pellix-scenario", "version": 2, )"
+        R"("storage": {"kind": "supercapacitor", "reserve": 5}})",
+        "storage.reserve: the storage is a supercapacitor, which has no reserve: leave it out or "
+        "at 0");
+    row("a supercapacitor's battery capacity",
+        R"({"format": "pellix-scenario", "version": 2, "inputs": {"batteryCapacity": 300}, )"
+        R"("storage": {"kind": "supercapacitor"}})",
+        "inputs.batteryCapacity: the storage is a supercapacitor, which has no battery capacity: "
+        "leave it out or at 220");
+    QByteArray rules;
+    for (int i = 0; i <= Scenario::kMostScheduleRules; ++i)
+        rules += QByteArray(i ? ", " : "") +
+                 R"({"days": "mon", "from": "08:00", "to": "09:00", "lux": 500})";
+    row("a schedule of one rule too many",
+        R"({"format": "pellix-scenario", "version": 2, "schedule": [)" + rules + "]}",
+        QStringLiteral("schedule: give at most %1 rules; these are %2")
+            .arg(Scenario::kMostScheduleRules)
+            .arg(Scenario::kMostScheduleRules + 1));
+    QByteArray members;
+    for (int i = 0; i < 40000; ++i)
+        members += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":1";
+    row("an object of 40000 members", head + R"("inputs": {)" + members + "}}",
+        QStringLiteral("inputs: an object of more than %1 members, more than any scenario holds")
+            .arg(ScenarioFile::kMostMembers));
+
     // Outside input that tries the reader: nesting, size.
     row("nested a thousand deep", QByteArray(5000, '['),
         "the file is not JSON: too deeply nested document at line 1, column 1026");
@@ -692,10 +732,14 @@ void TestScenarioFile::lightLogRefused_data()
            "SHA-256 differs): give the log it was saved with, or import the log again";
     QTest::newRow("a folder in its place")
         << QByteArray() << true << "customProfile.lightLog.path: '%1': not a file";
+    // Hashed before it is parsed: nothing of a file that is not the log is quoted.
+    const QString changed = QStringLiteral(
+        "customProfile.lightLog.sha256: '%1' has changed since the scenario was saved (its "
+        "SHA-256 differs): give the log it was saved with, or import the log again");
     QTest::newRow("changed so that it reads no more")
-        << QByteArray("Time,Temperature\n2026-03-02 08:00,20\n") << false
-        << "customProfile.lightLog.path: '%1': line 1: the header 'Time,Temperature' names no "
-           "column 'Light (lx)'";
+        << QByteArray("Time,Temperature\n2026-03-02 08:00,20\n") << false << changed;
+    QTest::newRow("a secret in its place")
+        << QByteArray("root:x:0:0:s3cret-hash:/root:/bin/sh\n") << false << changed;
 }
 
 void TestScenarioFile::lightLogRefused()
@@ -745,6 +789,63 @@ void TestScenarioFile::schedule()
     QVERIFY2(read.inputs, qPrintable(read.error()));
     QVERIFY(EnergyBalance::profileHours(*read.inputs) == EnergyBalance::profileHours(in));
     QCOMPARE(Hourly::run(*read.inputs).monthEnds, Hourly::run(in).monthEnds);
+}
+
+// What the reader would refuse is refused when saving, with nothing written.
+void TestScenarioFile::unsavable_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<QString>("error");
+    SimulationInputs large = defaultInputs();
+    large.load.assign(15000, state(1, 1));
+    QTest::newRow("a load of 15000 states")
+        << large
+        << "it would take 1080466 bytes, more than the 1 MiB that a scenario file may hold, with "
+           "a load of 15000 states";
+    SimulationInputs reserve = defaultInputs();
+    reserve.reserve = 500;
+    QTest::newRow("a reserve above the capacity")
+        << reserve
+        << "it would not read again: storage.reserve: the reserve (500 mAh) is above the battery "
+           "capacity (220 mAh): give at most the capacity";
+    SimulationInputs rules = defaultInputs();
+    rules.schedule.assign(std::size_t(Scenario::kMostScheduleRules) + 1,
+                          ScheduleRule{1, 8, 9, 500});
+    QTest::newRow("a schedule of one rule too many")
+        << rules
+        << QStringLiteral("it would not read again: schedule: give at most %1 rules; these are %2")
+               .arg(Scenario::kMostScheduleRules)
+               .arg(Scenario::kMostScheduleRules + 1);
+}
+
+void TestScenarioFile::unsavable()
+{
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("design.json"));
+    QCOMPARE(ScenarioFile::writeFile(path, inputs), error);
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+// A supercapacitor reads none of the battery's inputs, so its file holds them at their
+// defaults, and reads again, whatever the window kept in its hidden fields.
+void TestScenarioFile::supercapacitorSavesNoBatteryValue()
+{
+    SimulationInputs in = defaultInputs();
+    in.storageKind = kSupercapacitorStorage;
+    for (const Scenario::NumberInput *input : Scenario::kBatteryOnlyInputs)
+        in.*input->field = input->range.defaultValue + 1;
+    const ScenarioFile::ReadResult read = ScenarioFile::read(ScenarioFile::write(in));
+    QVERIFY2(read.inputs, qPrintable(read.error()));
+    QCOMPARE(read.inputs->storageKind, int(kSupercapacitorStorage));
+    for (const Scenario::NumberInput *input : Scenario::kBatteryOnlyInputs)
+        QVERIFY2((*read.inputs).*input->field == input->range.defaultValue, input->name);
+    // What the months take from it is as before.
+    const SimulationInputs months = Supercapacitor::monthlyBattery(in);
+    const SimulationInputs again = Supercapacitor::monthlyBattery(*read.inputs);
+    for (const Scenario::NumberInput *input : Scenario::kBatteryOnlyInputs)
+        QVERIFY2(again.*input->field == months.*input->field, input->name);
 }
 
 QTEST_GUILESS_MAIN(TestScenarioFile)

@@ -28,6 +28,7 @@ QByteArray readAll(const QString &path)
 
 void write(const QString &path, const QByteArray &bytes)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
@@ -107,6 +108,22 @@ void makeFixture(const QString &dir)
     write(at("yields.json"),
           kScenarioHead + R"("customTechnology": {"name": "c", "yields": [1, 2, 3, 1e308]}})");
     write(at("current.json"), kScenarioHead + R"("load": [{"current": 1e308, "seconds": 1}]})");
+    QByteArray members;
+    for (int i = 0; i < 40000; ++i)
+        members += (i ? ",\n\"k" : "\"k") + QByteArray::number(i) + "\": 1";
+    write(at("members.json"), kScenarioHead + R"("inputs": {)" + members + "}}");
+    write(at("reserve.json"), kScenarioHead + R"("storage": {"reserve": 500}})");
+    write(at("capacitor.json"),
+          kScenarioHead + R"("storage": {"kind": "supercapacitor", "reserve": 5}})");
+    write(at("two-lux.csv"), "timestamp,lux,lux\n2026-03-01T08:00,500,5\n2026-03-01T09:00,500,5\n");
+    // A scenario whose log climbs out of its folder to a file that is not the log.
+    write(at("secret.txt"), "root:x:0:0:s3cret-hash:/root:/bin/sh\n");
+    write(at("inner/climb.json"),
+          R"({"format": "pellix-scenario", "version": 2, "customProfile": {"name": "x", )"
+          R"("hours": [)" +
+              QByteArray("[0, 240, 0, 0], ").repeated(11) +
+              R"([0, 240, 0, 0]], "lightLog": {"path": "../secret.txt", "sha256": ")" +
+              QByteArray(64, 'a') + "\"}}}");
     write(at("surrogate.json"), kScenarioHead + R"("customTechnology": {"name": "\ud800", )" +
                                     R"("yields": [1, 2, 3, 4]}})");
     for (const char *old : {"charts.png", "map.csv", "s.json", "same.png", "a.png"})
@@ -162,15 +179,16 @@ void TestSimHostile::hostile_data()
     QTest::addColumn<QStringList>("keyWords"); // in stdout and stderr; none: stderr empty
     QTest::addColumn<QStringList>("unchanged");
     QTest::addColumn<QStringList>("absent");
-    QTest::addColumn<QStringList>("holds"); // "file=text" it contains, "file@mode" its mode
+    QTest::addColumn<QStringList>("holds");  // "file=text" it contains, "file@mode" its mode
+    QTest::addColumn<QStringList>("unsaid"); // in neither stdout nor stderr
 
     const auto row = [](const char *name, const QStringList &arguments, int exitCode,
                         const QStringList &keyWords, const QStringList &unchanged = {},
                         const QStringList &absent = {}, const QStringList &holds = {},
                         const QString &prelude = {}, const QString &stdoutFile = {},
-                        As as = As::Caller) {
+                        As as = As::Caller, const QStringList &unsaid = {}) {
         QTest::newRow(name) << arguments << prelude << stdoutFile << int(as) << exitCode << keyWords
-                            << unchanged << absent << holds;
+                            << unchanged << absent << holds << unsaid;
     };
     const QStringList outputs{"charts.png", "map.csv", "s.json"};
 
@@ -264,6 +282,49 @@ void TestSimHostile::hostile_data()
     row("a name with an unpaired surrogate", {"--scenario", "surrogate.json"}, 2,
         {"customTechnology.name"});
 
+    row("an object of 40000 members", {"--scenario", "members.json"}, 2,
+        {"--scenario", "inputs: an object of more than 64 members"});
+    row("a reserve above the capacity in a file", {"--scenario", "reserve.json"}, 2,
+        {"storage.reserve", "(500 mAh)", "(220 mAh)"});
+    row("a supercapacitor's file with a reserve", {"--scenario", "capacitor.json"}, 2,
+        {"storage.reserve", "supercapacitor, which has no reserve"});
+    row("a log out of the scenario's folder, not the log", {"--scenario", "inner/climb.json"}, 2,
+        {"customProfile.lightLog.sha256", "secret.txt' has changed"}, {}, {}, {}, {}, {},
+        As::Caller, {"root:x", "s3cret"});
+
+    // Saved as it reads again, or not at all.
+    QString states = QStringLiteral("1:1");
+    for (int i = 1; i < 15000; ++i)
+        states += QStringLiteral(",1:1");
+    row("a scenario larger than any that reads", {"--load", states, "--save-scenario", "s.json"}, 2,
+        {"--save-scenario", "1 MiB", "a load of 15000 states"}, {"s.json"});
+    row("a supercapacitor's scenario reads again",
+        {"--scenario", "cap.json", "--save-scenario", "again.json"}, 0, {}, {}, {},
+        {"again.json=supercapacitor"},
+        "\"$0\" --storage supercapacitor --save-scenario cap.json > /dev/null");
+
+    // Inputs that would be bent silently.
+    row("a member twice in a schedule rule",
+        {"--schedule", "days=mon,days=tue,from=08:00,to=09:00,lux=500"}, 2,
+        {"--schedule", "days is given twice", "'days=mon'", "'days=tue'"});
+    row("lux twice in a schedule rule",
+        {"--schedule", "days=mon,from=08:00,to=09:00,lux=500,lux=5"}, 2,
+        {"--schedule", "lux is given twice", "'lux=500'", "'lux=5'"});
+    QString rules = QStringLiteral("days=mon-fri,from=00:00,to=24:00,lux=100");
+    for (int i = 1; i < 2500; ++i)
+        rules += QStringLiteral(";days=mon-fri,from=%1:%2,to=24:00,lux=%3")
+                     .arg(i / 60 % 24, 2, 10, QLatin1Char('0'))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'))
+                     .arg(100 + i);
+    row("a schedule of 2500 rules", {"--schedule", rules}, 2,
+        {"--schedule: give at most 1000 rules; these are 2500"});
+    row("a light log with two lux columns", {"--light-log", "two-lux.csv"}, 2,
+        {"--light-log", "two columns of light", "'lux' (column 2)", "'lux' (column 3)"});
+    row("a reserve above the capacity", {"--reserve", "500"}, 2,
+        {"--reserve", "(500 mAh)", "(220 mAh)"});
+    row("a capacity below the restart charge", {"--restart-charge", "150", "--capacity", "100"}, 2,
+        {"--restart-charge", "(150 mAh)", "(100 mAh)"});
+
     // The toolkit's options are ours, or no options at all.
     row("-platform", {"--png", "c.png", "-platform", "xcb"}, 2, {"unknown option '-platform'"}, {},
         {"c.png"});
@@ -273,7 +334,8 @@ void TestSimHostile::hostile_data()
         {"-reverse=pellix-scenario"});
     QTest::newRow("no toolkit warning without XDG_RUNTIME_DIR")
         << QStringList{"--png", "c.png"} << QString() << QString() << int(As::Caller) << 0
-        << QStringList() << QStringList() << QStringList() << QStringList{"c.png=PNG"};
+        << QStringList() << QStringList() << QStringList() << QStringList{"c.png=PNG"}
+        << QStringList();
 
     // Text.
     row("a name that is not UTF-8", {"--save-scenario"}, 2,
@@ -303,6 +365,7 @@ void TestSimHostile::hostile()
     QFETCH(QStringList, unchanged);
     QFETCH(QStringList, absent);
     QFETCH(QStringList, holds);
+    QFETCH(QStringList, unsaid);
 
     // As root every permission check passes, so those rows run as nobody; as anyone else
     // they bite as they are.
@@ -343,6 +406,8 @@ void TestSimHostile::hostile()
              qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(said)));
     for (const QString &word : keyWords)
         QVERIFY2(said.contains(word), qPrintable(QStringLiteral("no '%1' in: %2").arg(word, said)));
+    for (const QString &word : unsaid)
+        QVERIFY2(!said.contains(word), qPrintable(QStringLiteral("'%1' in: %2").arg(word, said)));
     if (keyWords.isEmpty())
         QVERIFY2(run.err.isEmpty(), run.err.constData());
     for (const QString &file : unchanged)

@@ -344,6 +344,13 @@ void TestSimScenario::failedSaves_data()
     QTest::newRow("a folder that is not there")
         << QStringList{"--save-scenario", "no/such/s.json"} << QString() << 2
         << "pellix-sim: --save-scenario: 'no/such/s.json': there is no folder '";
+    QString states = QStringLiteral("1:1");
+    for (int i = 1; i < 15000; ++i)
+        states += QStringLiteral(",1:1");
+    QTest::newRow("larger than a scenario file may be")
+        << QStringList{"--save-scenario", "s.json", "--load", states} << QString() << 2
+        << "pellix-sim: --save-scenario: 's.json': it would take 1080466 bytes, more than the 1 "
+           "MiB that a scenario file may hold, with a load of 15000 states\n";
     QTest::newRow("a bad option beside it")
         << QStringList{"--save-scenario", "s.json", "--self-discharge", "200"} << QString() << 2
         << "pellix-sim: --self-discharge: '200' is not allowed: give a number from 0 to 100";

@@ -164,10 +164,14 @@ private slots:
     void helpKeyOpensTheNote();
     void wheelTurnsOnlyAFocusedField();
     void chargeAboveCapacityIsSaid();
+    void levelAboveCapacityIsNotTaken();
+    void unreadableDesignIsNotSaved_data();
+    void unreadableDesignIsNotSaved();
     void toolTipsFromTheVocabulary();
     void dropOpensOrImports();
     void reopenedLogShowsItsCoverage();
     void scheduleRulesCheckedAndOrdered();
+    void scheduleStopsAtItsBound();
     void scheduleSavesWhatTheCommandLineSaves();
     void importAsksForTheLightColumn_data();
     void importAsksForTheLightColumn();
@@ -911,6 +915,60 @@ void TestDocument::chargeAboveCapacityIsSaid()
     QVERIFY(!note->isVisible());
 }
 
+// A reserve above the capacity computes nothing: the field says why, and goes back to the
+// design's value once the edit ends.
+void TestDocument::levelAboveCapacityIsNotTaken()
+{
+    QWidget *device = showDeviceTab();
+    auto *note = child<QLabel>(*device, QStringLiteral("storageNote"));
+    auto *reserve = child<QAbstractSpinBox>(*device, QStringLiteral("reserve"));
+    QVERIFY(note->isHidden());
+    typeInto(reserve, QStringLiteral("500"));
+    QVERIFY(!note->isHidden());
+    for (const char *part : {"500 mAh", "220 mAh"})
+        QVERIFY2(note->text().contains(QLatin1String(part)), qPrintable(note->text()));
+    // The digits typed before the last were a reserve that fits.
+    QCOMPARE(window->document().inputs().reserve, 50.0);
+    QCOMPARE(reserve->text(), QStringLiteral("50.00"));
+    // A capacity lowered on the first tab below it is said here too.
+    typeInto(spinBox(*window, "BattCapacity"), QStringLiteral("20"));
+    QVERIFY(!note->isHidden());
+    QVERIFY2(note->text().contains(QStringLiteral("20 mAh")), qPrintable(note->text()));
+}
+
+// What the reader would refuse is not written: the error dialog says why, and the design
+// stays unsaved.
+void TestDocument::unreadableDesignIsNotSaved_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<QString>("why");
+    SimulationInputs large = Scenario::defaultInputs();
+    large.load.assign(15000, LoadState{QString(), 1, 1});
+    QTest::newRow("a load of 15000 states") << large << "a load of 15000 states";
+    SimulationInputs reserve = Scenario::defaultInputs();
+    reserve.reserve = 50;
+    reserve.batteryCapacity = 20;
+    QTest::newRow("a reserve above the capacity") << reserve << "storage.reserve";
+}
+
+void TestDocument::unreadableDesignIsNotSaved()
+{
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(QString, why);
+    window->document().change(inputs, QStringLiteral("A design"));
+    savePath = folder->filePath(QStringLiteral("design.json"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    auto *box = window->findChild<QMessageBox *>(QStringLiteral("fileProblem"));
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QVERIFY2(box->text().contains(QStringLiteral("design.json")), qPrintable(box->text()));
+    QVERIFY2(box->informativeText().contains(why), qPrintable(box->informativeText()));
+    box->close();
+    QVERIFY(!QFileInfo::exists(savePath));
+    QVERIFY(window->document().isModified());
+    QCOMPARE(window->windowTitle(), kTitle);
+}
+
 void TestDocument::toolTipsFromTheVocabulary()
 {
     QWidget *device = showDeviceTab();
@@ -1120,6 +1178,24 @@ void TestDocument::importedColumnSavesWhatTheCommandLineSaves()
     checkShows(saved);
     QCOMPARE(window->document().inputs().customProfile->log->column,
              QStringLiteral("Sensor 2 (lx)"));
+}
+
+// The table adds no rule beyond the bound that files and the command line keep.
+void TestDocument::scheduleStopsAtItsBound()
+{
+    SimulationInputs design = Scenario::defaultInputs();
+    design.schedule.assign(std::size_t(Scenario::kMostScheduleRules), {0x01, 6, 12, 500});
+    window->document().change(design, QStringLiteral("A schedule"));
+    QWidget *device = showDeviceTab();
+    QTest::mouseClick(child<QPushButton>(*device, QStringLiteral("addScheduleRule")),
+                      Qt::LeftButton);
+    QCOMPARE(window->document().inputs().schedule.size(),
+             std::size_t(Scenario::kMostScheduleRules));
+    QCOMPARE(child<QTableWidget>(*device, QStringLiteral("schedule"))->rowCount(),
+             Scenario::kMostScheduleRules);
+    const QString note = child<QLabel>(*device, QStringLiteral("scheduleNote"))->text();
+    QVERIFY2(note.contains(QStringLiteral("at most %1 rules").arg(Scenario::kMostScheduleRules)),
+             qPrintable(note));
 }
 
 void TestDocument::scheduleRulesCheckedAndOrdered()
