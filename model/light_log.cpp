@@ -344,23 +344,24 @@ struct DecimalMarks
             return {};
         const QString text = QStringLiteral("%1 has %2, but %3 on line %4 %5: in a log of ';' a "
                                             "point groups digits; give the number without it");
-        return comma ? text.arg(printable(commaText), QStringLiteral("a decimal comma"),
-                                printable(pointText), QString::number(pointLine),
-                                QStringLiteral("a point"))
-                     : text.arg(printable(pointText), QStringLiteral("a point"),
-                                printable(commaText), QString::number(commaLine),
-                                QStringLiteral("a decimal comma"));
+        return comma
+                   ? text.arg(printable(commaText), QStringLiteral("a decimal comma"),
+                              printable(pointText), QString::number(pointLine),
+                              QStringLiteral("a point"))
+                   : text.arg(printable(pointText), QStringLiteral("a point"), printable(commaText),
+                              QString::number(commaLine), QStringLiteral("a decimal comma"));
     }
 };
-        const bool pointLast = pointLine > commaLine;
-        return QStringLiteral("%1 has a point, but %2 on line %3 a decimal comma: in a log of "
-                              "';' a point groups digits; give the number without it")
-            .arg(printable(pointText), printable(commaText))
-            .arg(pointLast ? commaLine : commaLine)
-            .replace(QStringLiteral("%4"), QString())
-            .arg(QString());
-    }
-};
+const bool pointLast = pointLine > commaLine;
+return QStringLiteral("%1 has a point, but %2 on line %3 a decimal comma: in a log of "
+                      "';' a point groups digits; give the number without it")
+    .arg(printable(pointText), printable(commaText))
+    .arg(pointLast ? commaLine : commaLine)
+    .replace(QStringLiteral("%4"), QString())
+    .arg(QString());
+}
+}
+;
 
 // Where the timestamp and the light stand in a line, and how many fields a line has.
 struct Columns

@@ -267,6 +267,10 @@ void TestLightLog::formats_data()
         << lines({"Zeitstempel;Temperatur (°C);Lux;Batterie (V)", "2026-03-01 08:00;21,5;50;3,01",
                   "2026-03-01 08:30;21,6;500;3,01", "2026-03-01 08:45;21,6;5000;3,00",
                   "2026-03-01 09:00;21,9;50000;3,00"});
+    // The same with decimal points, which such a log may have instead, never beside a comma.
+    QTest::newRow("semicolons and decimal points")
+        << lines({"time;lux", "2026-03-01 08:00;50.0", "2026-03-01 08:30;500",
+                  "2026-03-01 08:45;5000.00", "2026-03-01 09:00;50000"});
     QTest::newRow("semicolons, commas only in quoted names")
         << lines({"\"Time, local\";\"Light, lx\"", "2026-03-01T08:00;\"50\"",
                   "2026-03-01T08:30;500", "2026-03-01T08:45;5e3", "2026-03-01T09:00;50000"});
@@ -580,13 +584,18 @@ void TestLightLog::errors_data()
     QTest::newRow("semicolons: a comma that groups digits")
         << QByteArray("time;lux\n2026-03-01T08:00;1.234,5\n") << 2
         << "line 2: '1.234,5' is not a lux value (a number from 0)";
-    // Under ';' a point groups the thousands, as in "1.234,5": 1234 lux, never 1.234.
+    // Under ';' beside a decimal comma a point groups the thousands, as in "1.234,5": 1234
+    // lux, never 1.234; whichever comes first, the log is refused where both have shown.
     QTest::newRow("semicolons: a point that groups digits")
         << QByteArray("time;lux\n2026-03-01T08:00;312,5\n2026-03-01T08:30;1.234\n") << 3
-        << "line 3: '1.234' is not a lux value (a number from 0)";
-    QTest::newRow("semicolons: a point that groups digits, zeros after it")
-        << QByteArray("time;lux\n2026-03-01T08:00;12.500\n") << 2
-        << "line 2: '12.500' is not a lux value (a number from 0)";
+        << "line 3: '1.234' has a point, but '312,5' on line 2 a decimal comma: in a log of ';' "
+           "a point groups digits; give the number without it";
+    QTest::newRow("semicolons: a point that groups digits, a comma after it")
+        << QByteArray("time;lux\n2026-03-01T08:00;12.500\n2026-03-01T08:30;50\n"
+                      "2026-03-01T09:00;312,5\n")
+        << 4
+        << "line 4: '312,5' has a decimal comma, but '12.500' on line 2 a point: in a log of ';' "
+           "a point groups digits; give the number without it";
     QTest::newRow("semicolons: two commas")
         << QByteArray("time;lux\n2026-03-01T08:00;1,234,5\n") << 2
         << "line 2: '1,234,5' is not a lux value (a number from 0)";

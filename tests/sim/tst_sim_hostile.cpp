@@ -216,10 +216,10 @@ void TestSimHostile::hostile_data()
     row("two hours over 26 years", {"--light-log", "two-hours.csv", "--format", "json"}, 0,
         {"warning", "under 24 hours logged", "\"longestGapHours\": 227928"});
     row("a point that groups digits under ';'", {"--light-log", "grouped.csv"}, 2,
-        {"--light-log", "line 5", "'1.234' is not a lux value"});
+        {"--light-log", "line 5", "'1.234' has a point, but '312,5' on line 2 a decimal comma"});
     row("a point that groups digits under ';', zeros after it",
         {"--light-log", "grouped-zeros.csv"}, 2,
-        {"--light-log", "line 30", "'12.500' is not a lux value"});
+        {"--light-log", "line 30", "'12.500' has a point"});
 
     // All or nothing.
     row("a full device among the outputs",
