@@ -352,16 +352,6 @@ struct DecimalMarks
                               QString::number(commaLine), QStringLiteral("a decimal comma"));
     }
 };
-const bool pointLast = pointLine > commaLine;
-return QStringLiteral("%1 has a point, but %2 on line %3 a decimal comma: in a log of "
-                      "';' a point groups digits; give the number without it")
-    .arg(printable(pointText), printable(commaText))
-    .arg(pointLast ? commaLine : commaLine)
-    .replace(QStringLiteral("%4"), QString())
-    .arg(QString());
-}
-}
-;
 
 // Where the timestamp and the light stand in a line, and how many fields a line has.
 struct Columns
