@@ -287,6 +287,9 @@ void TestScreenFit::geometryRemembered()
         closed.fitToScreen();
         closed.show();
         QVERIFY(QTest::qWaitForWindowExposed(&closed));
+        // Framed, as the window a user resizes is: a geometry saved before the frame came
+        // would not say where the frame stood. A loaded machine takes longer for it.
+        QTRY_VERIFY_WITH_TIMEOUT(closed.frameGeometry() != closed.geometry(), 5000);
         QTest::qWait(200);
         closed.resize(chosen);
         QTRY_COMPARE(closed.size(), chosen);
