@@ -160,7 +160,7 @@ DeviceTab::DeviceTab(DesignDocument *document, QWidget *parent)
                         // A level above the capacity computes nothing: the design keeps its
                         // last value while the field holds what is typed.
                         const Scenario::Problem problem = Scenario::checkChargeLevels(next);
-                        showStorageProblem(problem.message());
+                        showStorageProblem(problem.text);
                         if (problem.isNull())
                             this->document->change(
                                 next, tr("Change %1").arg(QString::fromUtf8(input->label)), key);
@@ -469,7 +469,7 @@ void DeviceTab::show(const SimulationInputs &inputs)
     for (QWidget *widget : batteryOnly)
         widget->setVisible(!supercapacitor);
     // The first tab's capacity may have fallen below a level set here.
-    showStorageProblem(Scenario::checkChargeLevels(inputs).message());
+    showStorageProblem(Scenario::checkChargeLevels(inputs).text);
 
     // The cells are changed in place: one of them may be in the middle of its edit.
     load->setRowCount(int(inputs.load.size()));
@@ -632,9 +632,10 @@ void DeviceTab::editSchedule()
     useSchedule(next, tr("Change the weekly schedule"));
 }
 
+// The check's words without the file's member name, which the field beside it says.
 void DeviceTab::showStorageProblem(const QString &text)
 {
-    storageNote->setText(text);
+    storageNote->setText(text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1));
     storageNote->setVisible(!text.isEmpty());
 }
 
