@@ -45,16 +45,19 @@ template <typename T> QJsonArray arrayOf(const T &values)
     return array;
 }
 
-// Rows whose CSV names are their keys after a common prefix.
+// Rows whose CSV names are their keys after a common prefix, and whose CSV word for none is
+// the same unless a row gives its own.
 struct Rows
 {
     QString csvPrefix;
+    QString none;
     std::vector<ReportRow> rows;
 
     ReportRow &add(const QString &key, const QString &label, const QString &unit,
                    const QJsonValue &exact, const QString &text, const QString &none = {})
     {
-        rows.push_back({key, csvPrefix + key, label, unit, exact, text, none, true, false});
+        rows.push_back({key, csvPrefix + key, label, unit, exact, text,
+                        none.isEmpty() ? this->none : none, true, false});
         return rows.back();
     }
     // A charge in mAh, two decimals for people.
@@ -249,7 +252,7 @@ ReportSection hourlySection(const HourlyFacts &facts)
     const Hourly::Result &result = facts.result;
     const Hourly::Light &light = result.light;
     const QString never = QStringLiteral("never");
-    Rows r{QStringLiteral("hourly."), {}};
+    Rows r{QStringLiteral("hourly."), never, {}};
     QStringList order{QStringLiteral("light.source"), QStringLiteral("runsForever"),
                       QStringLiteral("rideThrough")};
     // A supercapacitor's levels (the lowest, the period's start) are voltages.
@@ -286,9 +289,6 @@ ReportSection hourlySection(const HourlyFacts &facts)
     r.add(QStringLiteral("period.startCharge"), {},
           voltage ? QStringLiteral("V") : QStringLiteral("mAh"), result.period.startCharge,
           DesignFigures::exactText(result.period.startCharge));
-    for (ReportRow &row : r.rows)
-        if (row.none.isEmpty())
-            row.none = never;
     order << QStringLiteral("light.warnings");
     return {QStringLiteral("hourly"), QStringLiteral("Hour by hour"), {}, r.rows, order};
 }
