@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "designreport.h"
 #include "light_log.h"
 #include "scenario_file.h"
 #include "schedule.h"
@@ -8,15 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <cstdint>
-
 namespace {
-
-using SimReport::Facts;
 
 using DesignFigures::exactText;
 using DesignFigures::signedTwoDecimals;
@@ -27,138 +23,9 @@ QString monthText(const QDate &startDate, int index)
     return DesignFigures::isoMonthText(Summary::trajectoryMonth(startDate, index));
 }
 
-// A month of the trajectory continued for ever: the same text as monthText within the
-// calendar, with as many digits as the year needs beyond it.
-QString continuedMonthText(const QDate &startDate, std::int64_t index)
-{
-    return QStringLiteral("%1-%2")
-        .arg(qint64(startDate.year()) + index / 12, 4, 10, QLatin1Char('0'))
-        .arg(int(index % 12) + 1, 2, 10, QLatin1Char('0'));
-}
-
 QString mAh(const QString &value)
 {
     return value + QStringLiteral(" mAh");
-}
-
-QString lowestChargeMonth(const Facts &f)
-{
-    return monthText(f.inputs.startDate, f.summary.lowestChargeIndex);
-}
-
-QJsonValue firstEmptyMonth(const Facts &f)
-{
-    return f.summary.runsEmpty()
-               ? QJsonValue(monthText(f.inputs.startDate, f.summary.firstEmptyIndex))
-               : QJsonValue(QJsonValue::Null);
-}
-
-// A charge of the summary: full precision for machines, two decimals in mAh for people.
-SimReport::SummaryField charge(const char *key, const char *label, double SimulationSummary::*value,
-                               QString (*decimals)(double) = twoDecimals)
-{
-    return {key, label, [value](const Facts &f) { return QJsonValue(f.summary.*value); },
-            [value, decimals](const Facts &f) { return mAh(decimals(f.summary.*value)); }};
-}
-
-QJsonValue runsEmptyIn(const Facts &f)
-{
-    return f.verdict.runsForever
-               ? QJsonValue(QJsonValue::Null)
-               : QJsonValue(continuedMonthText(f.inputs.startDate, f.verdict.firstEmptyIndex));
-}
-
-// How the table says that the battery runs empty in a month: "empty in 2019-01", or with a
-// reserve "falls to the reserve of 5.00 mAh in 2019-01".
-QString emptyInText(const Facts &f, const QString &month)
-{
-    const QString reserve = DesignFigures::reserveText(f.inputs);
-    return (reserve.isEmpty() ? QStringLiteral("empty") : QStringLiteral("falls to ") + reserve) +
-           QStringLiteral(" in ") + month;
-}
-
-QJsonValue orNull(const std::optional<double> &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
-// An area at which the balance turns: its value in cm², or none up to the form's maximum.
-SimReport::SummaryField area(const char *key, const char *label,
-                             std::optional<double> SizingFigures::*value)
-{
-    return {key, label, [value](const Facts &f) { return orNull(f.sizing.*value); },
-            [value](const Facts &f) { return DesignFigures::areaText(f.sizing.*value); }, "none"};
-}
-
-const std::vector<SimReport::SummaryField> kSummaryFields = {
-    charge("yearlyHarvest", "Yearly harvest", &SimulationSummary::yearlyHarvest),
-    charge("yearlyNet", "Yearly net", &SimulationSummary::yearlyNet, signedTwoDecimals),
-    {"lowestCharge", "Lowest charge after the start",
-     [](const Facts &f) { return QJsonValue(f.summary.lowestCharge); },
-     [](const Facts &f) {
-         return mAh(twoDecimals(f.summary.lowestCharge)) + QStringLiteral(" in ") +
-                lowestChargeMonth(f);
-     }},
-    {"lowestChargeMonth", nullptr, [](const Facts &f) { return QJsonValue(lowestChargeMonth(f)); },
-     nullptr},
-    {"firstEmptyMonth", "Runs empty in the 36 months", firstEmptyMonth,
-     [](const Facts &f) {
-         const QJsonValue month = firstEmptyMonth(f);
-         if (month.isNull())
-             return QStringLiteral("never");
-         return DesignFigures::reserveText(f.inputs).isEmpty()
-                    ? QStringLiteral("first in ") + month.toString()
-                    : emptyInText(f, month.toString());
-     },
-     "never"},
-    {"monthsAtFullCapacity", "Months at full capacity",
-     [](const Facts &f) { return QJsonValue(f.summary.monthsAtFullCapacity); },
-     [](const Facts &f) {
-         return QStringLiteral("%1 of %2")
-             .arg(f.summary.monthsAtFullCapacity)
-             .arg(int(kTrajectoryMonths) - Summary::startIndex(f.inputs));
-     }},
-    charge("chargeLostToFullBattery", "Charge lost to the full battery",
-           &SimulationSummary::chargeLostToFullBattery),
-    // In the table and CSV only with a self-discharge given, so that the summary of a
-    // lossless battery stays what it was before there was one; JSON always has it.
-    {"chargeLostToSelfDischarge", "Charge lost to self-discharge",
-     [](const Facts &f) { return QJsonValue(f.summary.chargeLostToSelfDischarge); },
-     [](const Facts &f) { return mAh(twoDecimals(f.summary.chargeLostToSelfDischarge)); }, "",
-     [](const Facts &f) { return !Scenario::isDefault(Scenario::kSelfDischarge, f.inputs); }},
-    // In the table and CSV only where the capacity cuts the initial charge; JSON always has
-    // the charge that the computation starts from.
-    {"initialChargeCounted", "Initial charge counted",
-     [](const Facts &f) {
-         return QJsonValue(DesignFigures::initialChargeCut(f.inputs) ? f.inputs.batteryCapacity
-                                                                     : f.inputs.initialCharge);
-     },
-     [](const Facts &f) {
-         return mAh(twoDecimals(f.inputs.batteryCapacity)) +
-                QStringLiteral(", cut to the capacity");
-     },
-     "", [](const Facts &f) { return DesignFigures::initialChargeCut(f.inputs); }},
-    // The twelve months repeated for ever.
-    {"runsForever", "Runs for ever",
-     [](const Facts &f) { return QJsonValue(f.verdict.runsForever); },
-     [](const Facts &f) {
-         return f.verdict.runsForever
-                    ? QStringLiteral("yes")
-                    : QStringLiteral("no, ") + emptyInText(f, runsEmptyIn(f).toString());
-     }},
-    {"runsEmptyIn", nullptr, runsEmptyIn, nullptr, "never"},
-    area("energyNeutralArea", "Energy-neutral area", &SizingFigures::energyNeutralArea),
-    area("noDeficitArea", "No-deficit area", &SizingFigures::noDeficitArea),
-};
-
-// Every field that the summary of these facts shows, in order.
-std::vector<const SimReport::SummaryField *> shownFields(const Facts &facts)
-{
-    std::vector<const SimReport::SummaryField *> fields;
-    for (const SimReport::SummaryField &field : kSummaryFields)
-        if (!field.shown || field.shown(facts))
-            fields.push_back(&field);
-    return fields;
 }
 
 // A JSON value as one CSV cell.
@@ -214,46 +81,6 @@ void addDesignJson(QJsonObject &root, const SimulationInputs &given,
 {
     root[QStringLiteral("design")] = designJson(given);
     root[QStringLiteral("monthlyEquivalent")] = monthlyEquivalentJson(monthly);
-}
-
-// A margin in % for machines, null where the design does not run for ever.
-QJsonValue marginValue(const std::optional<double> &margin)
-{
-    return margin ? QJsonValue(*margin) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonObject marginsJson(const Sizing::Margins &margins)
-{
-    return {{QStringLiteral("light"), marginValue(margins.light)},
-            {QStringLiteral("load"), marginValue(margins.load)}};
-}
-
-using DesignFigures::marginText;
-
-QString csvMargins(const Sizing::Margins &margins, const QString &prefix)
-{
-    return prefix + QStringLiteral("marginLight,") + csvCell(marginValue(margins.light), "none") +
-           QLatin1Char('\n') + prefix + QStringLiteral("marginLoad,") +
-           csvCell(marginValue(margins.load), "none") + QLatin1Char('\n');
-}
-
-// Every field, including those that the table and CSV show only when they apply.
-QJsonObject summaryJson(const Facts &facts)
-{
-    QJsonObject o;
-    for (const SimReport::SummaryField &field : kSummaryFields)
-        o[QLatin1String(field.key)] = field.exact(facts);
-    o[QStringLiteral("margins")] = marginsJson(facts.margins);
-    return o;
-}
-
-QString csvSummary(const Facts &facts)
-{
-    QString text;
-    for (const SimReport::SummaryField *field : shownFields(facts))
-        text += QLatin1String(field->key) + QLatin1Char(',') +
-                csvCell(field->exact(facts), field->none) + QLatin1Char('\n');
-    return text + csvMargins(facts.margins, QString());
 }
 
 // A cell of text: one that a spreadsheet would take for a formula (=, +, - or @ first)
@@ -437,23 +264,6 @@ QString tableInputs(const SimulationInputs &given, const SimulationInputs &month
     return QStringLiteral("Inputs\n") + tableLines(rows);
 }
 
-void addMarginRows(Rows &rows, const Sizing::Margins &margins, const QString &suffix)
-{
-    rows.append({QStringLiteral("Light may fall by") + suffix, marginText(margins.light)});
-    rows.append(
-        {QStringLiteral("Application current may rise by") + suffix, marginText(margins.load)});
-}
-
-QString tableSummary(const Facts &facts)
-{
-    Rows rows;
-    for (const SimReport::SummaryField *field : shownFields(facts))
-        if (field->human)
-            rows.append({QString::fromUtf8(field->label), field->human(facts)});
-    addMarginRows(rows, facts.margins, QString());
-    return QStringLiteral("Summary\n") + tableLines(rows);
-}
-
 QString tableMonths(const SimulationInputs &in, const SimulationResult &r)
 {
     const QStringList header{QStringLiteral("Month"), QStringLiteral("Harvest (mAh)"),
@@ -485,203 +295,138 @@ QString tableMonths(const SimulationInputs &in, const SimulationResult &r)
     return text;
 }
 
-// What a light log's profile rests on: the readings, the longest gap and the hours logged
-// in each calendar month, those from readings more than an hour apart among them.
-QString monthKey(std::size_t m)
+// Sets `value` at the dotted `path` from `at` within `node`; a numeric step is an index
+// into an array.
+void insertAt(QJsonValue &node, const QStringList &path, int at, const QJsonValue &value)
 {
-    return QLocale::c().monthName(int(m) + 1, QLocale::ShortFormat);
-}
-
-QJsonValue lightLogJson(const LightLogProfile *log)
-{
-    if (!log)
-        return QJsonValue::Null;
-    QJsonArray logged;
-    QJsonArray sparse;
-    for (std::size_t m = 0; m < kMonthCount; ++m) {
-        logged.append(log->loggedHours[m]);
-        sparse.append(log->sparseHours[m]);
+    if (at == path.size()) {
+        node = value;
+        return;
     }
-    return QJsonObject{
-        {QStringLiteral("readings"), log->readings},
-        {QStringLiteral("longestGapHours"), log->longestGapHours},
-        {QStringLiteral("loggedHours"), logged},
-        {QStringLiteral("sparseHours"), sparse},
-        {QStringLiteral("warnings"), QJsonArray::fromStringList(LightLog::coverageWarnings(*log))}};
+    bool isIndex = false;
+    const int index = path.at(at).toInt(&isIndex);
+    if (isIndex) {
+        QJsonArray array = node.toArray();
+        while (array.size() <= index)
+            array.append(QJsonValue::Null);
+        QJsonValue element = array.at(index);
+        insertAt(element, path, at + 1, value);
+        array.replace(index, element);
+        node = array;
+    } else {
+        QJsonObject object = node.toObject();
+        QJsonValue member = object.value(path.at(at));
+        insertAt(member, path, at + 1, value);
+        object[path.at(at)] = member;
+        node = object;
+    }
 }
 
-QString csvLightLog(const LightLogProfile *log)
+// The report's section `key` with those laid out with it, as one JSON object.
+QJsonObject jsonGroup(const DesignReport &report, const QString &key)
 {
-    if (!log)
-        return {};
-    QString text = QStringLiteral("\nlight_log,value\nreadings,%1\nlongestGapHours,%2\n")
-                       .arg(log->readings)
-                       .arg(exactText(log->longestGapHours));
-    for (std::size_t m = 0; m < kMonthCount; ++m)
-        text +=
-            QStringLiteral("loggedHours%1,%2\n").arg(monthKey(m), exactText(log->loggedHours[m]));
-    for (std::size_t m = 0; m < kMonthCount; ++m)
-        text +=
-            QStringLiteral("sparseHours%1,%2\n").arg(monthKey(m), exactText(log->sparseHours[m]));
+    QJsonValue root = QJsonObject();
+    for (const ReportSection *section : report.group(key)) {
+        const QStringList prefix = section->key == key
+                                       ? QStringList()
+                                       : section->key.mid(key.size() + 1).split(QLatin1Char('.'));
+        for (const ReportRow &row : section->rows)
+            insertAt(root, prefix + row.key.split(QLatin1Char('.')), 0, row.exact);
+    }
+    return root.toObject();
+}
+
+// The rows of the section `key` and those laid out with it that CSV shows, an array's
+// elements each under its index.
+QString csvGroup(const DesignReport &report, const QString &key)
+{
+    QString text;
+    for (const ReportSection *section : report.group(key))
+        for (const ReportRow &row : section->rows) {
+            if (!row.shown)
+                continue;
+            const QByteArray none = row.none.toUtf8();
+            if (row.exact.isArray()) {
+                const QJsonArray array = row.exact.toArray();
+                for (int i = 0; i < array.size(); ++i)
+                    text += row.csvKey + QLatin1Char('.') + QString::number(i) + QLatin1Char(',') +
+                            csvCell(array.at(i), none.constData()) + QLatin1Char('\n');
+            } else {
+                text += row.csvKey + QLatin1Char(',') + csvCell(row.exact, none.constData()) +
+                        QLatin1Char('\n');
+            }
+        }
     return text;
 }
 
-QString tableLightLog(const LightLogProfile *log)
+QString csvHeading(const DesignReport &report, const QString &key)
 {
-    if (!log)
-        return {};
-    Rows rows{
-        {QStringLiteral("Readings"), QString::number(log->readings)},
-        {QStringLiteral("Longest gap"), twoDecimals(log->longestGapHours) + QStringLiteral(" h")}};
-    for (std::size_t m = 0; m < kMonthCount; ++m) {
-        QString value = twoDecimals(log->loggedHours[m]) + QStringLiteral(" h");
-        if (log->sparseHours[m] > 0)
-            value += QStringLiteral(", %1 h of it from readings over an hour apart")
-                         .arg(twoDecimals(log->sparseHours[m]));
-        rows.append({QStringLiteral("Logged in ") + monthKey(m), value});
-    }
-    return QStringLiteral("\nLight log\n") + tableLines(rows);
+    return report.section(key)->csvHeading + QStringLiteral(",value\n");
 }
 
-QJsonObject answersJson(const Hourly::Answers &a)
-{
-    QJsonArray histogram;
-    for (double bin : a.histogram)
-        histogram.append(bin);
-    return {{QStringLiteral("hours"), a.hours},
-            {QStringLiteral("availability"), a.availability},
-            {QStringLiteral("hoursOff"), a.hoursOff},
-            {QStringLiteral("daysWithOutage"), a.daysWithOutage},
-            {QStringLiteral("longestOutage"), a.longestOutage},
-            {QStringLiteral("chargeMissed"), a.chargeMissed},
-            {QStringLiteral("hoursFull"), a.hoursFull},
-            {QStringLiteral("chargeLostAtFull"), a.chargeLostAtFull},
-            {QStringLiteral("lowest"),
-             QJsonObject{{QStringLiteral("value"), a.lowest.value},
-                         {QStringLiteral("day"), a.lowest.day},
-                         {QStringLiteral("weekday"), DesignFigures::weekdayText(a.lowest.weekday)},
-                         {QStringLiteral("hour"), a.lowest.hour}}},
-            {QStringLiteral("histogram"), histogram}};
-}
-
-QJsonObject lightJson(const SimReport::HourlyFacts &h)
-{
-    const Hourly::Light &light = h.result.light;
-    return {{QStringLiteral("source"), QLatin1String(light.source)},
-            {QStringLiteral("periodDays"), light.periodDays},
-            {QStringLiteral("alignedBy"), QLatin1String(light.alignedBy)},
-            {QStringLiteral("warnings"), QJsonArray::fromStringList(h.lightWarnings)}};
-}
-
-QJsonObject hourlyJson(const SimReport::HourlyFacts &h)
-{
-    QJsonObject period = answersJson(h.result.period.answers);
-    period[QStringLiteral("repeats")] = h.result.period.repeats;
-    period[QStringLiteral("startCharge")] = h.result.period.startCharge;
-    QJsonObject json{{QStringLiteral("light"), lightJson(h)},
-                     {QStringLiteral("runsForever"), h.result.runsForever},
-                     {QStringLiteral("rideThrough"), marginValue(h.result.rideThrough)},
-                     {QStringLiteral("run"), answersJson(h.result.run.answers)},
-                     {QStringLiteral("period"), period},
-                     {QStringLiteral("margins"), marginsJson(h.margins)}};
-    // A supercapacitor's levels (the lowest, the period's start) are voltages.
-    if (h.result.supercapacitor)
-        json[QStringLiteral("storage")] =
-            Scenario::keyOf(Scenario::kStorageKind, kSupercapacitorStorage);
-    return json;
-}
-
-// The hour-by-hour answers as CSV rows ("hourly.run.availability,100"), in the JSON's order.
-QString csvHourly(const SimReport::HourlyFacts &h)
-{
-    QString text;
-    const QJsonObject json = hourlyJson(h);
-    auto add = [&](const QString &key, const QJsonValue &value) {
-        text += key + QLatin1Char(',') + csvCell(value, "never") + QLatin1Char('\n');
-    };
-    if (json.contains(QStringLiteral("storage")))
-        add(QStringLiteral("hourly.storage"), json.value(QStringLiteral("storage")));
-    const QJsonObject light = json.value(QStringLiteral("light")).toObject();
-    for (const char *key : {"source", "periodDays", "alignedBy"})
-        add(QStringLiteral("hourly.light.") + QLatin1String(key), light.value(QLatin1String(key)));
-    for (int i = 0; i < h.lightWarnings.size(); ++i)
-        add(QStringLiteral("hourly.light.warnings.%1").arg(i), h.lightWarnings.at(i));
-    add(QStringLiteral("hourly.runsForever"), json.value(QStringLiteral("runsForever")));
-    add(QStringLiteral("hourly.rideThrough"), json.value(QStringLiteral("rideThrough")));
-    for (const QString &part : {QStringLiteral("run"), QStringLiteral("period")}) {
-        const QJsonObject answers = json.value(part).toObject();
-        for (auto it = answers.begin(); it != answers.end(); ++it) {
-            const QString key = QStringLiteral("hourly.") + part + QLatin1Char('.') + it.key();
-            if (it.value().isObject()) {
-                const QJsonObject inner = it.value().toObject();
-                for (auto i = inner.begin(); i != inner.end(); ++i)
-                    add(key + QLatin1Char('.') + i.key(), i.value());
-            } else if (it.value().isArray()) {
-                const QJsonArray bins = it.value().toArray();
-                for (int b = 0; b < bins.size(); ++b)
-                    add(key + QLatin1Char('.') + QString::number(b), bins.at(b));
-            } else {
-                add(key, it.value());
-            }
-        }
-    }
-    return text + csvMargins(h.margins, QStringLiteral("hourly."));
-}
-
-using DesignFigures::hoursText;
-
-void addAnswerRows(Rows &rows, const Hourly::Answers &a, const QString &what, bool voltage)
-{
-    using DesignFigures::percentText;
-    rows.append(
-        {what + QStringLiteral(": availability"),
-         percentText(a.availability, 2) + QStringLiteral(", off ") + hoursText(a.hoursOff)});
-    rows.append({what + QStringLiteral(": days with an outage"), percentText(a.daysWithOutage, 1) +
-                                                                     QStringLiteral(", longest ") +
-                                                                     hoursText(a.longestOutage)});
-    rows.append({what + QStringLiteral(": charge missed"), mAh(twoDecimals(a.chargeMissed))});
-    rows.append({what + QStringLiteral(": at full"), hoursText(a.hoursFull) + QStringLiteral(", ") +
-                                                         mAh(twoDecimals(a.chargeLostAtFull)) +
-                                                         QStringLiteral(" lost")});
-    rows.append(
-        {what + (voltage ? QStringLiteral(": lowest voltage") : QStringLiteral(": lowest charge")),
-         DesignFigures::lowestChargeText(a.lowest, voltage)});
-}
-
-QString tableHourly(const SimReport::HourlyFacts &h)
+// The section `key` and those laid out with it under its title, in the table's order; its
+// notes below the aligned rows.
+QString tableGroup(const DesignReport &report, const QString &key)
 {
     Rows rows;
-    const Hourly::Light &light = h.result.light;
-    rows.append({QStringLiteral("Light"),
-                 QStringLiteral("%1, repeated every %2, aligned by %3")
-                     .arg(QLatin1String(light.source),
-                          light.periodDays == 1 ? QStringLiteral("day")
-                                                : QStringLiteral("%1 days").arg(light.periodDays),
-                          QLatin1String(light.alignedBy))});
-    rows.append({QStringLiteral("Runs for ever hour by hour"),
-                 h.result.runsForever ? QStringLiteral("yes") : QStringLiteral("no")});
-    rows.append({QStringLiteral("Ride-through from full"), hoursText(h.result.rideThrough)});
-    if (h.result.supercapacitor)
-        rows.append({QString::fromUtf8(Scenario::kStorageKind.label),
-                     QStringLiteral("supercapacitor (levels in V, histogram over Vmin to Vmax)")});
-    addAnswerRows(rows, h.result.run.answers, QStringLiteral("36 months"), h.result.supercapacitor);
-    addAnswerRows(rows, h.result.period.answers, DesignFigures::periodText(h.result),
-                  h.result.supercapacitor);
-    addMarginRows(rows, h.margins, QStringLiteral(" (hour by hour)"));
-    QString warnings;
-    for (const QString &warning : h.lightWarnings)
-        warnings += QStringLiteral("  Warning: ") + warning + QLatin1Char('\n');
-    return QStringLiteral("Hour by hour\n") + tableLines(rows) + warnings;
+    QString notes;
+    for (const ReportSection *section : report.group(key)) {
+        std::vector<const ReportRow *> ordered;
+        if (section->tableOrder.isEmpty())
+            for (const ReportRow &row : section->rows)
+                ordered.push_back(&row);
+        else
+            for (const QString &rowKey : section->tableOrder)
+                ordered.push_back(section->row(rowKey));
+        for (const ReportRow *row : ordered) {
+            if (!row->shown || row->label.isEmpty())
+                continue;
+            if (!row->note) {
+                rows.append({row->label, row->text});
+                continue;
+            }
+            for (const QString &line : row->text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                notes += QStringLiteral("  ") + row->label + QStringLiteral(": ") + line +
+                         QLatin1Char('\n');
+        }
+    }
+    return report.section(key)->title + QLatin1Char('\n') + tableLines(rows) + notes;
+}
+
+// The report's answers as members of the JSON's root.
+void addReportJson(QJsonObject &root, const DesignReport &report)
+{
+    for (const char *key : {"summary", "lightLog", "hourly"})
+        if (report.section(QLatin1String(key)))
+            root[QLatin1String(key)] = jsonGroup(report, QLatin1String(key));
+}
+
+// The summary's rows, the design as given, then the light log's and the hour-by-hour rows.
+QString csvReport(const DesignReport &report, const SimulationInputs &design,
+                  const SimulationInputs &monthly)
+{
+    QString text = csvGroup(report, QStringLiteral("summary")) + csvDesign(design, monthly);
+    const QString lightLog = QStringLiteral("lightLog");
+    if (report.section(lightLog))
+        text += QLatin1Char('\n') + csvHeading(report, lightLog) + csvGroup(report, lightLog);
+    if (report.section(QStringLiteral("hourly")))
+        text += csvGroup(report, QStringLiteral("hourly"));
+    return text;
+}
+
+// Every section of the report under its title, one empty line between them.
+QString tableReport(const DesignReport &report)
+{
+    QString text = tableGroup(report, QStringLiteral("summary"));
+    for (const char *key : {"lightLog", "hourly"})
+        if (report.section(QLatin1String(key)))
+            text += QLatin1Char('\n') + tableGroup(report, QLatin1String(key));
+    return text;
 }
 
 } // namespace
 
 namespace SimReport {
-
-const std::vector<SummaryField> &summaryFields()
-{
-    return kSummaryFields;
-}
 
 QByteArray scenario(OutputFormat format, const SimulationInputs &design,
                     const DesignAssessment &facts, const LightLogProfile *lightLog,
@@ -689,6 +434,7 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &design,
 {
     const SimulationInputs &inputs = facts.inputs;
     const SimulationResult &result = facts.result;
+    const DesignReport report = designReport(facts, lightLog, hourly);
     switch (format) {
     case OutputFormat::Json: {
         QJsonArray harvest;
@@ -710,11 +456,7 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &design,
         root[QStringLiteral("monthlyHarvest")] = harvest;
         root[QStringLiteral("monthlyNet")] = net;
         root[QStringLiteral("chargeTrajectory")] = trajectory;
-        root[QStringLiteral("summary")] = summaryJson(facts);
-        if (lightLog)
-            root[QStringLiteral("lightLog")] = lightLogJson(lightLog);
-        if (hourly)
-            root[QStringLiteral("hourly")] = hourlyJson(*hourly);
+        addReportJson(root, report);
         return QJsonDocument(root).toJson(QJsonDocument::Indented);
     }
     case OutputFormat::Csv: {
@@ -726,18 +468,15 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &design,
                     exactText(result.monthlyNet[m]) + QLatin1Char(',') +
                     exactText(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');
         }
-        text += QStringLiteral("\nsummary,value\n") + csvSummary(facts) +
-                csvDesign(design, inputs) + csvLightLog(lightLog);
-        if (hourly)
-            text += csvHourly(*hourly);
+        text += QLatin1Char('\n') + csvHeading(report, QStringLiteral("summary")) +
+                csvReport(report, design, inputs);
         return text.toUtf8();
     }
     case OutputFormat::Table:
         break;
     }
     return (tableInputs(design, inputs, result) + QLatin1Char('\n') + tableMonths(inputs, result) +
-            QLatin1Char('\n') + tableSummary(facts) + tableLightLog(lightLog) +
-            (hourly ? QLatin1Char('\n') + tableHourly(*hourly) : QString()))
+            QLatin1Char('\n') + tableReport(report))
         .toUtf8();
 }
 
@@ -748,6 +487,7 @@ QByteArray solution(OutputFormat format, const SimulationInputs &design, Sizing:
 {
     const SimulationInputs &inputs = facts.inputs;
     const SimulationResult &result = facts.result;
+    const DesignReport report = designReport(facts, lightLog, hourly);
     const SimOptions::SolveChoice &choice = SimOptions::solveChoice(quantity);
     const QJsonValue answer =
         solution.value ? QJsonValue(*solution.value) : QJsonValue(QJsonValue::Null);
@@ -756,18 +496,13 @@ QByteArray solution(OutputFormat format, const SimulationInputs &design, Sizing:
         QJsonObject root;
         addDesignJson(root, design, inputs);
         root[QLatin1String(choice.answerKey)] = answer;
-        root[QStringLiteral("summary")] = summaryJson(facts);
-        if (lightLog)
-            root[QStringLiteral("lightLog")] = lightLogJson(lightLog);
-        if (hourly)
-            root[QStringLiteral("hourly")] = hourlyJson(*hourly);
+        addReportJson(root, report);
         return QJsonDocument(root).toJson(QJsonDocument::Indented);
     }
     case OutputFormat::Csv:
-        return (QStringLiteral("summary,value\n") + QLatin1String(choice.answerKey) +
-                QLatin1Char(',') + csvCell(answer, "none") + QLatin1Char('\n') + csvSummary(facts) +
-                csvDesign(design, inputs) + csvLightLog(lightLog) +
-                (hourly ? csvHourly(*hourly) : QString()))
+        return (csvHeading(report, QStringLiteral("summary")) + QLatin1String(choice.answerKey) +
+                QLatin1Char(',') + csvCell(answer, "none") + QLatin1Char('\n') +
+                csvReport(report, design, inputs))
             .toUtf8();
     case OutputFormat::Table:
         break;
@@ -783,8 +518,7 @@ QByteArray solution(OutputFormat format, const SimulationInputs &design, Sizing:
                               .arg(what, DesignFigures::valueText(sized, sized.range.maximum))) +
         QLatin1Char('\n');
     return (line + QLatin1Char('\n') + tableInputs(design, inputs, result) + QLatin1Char('\n') +
-            tableSummary(facts) + tableLightLog(lightLog) +
-            (hourly ? QLatin1Char('\n') + tableHourly(*hourly) : QString()))
+            tableReport(report))
         .toUtf8();
 }
 

@@ -306,16 +306,17 @@ void TestCli::csv()
         names << row.section(',', 0, 0);
         summary.insert(names.last(), row.section(',', 1));
     }
-    // The order of the summary fields, which the JSON and the table share; in CSV and the
+    // The order of the summary's rows, which the JSON and the table share; in CSV and the
     // table those of the device's own inputs show only where they are given.
     const DesignAssessment facts = assess(inputs);
+    const DesignReport report = designReport(facts);
     QStringList fieldKeys;
-    for (const SimReport::SummaryField &field : SimReport::summaryFields())
-        if (!field.shown || field.shown(facts))
-            fieldKeys << QString::fromLatin1(field.key);
+    for (const ReportSection *section : report.group("summary"))
+        for (const ReportRow &row : section->rows)
+            if (row.shown)
+                fieldKeys << row.csvKey;
     // The margins close the summary.
-    fieldKeys << "marginLight"
-              << "marginLoad";
+    QCOMPARE(fieldKeys.mid(fieldKeys.size() - 2), QStringList({"marginLight", "marginLoad"}));
     QCOMPARE(names, fieldKeys);
     // The initial charge counted only where the capacity cuts it; the two margins last.
     const bool cut = inputs.initialCharge > inputs.batteryCapacity;
