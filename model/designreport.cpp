@@ -1,6 +1,7 @@
 #include "designreport.h"
 
 #include "scenario.h"
+#include "supercapacitor.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -56,7 +57,7 @@ struct Rows
     ReportRow &add(const QString &key, const QString &label, const QString &unit,
                    const QJsonValue &exact, const QString &text, const QString &none = {})
     {
-        rows.push_back({key, csvPrefix + key, label, unit, exact, text,
+        rows.push_back({key, csvPrefix + key, label, label, unit, exact, text,
                         none.isEmpty() ? this->none : none, true, false});
         return rows.back();
     }
@@ -75,6 +76,27 @@ QString emptyInText(const SimulationInputs &inputs, const QString &month)
     const QString reserve = DesignFigures::reserveText(inputs);
     return (reserve.isEmpty() ? QStringLiteral("empty") : QStringLiteral("falls to ") + reserve) +
            QStringLiteral(" in ") + month;
+}
+
+// The areas at which the year's net and every month's balance turn, none up to the form's
+// maximum; `explained`, each label says what its area is, the short one only its name.
+std::vector<ReportRow> balanceRows(const SizingFigures &figures, bool explained)
+{
+    Rows r;
+    const QString none = QStringLiteral("none");
+    const QString cm2 = QStringLiteral("cm²");
+    const auto add = [&](const char *key, const QString &name, const QString &means,
+                         const std::optional<double> &area) {
+        r.add(QLatin1String(key),
+              explained ? name + QStringLiteral(" (") + means + QLatin1Char(')') : name, cm2,
+              orNull(area), DesignFigures::areaText(area), none)
+            .shortLabel = name;
+    };
+    add("energyNeutralArea", QStringLiteral("Energy-neutral area"),
+        QStringLiteral("the year's net is not negative"), figures.energyNeutralArea);
+    add("noDeficitArea", QStringLiteral("No-deficit area"), QStringLiteral("no month in deficit"),
+        figures.noDeficitArea);
+    return r.rows;
 }
 
 ReportSection summarySection(const DesignAssessment &a)
@@ -130,19 +152,54 @@ ReportSection summarySection(const DesignAssessment &a)
                         : QStringLiteral("no, ") + emptyInText(in, emptyIn));
     r.add(QStringLiteral("runsEmptyIn"), {}, {},
           v.runsForever ? QJsonValue(QJsonValue::Null) : QJsonValue(emptyIn), emptyIn, never);
-    // Areas at which the balance turns; none up to the form's maximum.
-    const QString none = QStringLiteral("none");
-    const QString cm2 = QStringLiteral("cm²");
-    r.add(QStringLiteral("energyNeutralArea"), QStringLiteral("Energy-neutral area"), cm2,
-          orNull(a.sizing.energyNeutralArea), DesignFigures::areaText(a.sizing.energyNeutralArea),
-          none);
-    r.add(QStringLiteral("noDeficitArea"), QStringLiteral("No-deficit area"), cm2,
-          orNull(a.sizing.noDeficitArea), DesignFigures::areaText(a.sizing.noDeficitArea), none);
+    for (const ReportRow &area : balanceRows(a.sizing, false))
+        r.rows.push_back(area);
     return {QStringLiteral("summary"),
             QStringLiteral("Summary"),
             QStringLiteral("summary"),
             r.rows,
             {}};
+}
+
+// The verdict of the twelve months repeated for ever, as one sentence.
+ReportSection verdictSection(const DesignAssessment &a)
+{
+    Rows r;
+    const QString verdict = a.verdictText();
+    r.add(QStringLiteral("text"), QStringLiteral("Verdict"), {}, verdict, verdict);
+    return {QStringLiteral("verdict"), QStringLiteral("Verdict"), {}, r.rows, {}};
+}
+
+// The smallest cell area and store that run for ever, each with the other as designed, and
+// the balance areas; the labels say what each is, the short ones only what it is sized at.
+ReportSection sizingSection(const DesignAssessment &a)
+{
+    const SimulationInputs &in = a.inputs;
+    const SizingFigures &f = a.sizing;
+    const QString none = QStringLiteral("none");
+    const QString store = DesignFigures::storeSizeText(in);
+    const QString area = DesignFigures::areaText(in.cellArea);
+    Rows r;
+    r.add(QStringLiteral("smallestCellArea"),
+          QStringLiteral("Smallest cell area that runs for ever at %1").arg(store),
+          QStringLiteral("cm²"), orNull(f.smallestCellArea),
+          DesignFigures::areaText(f.smallestCellArea), none)
+        .shortLabel = QStringLiteral("Cell area at %1").arg(store);
+    const QString storeText = DesignFigures::smallestStoreText(in, f);
+    if (Supercapacitor::isUsed(in)) {
+        r.add(QStringLiteral("smallestCapacitance"),
+              QStringLiteral("Smallest capacitance that runs for ever at %1").arg(area),
+              QStringLiteral("F"), orNull(f.smallestCapacitance), storeText, none)
+            .shortLabel = QStringLiteral("Capacitance at %1").arg(area);
+    } else {
+        r.add(QStringLiteral("smallestCapacity"),
+              QStringLiteral("Smallest battery capacity that runs for ever at %1").arg(area),
+              QStringLiteral("mAh"), orNull(f.smallestCapacity), storeText, none)
+            .shortLabel = QStringLiteral("Battery capacity at %1").arg(area);
+    }
+    for (const ReportRow &row : balanceRows(f, true))
+        r.rows.push_back(row);
+    return {QStringLiteral("sizing"), QStringLiteral("Sizing"), {}, r.rows, {}};
 }
 
 // How much all light may fall and the application's current rise, in %; none where the
@@ -311,6 +368,12 @@ const ReportSection *DesignReport::section(const QString &key) const
     return nullptr;
 }
 
+const ReportRow *DesignReport::row(const QString &sectionKey, const QString &rowKey) const
+{
+    const ReportSection *s = section(sectionKey);
+    return s ? s->row(rowKey) : nullptr;
+}
+
 std::vector<const ReportSection *> DesignReport::group(const QString &key) const
 {
     std::vector<const ReportSection *> group;
@@ -327,6 +390,8 @@ DesignReport designReport(const DesignAssessment &assessment, const LightLogProf
     report.sections.push_back(summarySection(assessment));
     report.sections.push_back(
         marginsSection(QStringLiteral("summary.margins"), assessment.margins, {}, {}));
+    report.sections.push_back(verdictSection(assessment));
+    report.sections.push_back(sizingSection(assessment));
     if (lightLog)
         report.sections.push_back(lightLogSection(*lightLog));
     if (hourly) {

@@ -27,8 +27,11 @@ struct ReportRow
 {
     QString key;    // the JSON member within its section, dotted where nested: "run.lowest.day"
     QString csvKey; // the CSV row's name: "hourly.run.lowest.day", "marginLight"
-    QString label;  // the table's; empty where the table shows the value in another row
-    QString unit;   // of the exact value; empty for a count, a month or a word
+    QString label;  // the table's or report's; empty where it shows the value in another row
+    // Fewer words, where a view shows the row among others of its kind: "Cell area at 220.00
+    // mAh" for "Smallest cell area that runs for ever at 220.00 mAh"; else the label.
+    QString shortLabel;
+    QString unit; // of the exact value; empty for a count, a month or a word
     // At full precision; null where there is none. An array is one CSV row per element.
     QJsonValue exact;
     QString text; // for people: two decimals, the unit, the month
@@ -58,12 +61,14 @@ struct DesignReport
     std::vector<ReportSection> sections;
 
     const ReportSection *section(const QString &key) const;
+    // The row `rowKey` of the section `sectionKey`; null where either is missing.
+    const ReportRow *row(const QString &sectionKey, const QString &rowKey) const;
     // The section `key` and those laid out with it, in order.
     std::vector<const ReportSection *> group(const QString &key) const;
 };
 
-// The summary and its margins; with a light log, what its profile rests on; with `hourly`,
-// the hour-by-hour answers and their margins.
+// The summary and its margins, the verdict and the sizing figures; with a light log, what its
+// profile rests on; with `hourly`, the hour-by-hour answers and their margins.
 DesignReport designReport(const DesignAssessment &assessment,
                           const LightLogProfile *lightLog = nullptr,
                           const HourlyFacts *hourly = nullptr);

@@ -39,6 +39,18 @@ SimulationInputs withSelfDischarge()
     return in;
 }
 
+// A supercapacitor of 0.470 F between 5 and 2.2 V at 10 cm², which runs for ever.
+SimulationInputs smallSupercapacitor()
+{
+    SimulationInputs in = withSupercapacitor(defaultInputs(), 0.47, 4);
+    in.maximumVoltage = 5;
+    in.minimumVoltage = 2.2;
+    in.leakageCurrent = 1;
+    in.consumption = 15;
+    in.cellArea = 10;
+    return in;
+}
+
 QStringList keysOf(const ReportSection &section)
 {
     QStringList keys;
@@ -86,6 +98,9 @@ private slots:
     void hourly_data();
     void hourly();
     void lightLog();
+    void verdictAndSizing_data();
+    void verdictAndSizing();
+    void sizingExact();
 };
 
 // The summary's rows in the order every format lists them, the margins after them; the
@@ -94,7 +109,7 @@ void TestDesignReport::sections()
 {
     const DesignAssessment a = assess(defaultInputs(), hourlyScope());
     const DesignReport plain = designReport(a);
-    QCOMPARE(sectionKeys(plain), QStringList({"summary", "summary.margins"}));
+    QCOMPARE(sectionKeys(plain), QStringList({"summary", "summary.margins", "verdict", "sizing"}));
     QCOMPARE(keysOf(*plain.section("summary")),
              QStringList({"yearlyHarvest", "yearlyNet", "lowestCharge", "lowestChargeMonth",
                           "firstEmptyMonth", "monthsAtFullCapacity", "chargeLostToFullBattery",
@@ -111,8 +126,8 @@ void TestDesignReport::sections()
     log.readings = 3;
     const HourlyFacts hourly = hourlyFacts(a);
     const DesignReport full = designReport(a, &log, &hourly);
-    QCOMPARE(sectionKeys(full),
-             QStringList({"summary", "summary.margins", "lightLog", "hourly", "hourly.margins"}));
+    QCOMPARE(sectionKeys(full), QStringList({"summary", "summary.margins", "verdict", "sizing",
+                                             "lightLog", "hourly", "hourly.margins"}));
     QCOMPARE(full.section("hourly.margins")->row("load")->csvKey, QString("hourly.marginLoad"));
     QCOMPARE(full.section("hourly.margins")->row("load")->label,
              QString("Application current may rise by (hour by hour)"));
@@ -331,6 +346,114 @@ void TestDesignReport::lightLog()
     const ReportRow &warnings = *l.row("warnings");
     QVERIFY(!warnings.shown);
     QCOMPARE(warnings.exact.toArray(), QJsonArray::fromStringList(LightLog::coverageWarnings(log)));
+}
+
+void TestDesignReport::verdictAndSizing_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("shortLabels");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList battery{"smallestCellArea", "smallestCapacity", "energyNeutralArea",
+                              "noDeficitArea"};
+    const QStringList balance{"Energy-neutral area (the year's net is not negative)",
+                              "No-deficit area (no month in deficit)"};
+    const QStringList balanceShort{"Energy-neutral area", "No-deficit area"};
+    QTest::newRow("battery, runs for ever")
+        << defaultInputs()
+        << "Runs for ever. Lowest charge: 153.95 mAh in Feb-2017. Year's net: +163.39 mAh."
+        << battery
+        << QStringList{"Smallest cell area that runs for ever at 220.00 mAh",
+                       "Smallest battery capacity that runs for ever at 1.60 cm²"} +
+               balance
+        << QStringList{"Cell area at 220.00 mAh", "Battery capacity at 1.60 cm²"} + balanceShort
+        << QStringList{"1.40 cm²", "66.05 mAh", "1.40 cm²", "1.99 cm²"};
+    QTest::newRow("battery, runs empty")
+        << runsEmpty()
+        << "Runs empty in Jul-2016. Lowest charge: 0.00 mAh in Jul-2016. Year's net: -1070.70 mAh."
+        << battery
+        << QStringList{"Smallest cell area that runs for ever at 220.00 mAh",
+                       "Smallest battery capacity that runs for ever at 1.60 cm²"} +
+               balance
+        << QStringList{"Cell area at 220.00 mAh", "Battery capacity at 1.60 cm²"} + balanceShort
+        << QStringList{"34.24 cm²", "none up to 10000.00 mAh", "34.24 cm²", "53.98 cm²"};
+    QTest::newRow("supercapacitor")
+        << smallSupercapacitor()
+        << "Runs for ever. Lowest charge: 0.37 mAh in Jun-2016. Year's net: +6562.73 mAh."
+        << QStringList{"smallestCellArea", "smallestCapacitance", "energyNeutralArea",
+                       "noDeficitArea"}
+        << QStringList{"Smallest cell area that runs for ever at 0.470 F",
+                       "Smallest capacitance that runs for ever at 10.00 cm²"} +
+               balance
+        << QStringList{"Cell area at 0.470 F", "Capacitance at 10.00 cm²"} + balanceShort
+        << QStringList{"0.29 cm²", "0.001 F", "0.21 cm²", "0.30 cm²"};
+}
+
+// The verdict's sentence, and the sizing figures with the long labels of a report and the
+// short ones of a panel of figures.
+void TestDesignReport::verdictAndSizing()
+{
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(QString, verdict);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, shortLabels);
+    QFETCH(QStringList, texts);
+    const DesignAssessment a = assess(inputs);
+    const DesignReport report = designReport(a);
+    const ReportSection &v = *report.section("verdict");
+    QCOMPARE(keysOf(v), QStringList{"text"});
+    QCOMPARE(v.title, QString("Verdict"));
+    QCOMPARE(v.rows[0].text, verdict);
+    QCOMPARE(v.rows[0].exact.toString(), verdict);
+    QCOMPARE(report.row("verdict", "text"), &v.rows[0]);
+
+    const ReportSection &s = *report.section("sizing");
+    QCOMPARE(s.title, QString("Sizing"));
+    QCOMPARE(keysOf(s), keys);
+    QStringList gotLabels, gotShort, gotTexts;
+    for (const ReportRow &row : s.rows) {
+        gotLabels << row.label;
+        gotShort << row.shortLabel;
+        gotTexts << row.text;
+        QCOMPARE(row.none, QString("none"));
+    }
+    QCOMPARE(gotLabels, labels);
+    QCOMPARE(gotShort, shortLabels);
+    QCOMPARE(gotTexts, texts);
+    // Neither section is one of the summary's, which pellix-sim lays out.
+    QCOMPARE(report.group("summary").size(), std::size_t(2));
+    QVERIFY(!report.row("summary", "smallestCellArea"));
+}
+
+// The sizing figures' exact values are the assessment's own, null where there is none.
+void TestDesignReport::sizingExact()
+{
+    for (const SimulationInputs &inputs : {defaultInputs(), runsEmpty(), smallSupercapacitor()}) {
+        const DesignAssessment a = assess(inputs);
+        const DesignReport report = designReport(a);
+        const bool supercapacitor = inputs.storageKind == kSupercapacitorStorage;
+        const auto check = [&](const char *key, const char *unit,
+                               const std::optional<double> &value) {
+            const ReportRow *row = report.row("sizing", QLatin1String(key));
+            QVERIFY2(row, key);
+            QCOMPARE(row->unit, QString::fromUtf8(unit));
+            if (value)
+                QVERIFY2(row->exact.toDouble() == *value, key);
+            else
+                QVERIFY2(row->exact.isNull(), key);
+        };
+        check("smallestCellArea", "cm²", a.sizing.smallestCellArea);
+        if (supercapacitor)
+            check("smallestCapacitance", "F", a.sizing.smallestCapacitance);
+        else
+            check("smallestCapacity", "mAh", a.sizing.smallestCapacity);
+        check("energyNeutralArea", "cm²", a.sizing.energyNeutralArea);
+        check("noDeficitArea", "cm²", a.sizing.noDeficitArea);
+    }
+    QVERIFY(!designReport(assess(runsEmpty())).row("sizing", "smallestCapacity")->exact.isDouble());
 }
 
 QTEST_GUILESS_MAIN(TestDesignReport)
