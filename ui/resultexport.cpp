@@ -1,5 +1,6 @@
 #include "resultexport.h"
 
+#include "designreport.h"
 #include "feasibilitymapview.h"
 #include "hourly_days.h"
 #include "hourlycharts.h"
@@ -295,9 +296,7 @@ QString inputsHtml(const SimulationInputs &in)
 
 QString reportHtml(const DesignAssessment &assessment)
 {
-    using namespace DesignFigures;
     const SimulationInputs &in = assessment.inputs;
-    const SizingFigures &figures = assessment.sizing;
     QString html = QStringLiteral("<h2>%1</h2><p>%2</p>")
                        .arg(tr("Pellix Solar System Simulator: design report").toHtmlEscaped(),
                             tr("Made on %1.")
@@ -307,21 +306,17 @@ QString reportHtml(const DesignAssessment &assessment)
 
     html += QStringLiteral("<h3>%1</h3>").arg(tr("Inputs").toHtmlEscaped()) + inputsHtml(in);
 
+    // The verdict and the sizing figures as the report words them.
+    const DesignReport report = designReport(assessment);
+    const QString verdict = report.row(QStringLiteral("verdict"), QStringLiteral("text"))->text;
     html += QStringLiteral("<h3>%1</h3><p>%2</p>")
-                .arg(tr("Verdict").toHtmlEscaped(),
-                     keepUnitsOn(assessment.verdictText()).toHtmlEscaped());
+                .arg(report.section(QStringLiteral("verdict"))->title.toHtmlEscaped(),
+                     keepUnitsOn(verdict).toHtmlEscaped());
 
-    html += QStringLiteral("<h3>%1</h3><table>").arg(tr("Sizing").toHtmlEscaped());
-    html += htmlRow(tr("Smallest cell area that runs for ever at %1").arg(storeSizeText(in)),
-                    areaText(figures.smallestCellArea));
-    html += htmlRow((Supercapacitor::isUsed(in)
-                         ? tr("Smallest capacitance that runs for ever at %1")
-                         : tr("Smallest battery capacity that runs for ever at %1"))
-                        .arg(areaText(in.cellArea)),
-                    smallestStoreText(in, figures));
-    html += htmlRow(tr("Energy-neutral area (the year's net is not negative)"),
-                    areaText(figures.energyNeutralArea));
-    html += htmlRow(tr("No-deficit area (no month in deficit)"), areaText(figures.noDeficitArea));
+    const ReportSection &sizing = *report.section(QStringLiteral("sizing"));
+    html += QStringLiteral("<h3>%1</h3><table>").arg(sizing.title.toHtmlEscaped());
+    for (const ReportRow &row : sizing.rows)
+        html += htmlRow(row.label, row.text);
     html += QStringLiteral("</table>");
     return html;
 }
