@@ -1,5 +1,6 @@
 #include "sizingpanel.h"
 
+#include "designreport.h"
 #include "feasibilitymapview.h"
 #include "supercapacitor.h"
 
@@ -86,10 +87,10 @@ void SizingPanel::build()
     energyNeutralArea = figureLabel("energyNeutralAreaLabel", balance);
     noDeficitArea = figureLabel("noDeficitAreaLabel", balance);
     // Short labels keep the row narrow; what each area means is one hover away.
-    auto *neutralLabel = new QLabel(tr("Energy-neutral area:"), balance);
+    neutralLabel = new QLabel(balance);
     neutralLabel->setToolTip(tr("The smallest cell area at which the year's net is not negative"));
     energyNeutralArea->setToolTip(neutralLabel->toolTip());
-    auto *noDeficitLabel = new QLabel(tr("No-deficit area:"), balance);
+    noDeficitLabel = new QLabel(balance);
     noDeficitLabel->setToolTip(tr("The smallest cell area at which no month is in deficit"));
     noDeficitArea->setToolTip(noDeficitLabel->toolTip());
     balanceGrid->addWidget(neutralLabel, 0, 0);
@@ -106,10 +107,10 @@ void SizingPanel::build()
     loadMargin = figureLabel("loadMarginLabel", margins);
     hourlyLightMargin = figureLabel("hourlyLightMarginLabel", margins);
     hourlyLoadMargin = figureLabel("hourlyLoadMarginLabel", margins);
-    auto *lightLabel = new QLabel(tr("Light may fall by:"), margins);
+    lightLabel = new QLabel(margins);
     lightLabel->setToolTip(tr("How much all light may fall, the cell's power scaled down, with "
                               "the design still running for ever"));
-    auto *loadLabel = new QLabel(tr("Application current may rise by:"), margins);
+    loadLabel = new QLabel(margins);
     loadLabel->setToolTip(tr("How much the application's current may rise with the design "
                              "still running for ever"));
     marginGrid->addWidget(new QLabel(tr("By the month"), margins), 0, 1);
@@ -194,18 +195,23 @@ void SizingPanel::refresh()
     const SizingFigures &figures = design.sizing;
     stale = false;
 
+    // The answers as the report words them, each beside its short label.
+    const DesignReport report = designReport(design);
+    const auto show = [&](QLabel *label, QLabel *value, const char *section, const char *key) {
+        const ReportRow *row = report.row(QLatin1String(section), QLatin1String(key));
+        label->setText(tr("%1:").arg(row->shortLabel));
+        value->setText(row->text);
+    };
     designLabel->setText(
         tr("Current design: %1 and %2. %3")
-            .arg(areaText(inputs.cellArea), storeSizeText(inputs), design.verdictText()));
-    areaLabel->setText(tr("Cell area at %1:").arg(storeSizeText(inputs)));
-    smallestArea->setText(areaText(figures.smallestCellArea));
+            .arg(areaText(inputs.cellArea), storeSizeText(inputs),
+                 report.row(QStringLiteral("verdict"), QStringLiteral("text"))->text));
+    show(areaLabel, smallestArea, "sizing", "smallestCellArea");
     useArea->setEnabled(figures.smallestCellArea && *figures.smallestCellArea != inputs.cellArea);
     // A supercapacitor is sized by its capacitance.
     const bool supercapacitor = Supercapacitor::isUsed(inputs);
-    capacityLabel->setText(
-        (supercapacitor ? tr("Capacitance at %1:") : tr("Battery capacity at %1:"))
-            .arg(areaText(inputs.cellArea)));
-    smallestCapacity->setText(smallestStoreText(inputs, figures));
+    show(capacityLabel, smallestCapacity, "sizing",
+         supercapacitor ? "smallestCapacitance" : "smallestCapacity");
     useCapacity->setText(useCapacityText(supercapacitor));
     useCapacity->setToolTip(supercapacitor ? tr("Puts this capacitance into the Device tab")
                                            : tr("Puts this battery capacity into the form"));
@@ -213,10 +219,10 @@ void SizingPanel::refresh()
         supercapacitor
             ? figures.smallestCapacitance && *figures.smallestCapacitance != inputs.capacitance
             : figures.smallestCapacity && *figures.smallestCapacity != inputs.batteryCapacity);
-    energyNeutralArea->setText(areaText(figures.energyNeutralArea));
-    noDeficitArea->setText(areaText(figures.noDeficitArea));
-    lightMargin->setText(marginText(design.margins.light));
-    loadMargin->setText(marginText(design.margins.load));
+    show(neutralLabel, energyNeutralArea, "sizing", "energyNeutralArea");
+    show(noDeficitLabel, noDeficitArea, "sizing", "noDeficitArea");
+    show(lightLabel, lightMargin, "summary.margins", "light");
+    show(loadLabel, loadMargin, "summary.margins", "load");
     // The hour-by-hour margins, or why there are none.
     const bool refused = design.hourly && !design.hourly->refusal.isEmpty();
     const Sizing::Margins hourly = design.hourly ? design.hourly->margins : Sizing::Margins();

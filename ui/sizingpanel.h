@@ -63,9 +63,13 @@ private:
     QLabel *capacityLabel = nullptr;
     QLabel *smallestCapacity = nullptr;
     QPushButton *useCapacity = nullptr;
+    QLabel *neutralLabel = nullptr;
     QLabel *energyNeutralArea = nullptr;
+    QLabel *noDeficitLabel = nullptr;
     QLabel *noDeficitArea = nullptr;
     // How far light may fall and the load rise, by the month and by the hour.
+    QLabel *lightLabel = nullptr;
+    QLabel *loadLabel = nullptr;
     QLabel *lightMargin = nullptr;
     QLabel *loadMargin = nullptr;
     QLabel *hourlyLightMargin = nullptr;
