@@ -360,11 +360,17 @@ QString hourlyHtml(const DesignAssessment &assessment)
                                    .toHtmlEscaped());
     }
     const Hourly::Result &result = *hourly.result;
-    html += QStringLiteral("<p>%1</p>")
-                .arg(keepUnitsOn(hourlyVerdictText(result.runsForever) + QLatin1Char(' ') +
-                                 tr("Ride-through from full without light: %1.")
-                                     .arg(hoursText(result.rideThrough)))
-                         .toHtmlEscaped());
+    // The ride-through and the margins as the report words them.
+    const HourlyFacts facts{result, hourly.margins, {}};
+    const DesignReport report = designReport(assessment, nullptr, &facts);
+    html +=
+        QStringLiteral("<p>%1</p>")
+            .arg(keepUnitsOn(
+                     hourlyVerdictText(result.runsForever) + QLatin1Char(' ') +
+                     tr("Ride-through from full without light: %1.")
+                         .arg(report.row(QStringLiteral("hourly"), QStringLiteral("rideThrough"))
+                                  ->text))
+                     .toHtmlEscaped());
     const auto cell = [](const QString &text, const char *align) {
         return QStringLiteral("<td align=\"%1\" style=\"padding-right: 18px; white-space: "
                               "nowrap\">%2</td>")
@@ -383,12 +389,12 @@ QString hourlyHtml(const DesignAssessment &assessment)
                     .arg(keepUnitsOn(run[r].text).toHtmlEscaped(),
                          keepUnitsOn(period[r].text).toHtmlEscaped());
     html += QStringLiteral("</table><table>");
-    html += htmlRow(tr("Light may fall by, by the month"), marginText(assessment.margins.light));
-    html += htmlRow(tr("Light may fall by, hour by hour"), marginText(hourly.margins.light));
-    html += htmlRow(tr("Application current may rise by, by the month"),
-                    marginText(assessment.margins.load));
-    html += htmlRow(tr("Application current may rise by, hour by hour"),
-                    marginText(hourly.margins.load));
+    for (const QString &key : {QStringLiteral("light"), QStringLiteral("load")}) {
+        const ReportRow *byMonth = report.row(QStringLiteral("summary.margins"), key);
+        const ReportRow *byHour = report.row(QStringLiteral("hourly.margins"), key);
+        html += htmlRow(tr("%1, by the month").arg(byMonth->label), byMonth->text);
+        html += htmlRow(tr("%1, hour by hour").arg(byMonth->label), byHour->text);
+    }
     return html + QStringLiteral("</table>");
 }
 
