@@ -10,6 +10,7 @@
 #include "feasibilitymapview.h"
 #include "supercapacitor.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -132,10 +133,14 @@ private slots:
     void figureBoxesFitTheWidth_data();
     void figureBoxesFitTheWidth();
     void supercapacitorIsSizedByItsCapacitance();
+    void figureLabels_data();
+    void figureLabels();
 
 private:
     void showSizingTab();
     QLabel *figure(const char *name) { return child<QLabel>(*window, name); }
+    // The label in the first column of the figure's row, "Cell area at 220.00 mAh:".
+    QString labelBeside(const char *name);
     FeasibilityMapView *map() { return child<FeasibilityMapView>(*window, "feasibilityMap"); }
 
     std::unique_ptr<Widget> window;
@@ -631,6 +636,69 @@ void TestSizingTab::tabTextsWhole()
                                 .arg(right - left + 1)
                                 .arg(aloneRight - aloneLeft + 1)));
     }
+}
+
+QString TestSizingTab::labelBeside(const char *name)
+{
+    QLabel *value = figure(name);
+    auto *grid = qobject_cast<QGridLayout *>(value->parentWidget()->layout());
+    if (!grid)
+        return {};
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(value), &row, &column, &rows, &columns);
+    QLayoutItem *item = grid->itemAtPosition(row, 0);
+    auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+    return label ? label->text() : QString();
+}
+
+void TestSizingTab::figureLabels_data()
+{
+    QTest::addColumn<bool>("supercapacitor");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("battery")
+        << false << QStringList{"Cell area at 220.00 mAh:", "Battery capacity at 1.60 cm²:",
+                                "Energy-neutral area:",     "No-deficit area:",
+                                "Light may fall by:",       "Application current may rise by:"}
+        << QStringList{"1.40 cm²", "66.05 mAh", "1.40 cm²", "1.99 cm²", "12.6 %", "14.5 %"};
+    QTest::newRow("supercapacitor")
+        << true << QStringList{"Cell area at 0.470 F:", "Capacitance at 10.00 cm²:",
+                               "Energy-neutral area:",  "No-deficit area:",
+                               "Light may fall by:",    "Application current may rise by:"}
+        << QStringList{"0.29 cm²", "0.001 F", "0.21 cm²", "0.30 cm²", "97.1 %", "3539.9 %"};
+}
+
+// Each figure beside its short label, the margins' under "By the month" and "Hour by hour".
+void TestSizingTab::figureLabels()
+{
+    QFETCH(bool, supercapacitor);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, values);
+    if (supercapacitor) {
+        SimulationInputs given = withSupercapacitor(window->document().inputs(), 0.47, 4);
+        given.maximumVoltage = 5;
+        given.minimumVoltage = 2.2;
+        given.leakageCurrent = 1;
+        given.consumption = 15;
+        given.cellArea = 10;
+        window->document().change(given, QStringLiteral("a small supercapacitor"));
+    }
+    showSizingTab();
+    QStringList shownLabels, shownValues;
+    for (const char *name : {"smallestAreaLabel", "smallestCapacityLabel", "energyNeutralAreaLabel",
+                             "noDeficitAreaLabel", "lightMarginLabel", "loadMarginLabel"}) {
+        shownLabels << labelBeside(name);
+        shownValues << figure(name)->text();
+    }
+    QCOMPARE(shownLabels, labels);
+    QCOMPARE(shownValues, values);
+    auto *margins = child<QGroupBox>(*window, "marginsBox");
+    auto *grid = qobject_cast<QGridLayout *>(margins->layout());
+    QVERIFY(grid);
+    QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(0, 1)->widget())->text(),
+             QStringLiteral("By the month"));
+    QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(0, 2)->widget())->text(),
+             QStringLiteral("Hour by hour"));
 }
 
 QTEST_MAIN(TestSizingTab)
