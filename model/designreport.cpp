@@ -350,6 +350,19 @@ ReportSection hourlySection(const HourlyFacts &facts)
     return {QStringLiteral("hourly"), QStringLiteral("Hour by hour"), {}, r.rows, order};
 }
 
+// Whether the design runs for ever hour by hour and how long it lasts from full in the dark,
+// as the window says it above its answers.
+ReportSection hourlyVerdictSection(const Hourly::Result &result)
+{
+    Rows r;
+    const QString verdict = DesignFigures::hourlyVerdictText(result.runsForever) +
+                            QStringLiteral(" Ride-through from full without light: %1.")
+                                .arg(hoursText(result.rideThrough));
+    r.add(QStringLiteral("text"), QStringLiteral("Verdict hour by hour"), {}, verdict, verdict);
+    // Not under "hourly": pellix-sim lays that group out.
+    return {QStringLiteral("hourlyVerdict"), QStringLiteral("Hour by hour"), {}, r.rows, {}};
+}
+
 } // namespace
 
 const ReportRow *ReportSection::row(const QString &rowKey) const
@@ -399,6 +412,7 @@ DesignReport designReport(const DesignAssessment &assessment, const LightLogProf
         report.sections.push_back(marginsSection(QStringLiteral("hourly.margins"), hourly->margins,
                                                  QStringLiteral("hourly."),
                                                  QStringLiteral(" (hour by hour)")));
+        report.sections.push_back(hourlyVerdictSection(hourly->result));
     }
     return report;
 }

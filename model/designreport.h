@@ -67,8 +67,9 @@ struct DesignReport
     std::vector<const ReportSection *> group(const QString &key) const;
 };
 
-// The summary and its margins, the verdict and the sizing figures; with a light log, what its
-// profile rests on; with `hourly`, the hour-by-hour answers and their margins.
+// The summary and its margins, the verdict and the sizing figures; with a light log, what
+// its profile rests on; with `hourly`, the hour-by-hour answers, their margins and their
+// verdict.
 DesignReport designReport(const DesignAssessment &assessment,
                           const LightLogProfile *lightLog = nullptr,
                           const HourlyFacts *hourly = nullptr);

@@ -101,6 +101,8 @@ private slots:
     void verdictAndSizing_data();
     void verdictAndSizing();
     void sizingExact();
+    void hourlyVerdict_data();
+    void hourlyVerdict();
 };
 
 // The summary's rows in the order every format lists them, the margins after them; the
@@ -126,8 +128,11 @@ void TestDesignReport::sections()
     log.readings = 3;
     const HourlyFacts hourly = hourlyFacts(a);
     const DesignReport full = designReport(a, &log, &hourly);
-    QCOMPARE(sectionKeys(full), QStringList({"summary", "summary.margins", "verdict", "sizing",
-                                             "lightLog", "hourly", "hourly.margins"}));
+    QCOMPARE(sectionKeys(full),
+             QStringList({"summary", "summary.margins", "verdict", "sizing", "lightLog", "hourly",
+                          "hourly.margins", "hourlyVerdict"}));
+    // Laid out apart from the hour-by-hour answers that pellix-sim shows.
+    QCOMPARE(full.group("hourly").size(), std::size_t(2));
     QCOMPARE(full.section("hourly.margins")->row("load")->csvKey, QString("hourly.marginLoad"));
     QCOMPARE(full.section("hourly.margins")->row("load")->label,
              QString("Application current may rise by (hour by hour)"));
@@ -454,6 +459,39 @@ void TestDesignReport::sizingExact()
         check("noDeficitArea", "cm²", a.sizing.noDeficitArea);
     }
     QVERIFY(!designReport(assess(runsEmpty())).row("sizing", "smallestCapacity")->exact.isDouble());
+}
+
+void TestDesignReport::hourlyVerdict_data()
+{
+    QTest::addColumn<SimulationInputs>("inputs");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("battery, runs for ever")
+        << defaultInputs()
+        << "Runs for ever hour by hour. Ride-through from full without light: 1692.3 h.";
+    QTest::newRow("battery, runs empty")
+        << runsEmpty()
+        << "Does not run for ever hour by hour. Ride-through from full without light: 1692.3 h.";
+    QTest::newRow("supercapacitor")
+        << smallSupercapacitor()
+        << "Runs for ever hour by hour. Ride-through from full without light: 22.8 h.";
+}
+
+// The hour-by-hour verdict with the ride-through from full, as one sentence.
+void TestDesignReport::hourlyVerdict()
+{
+    QFETCH(SimulationInputs, inputs);
+    QFETCH(QString, verdict);
+    const DesignAssessment a = assess(inputs, hourlyScope());
+    QVERIFY(a.hourly && a.hourly->result);
+    const HourlyFacts facts = hourlyFacts(a);
+    const DesignReport report = designReport(a, nullptr, &facts);
+    const ReportSection &v = *report.section("hourlyVerdict");
+    QCOMPARE(keysOf(v), QStringList{"text"});
+    QCOMPARE(v.rows[0].text, verdict);
+    QCOMPARE(v.rows[0].exact.toString(), verdict);
+    // Its ride-through is the hour-by-hour section's.
+    QVERIFY(verdict.endsWith(": " + report.row("hourly", "rideThrough")->text + "."));
+    QVERIFY(!designReport(a).section("hourlyVerdict"));
 }
 
 QTEST_GUILESS_MAIN(TestDesignReport)
