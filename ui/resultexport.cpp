@@ -360,17 +360,13 @@ QString hourlyHtml(const DesignAssessment &assessment)
                                    .toHtmlEscaped());
     }
     const Hourly::Result &result = *hourly.result;
-    // The ride-through and the margins as the report words them.
+    // The verdict, the ride-through and the margins as the report words them.
     const HourlyFacts facts{result, hourly.margins, {}};
     const DesignReport report = designReport(assessment, nullptr, &facts);
-    html +=
-        QStringLiteral("<p>%1</p>")
-            .arg(keepUnitsOn(
-                     hourlyVerdictText(result.runsForever) + QLatin1Char(' ') +
-                     tr("Ride-through from full without light: %1.")
-                         .arg(report.row(QStringLiteral("hourly"), QStringLiteral("rideThrough"))
-                                  ->text))
-                     .toHtmlEscaped());
+    html += QStringLiteral("<p>%1</p>")
+                .arg(keepUnitsOn(
+                         report.row(QStringLiteral("hourlyVerdict"), QStringLiteral("text"))->text)
+                         .toHtmlEscaped());
     const auto cell = [](const QString &text, const char *align) {
         return QStringLiteral("<td align=\"%1\" style=\"padding-right: 18px; white-space: "
                               "nowrap\">%2</td>")
