@@ -1,6 +1,5 @@
 #include "hourlytab.h"
 
-#include "designreport.h"
 #include "hourly_days.h"
 #include "resultcharts.h"
 
@@ -216,10 +215,9 @@ void HourlyTab::refresh()
         return;
     }
     const Hourly::Result &result = *hourly.result;
-    const HourlyFacts facts{result, hourly.margins, {}};
-    verdict->setText(designReport(design, nullptr, &facts)
-                         .row(QStringLiteral("hourlyVerdict"), QStringLiteral("text"))
-                         ->text);
+    verdict->setText(DesignFigures::hourlyVerdictText(result.runsForever) + QLatin1Char(' ') +
+                     tr("Ride-through from full without light: %1.")
+                         .arg(DesignFigures::hoursText(result.rideThrough)));
     const QString periodName = DesignFigures::periodText(result);
     table->horizontalHeaderItem(1)->setText(periodName);
     const std::vector<DesignFigures::Figure> columns[] = {
