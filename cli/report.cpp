@@ -18,11 +18,6 @@ using DesignFigures::exactText;
 using DesignFigures::signedTwoDecimals;
 using DesignFigures::twoDecimals;
 
-QString monthText(const QDate &startDate, int index)
-{
-    return DesignFigures::isoMonthText(Summary::trajectoryMonth(startDate, index));
-}
-
 QString mAh(const QString &value)
 {
     return value + QStringLiteral(" mAh");
@@ -286,10 +281,10 @@ QString tableMonths(const SimulationInputs &in, const SimulationResult &r)
             note = emptyNote;
         if (i >= s && charge == in.batteryCapacity)
             note += note.isEmpty() ? QStringLiteral("full") : QStringLiteral(", full");
-        text += monthText(in.startDate, i).leftJustified(7) + QStringLiteral("  ") +
-                twoDecimals(r.monthlyHarvest[m]).rightJustified(w) + QStringLiteral("  ") +
-                signedTwoDecimals(r.monthlyNet[m]).rightJustified(w) + QStringLiteral("  ") +
-                twoDecimals(charge).rightJustified(w) +
+        text += DesignFigures::isoMonthText(in.startDate, i).leftJustified(7) +
+                QStringLiteral("  ") + twoDecimals(r.monthlyHarvest[m]).rightJustified(w) +
+                QStringLiteral("  ") + signedTwoDecimals(r.monthlyNet[m]).rightJustified(w) +
+                QStringLiteral("  ") + twoDecimals(charge).rightJustified(w) +
                 (note.isEmpty() ? QString() : QStringLiteral("  ") + note) + QLatin1Char('\n');
     }
     return text;
@@ -446,7 +441,7 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &design,
         QJsonArray trajectory;
         for (int i = 0; i < int(kTrajectoryMonths); ++i) {
             QJsonObject point;
-            point[QStringLiteral("month")] = monthText(inputs.startDate, i);
+            point[QStringLiteral("month")] = DesignFigures::isoMonthText(inputs.startDate, i);
             point[QStringLiteral("charge")] = result.chargeTrajectory[std::size_t(i)];
             trajectory.append(point);
         }
@@ -463,7 +458,7 @@ QByteArray scenario(OutputFormat format, const SimulationInputs &design,
         QString text = QStringLiteral("month,harvest_mAh,net_mAh,charge_mAh\n");
         for (int i = 0; i < int(kTrajectoryMonths); ++i) {
             const std::size_t m = std::size_t(i) % kMonthCount;
-            text += monthText(inputs.startDate, i) + QLatin1Char(',') +
+            text += DesignFigures::isoMonthText(inputs.startDate, i) + QLatin1Char(',') +
                     exactText(result.monthlyHarvest[m]) + QLatin1Char(',') +
                     exactText(result.monthlyNet[m]) + QLatin1Char(',') +
                     exactText(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');

@@ -1,5 +1,6 @@
 #include "designfigures.h"
 
+#include "summary.h"
 #include "supercapacitor.h"
 
 #include <QCoreApplication>
@@ -114,6 +115,11 @@ QString monthText(const QDate &month)
 QString isoMonthText(const QDate &month)
 {
     return month.toString(QStringLiteral("yyyy-MM"));
+}
+
+QString isoMonthText(const QDate &startDate, int index)
+{
+    return isoMonthText(Summary::trajectoryMonth(startDate, index));
 }
 
 QString exactText(double value)

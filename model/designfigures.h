@@ -67,6 +67,8 @@ QString initialChargeNote(const SimulationInputs &inputs);
 QString monthText(const QDate &month);
 // A month for machines and tables: "2016-07".
 QString isoMonthText(const QDate &month);
+// The same for month `index` of the 36-month trajectory of a design starting on `startDate`.
+QString isoMonthText(const QDate &startDate, int index);
 
 // Full precision for machines: the shortest text that reads back as the same double.
 QString exactText(double value);

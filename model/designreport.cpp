@@ -14,13 +14,8 @@ using DesignFigures::hoursText;
 using DesignFigures::signedTwoDecimals;
 using DesignFigures::twoDecimals;
 
-QString monthText(const QDate &startDate, int index)
-{
-    return DesignFigures::isoMonthText(Summary::trajectoryMonth(startDate, index));
-}
-
-// A month of the trajectory continued for ever: the same text as monthText within the
-// calendar, with as many digits as the year needs beyond it.
+// A month of the trajectory continued for ever: the same text as DesignFigures::isoMonthText within
+// the calendar, with as many digits as the year needs beyond it.
 QString continuedMonthText(const QDate &startDate, std::int64_t index)
 {
     return QStringLiteral("%1-%2")
@@ -107,14 +102,14 @@ ReportSection summarySection(const DesignAssessment &a)
     r.charge(QStringLiteral("yearlyHarvest"), QStringLiteral("Yearly harvest"), s.yearlyHarvest);
     r.charge(QStringLiteral("yearlyNet"), QStringLiteral("Yearly net"), s.yearlyNet,
              signedTwoDecimals);
-    const QString lowestMonth = monthText(in.startDate, s.lowestChargeIndex);
+    const QString lowestMonth = DesignFigures::isoMonthText(in.startDate, s.lowestChargeIndex);
     r.add(QStringLiteral("lowestCharge"), QStringLiteral("Lowest charge after the start"),
           QStringLiteral("mAh"), s.lowestCharge,
           mAh(twoDecimals(s.lowestCharge)) + QStringLiteral(" in ") + lowestMonth);
     r.add(QStringLiteral("lowestChargeMonth"), {}, {}, lowestMonth, lowestMonth);
     const QString never = QStringLiteral("never");
     if (s.runsEmpty()) {
-        const QString month = monthText(in.startDate, s.firstEmptyIndex);
+        const QString month = DesignFigures::isoMonthText(in.startDate, s.firstEmptyIndex);
         r.add(QStringLiteral("firstEmptyMonth"), QStringLiteral("Runs empty in the 36 months"), {},
               month,
               DesignFigures::reserveText(in).isEmpty() ? QStringLiteral("first in ") + month

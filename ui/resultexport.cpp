@@ -430,9 +430,8 @@ QString trajectoryCsv(const SimulationInputs &inputs, const SimulationResult &re
 {
     QString text = QStringLiteral("month,charge_mAh\n");
     for (int i = 0; i < int(kTrajectoryMonths); ++i)
-        text += DesignFigures::isoMonthText(Summary::trajectoryMonth(inputs.startDate, i)) +
-                QLatin1Char(',') + exactText(result.chargeTrajectory[std::size_t(i)]) +
-                QLatin1Char('\n');
+        text += DesignFigures::isoMonthText(inputs.startDate, i) + QLatin1Char(',') +
+                exactText(result.chargeTrajectory[std::size_t(i)]) + QLatin1Char('\n');
     return text;
 }
 
